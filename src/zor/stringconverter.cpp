@@ -1,0 +1,322 @@
+#include "zor/stringconverter.h"
+
+#include <QChar>
+
+#include <charconv>
+#include <cstring>
+
+#include "zor/exception.h"
+#include "zor/records.h"
+
+namespace zor {
+
+namespace {
+
+constexpr const char* kFile = "stringconverter";
+
+template <class N>
+WString decimal(N value) {
+  char buffer[24];
+  auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return WString(buffer, result.ptr);
+}
+
+// Digits of `value` from the least significant end: at most `maxDigits`, or exactly `width`
+// (the low digits, zero padded) when a width not above the maximum is given.
+template <class Char>
+std::basic_string<Char> hexDigits(std::uint64_t value, bool upper, std::int32_t width, int maxDigits) {
+  const char* digits = upper ? "0123456789ABCDEF" : "0123456789abcdef";
+  int limit = (width > 0 && width <= maxDigits) ? width : maxDigits;
+  std::basic_string<Char> reversed;
+  do {
+    reversed.push_back(static_cast<Char>(digits[value & 0xF]));
+    value >>= 4;
+  } while (value != 0 && static_cast<int>(reversed.size()) < limit);
+  if (width > 0) {
+    std::size_t wanted = static_cast<std::size_t>(width);
+    if (reversed.size() < wanted) reversed.append(wanted - reversed.size(), static_cast<Char>('0'));
+  }
+  return std::basic_string<Char>(reversed.rbegin(), reversed.rend());
+}
+
+template <class String>
+String replaceAllImpl(const String& text, const String& pattern, const String& replacement) {
+  if (pattern.empty()) return text;  // nothing to find; the scan would never end
+  String result;
+  result.reserve(text.size());
+  std::size_t from = 0;
+  for (;;) {
+    std::size_t at = text.find(pattern, from);
+    if (at == String::npos) break;
+    result.append(text, from, at - from);
+    result.append(replacement);
+    from = at + pattern.size();
+  }
+  result.append(text, from, String::npos);
+  return result;
+}
+
+template <class List>
+WString joinImpl(const List& list, const WString& separator, const WString& prefix, const WString& suffix) {
+  if (list.empty()) return {};
+  WString result = prefix;
+  bool first = true;
+  for (const WString& element : list) {
+    if (!first) result += separator;
+    result += element;
+    first = false;
+  }
+  result += suffix;
+  return result;
+}
+
+template <class List>
+void splitImpl(const WString& text, const WString& separator, List& list) {
+  if (separator.empty()) {
+    list.push_back(text);
+    return;
+  }
+  std::size_t from = 0;
+  for (;;) {
+    std::size_t at = text.find(separator, from);
+    if (at == WString::npos) break;
+    list.push_back(text.substr(from, at - from));
+    from = at + separator.size();
+  }
+  list.push_back(text.substr(from));
+}
+
+template <class Char>
+int compareUnits(const Char* a, const Char* b, bool caseSensitive) {
+  for (;; ++a, ++b) {
+    auto ca = static_cast<std::uint32_t>(static_cast<std::make_unsigned_t<Char>>(*a));
+    auto cb = static_cast<std::uint32_t>(static_cast<std::make_unsigned_t<Char>>(*b));
+    if (!caseSensitive) {
+      ca = StringConverter::toLower(static_cast<char16_t>(ca));
+      cb = StringConverter::toLower(static_cast<char16_t>(cb));
+    }
+    if (ca != cb) return ca < cb ? -1 : 1;
+    if (ca == 0) return 0;
+  }
+}
+
+}  // namespace
+
+WString StringConverter::toWString(std::int32_t value) { return decimal(value); }
+WString StringConverter::toWString(std::uint32_t value) { return decimal(value); }
+WString StringConverter::toWString(std::int16_t value) { return decimal(value); }
+WString StringConverter::toWString(std::uint16_t value) { return decimal(value); }
+WString StringConverter::toWString(std::uint8_t value) { return decimal(static_cast<unsigned>(value)); }
+WString StringConverter::toWString(bool value) { return value ? u"true" : u"false"; }
+
+WString StringConverter::mbsToWcs(const char* text) {
+  if (text == nullptr) return u"NULL";
+  WString result;
+  const auto* p = reinterpret_cast<const unsigned char*>(text);
+  auto fail = [] { raise(MSG_InvalidMultiByte, FNC_mbsToWcs, CLS_StringConverter, kFile, 0); };
+  while (*p != 0) {
+    std::uint32_t c = *p++;
+    int extra;
+    std::uint32_t minimum;
+    if (c < 0x80) {
+      result.push_back(static_cast<char16_t>(c));
+      continue;
+    } else if ((c & 0xE0) == 0xC0) {
+      c &= 0x1F, extra = 1, minimum = 0x80;
+    } else if ((c & 0xF0) == 0xE0) {
+      c &= 0x0F, extra = 2, minimum = 0x800;
+    } else if ((c & 0xF8) == 0xF0) {
+      c &= 0x07, extra = 3, minimum = 0x10000;
+    } else {
+      fail();
+    }
+    for (int i = 0; i < extra; ++i) {
+      if ((*p & 0xC0) != 0x80) fail();
+      c = (c << 6) | (*p++ & 0x3F);
+    }
+    if (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) fail();
+    if (c >= 0x10000) {
+      c -= 0x10000;
+      result.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
+      result.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
+    } else {
+      result.push_back(static_cast<char16_t>(c));
+    }
+  }
+  return result;
+}
+
+std::string StringConverter::wcsToMbs(const char16_t* text) {
+  if (text == nullptr) return "NULL";
+  std::string result;
+  for (const char16_t* p = text; *p != 0; ++p) {
+    std::uint32_t c = *p;
+    if (c >= 0xD800 && c <= 0xDBFF) {
+      if (p[1] < 0xDC00 || p[1] > 0xDFFF) raise(MSG_InvalidWide, FNC_wcsToMbs, CLS_StringConverter, kFile, 0);
+      c = 0x10000 + ((c - 0xD800) << 10) + (p[1] - 0xDC00);
+      ++p;
+    } else if (c >= 0xDC00 && c <= 0xDFFF) {
+      raise(MSG_InvalidWide, FNC_wcsToMbs, CLS_StringConverter, kFile, 0);
+    }
+    if (c < 0x80) {
+      result.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+      result.push_back(static_cast<char>(0xC0 | (c >> 6)));
+      result.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+      result.push_back(static_cast<char>(0xE0 | (c >> 12)));
+      result.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      result.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+      result.push_back(static_cast<char>(0xF0 | (c >> 18)));
+      result.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+      result.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      result.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+  }
+  return result;
+}
+
+WString StringConverter::toWString(const std::string& text) { return mbsToWcs(text.c_str()); }
+std::string StringConverter::toString(const WString& text) { return wcsToMbs(text.c_str()); }
+
+std::string StringConverter::toHexString(std::uint32_t value, bool upper, std::int32_t width) {
+  return hexDigits<char>(value, upper, width, 8);
+}
+WString StringConverter::intToHexWString(std::int32_t value, bool upper, std::int32_t width) {
+  return hexDigits<char16_t>(static_cast<std::uint64_t>(static_cast<std::int64_t>(value)), upper, width, 8);
+}
+WString StringConverter::uintToHexWString(std::uint32_t value, bool upper, std::int32_t width) {
+  return hexDigits<char16_t>(value, upper, width, 8);
+}
+WString StringConverter::shortToHexWString(std::int16_t value, bool upper, std::int32_t width) {
+  return hexDigits<char16_t>(static_cast<std::uint64_t>(static_cast<std::int64_t>(value)), upper, width, 4);
+}
+WString StringConverter::ucharToHexWString(std::uint8_t value, bool upper, std::int32_t width) {
+  return hexDigits<char16_t>(value, upper, width, 2);
+}
+WString StringConverter::pointerToHexWString(const void* pointer) {
+  constexpr int digits = static_cast<int>(2 * sizeof(void*));
+  return hexDigits<char16_t>(reinterpret_cast<std::uintptr_t>(pointer), true, digits, digits);
+}
+
+char16_t StringConverter::toUpper(char16_t c) {
+  if (c < 0x80) return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c;
+  if (c >= 0xD800 && c <= 0xDFFF) return c;
+  return static_cast<char16_t>(QChar::toUpper(static_cast<uint>(c)));
+}
+
+char16_t StringConverter::toLower(char16_t c) {
+  if (c < 0x80) return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c;
+  if (c >= 0xD800 && c <= 0xDFFF) return c;
+  return static_cast<char16_t>(QChar::toLower(static_cast<uint>(c)));
+}
+
+WString StringConverter::toUpper(const WString& text) {
+  WString result(text);
+  for (char16_t& c : result) c = toUpper(c);
+  return result;
+}
+
+WString StringConverter::toLower(const WString& text) {
+  WString result(text);
+  for (char16_t& c : result) c = toLower(c);
+  return result;
+}
+
+std::string StringConverter::toUpper(const std::string& text) {
+  std::string result(text);
+  for (char& c : result)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  return result;
+}
+
+std::string StringConverter::toLower(const std::string& text) {
+  std::string result(text);
+  for (char& c : result)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  return result;
+}
+
+int StringConverter::compare(const WString& a, const WString& b, bool caseSensitive) {
+  std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    char16_t ca = caseSensitive ? a[i] : toLower(a[i]);
+    char16_t cb = caseSensitive ? b[i] : toLower(b[i]);
+    if (ca != cb) return ca < cb ? -1 : 1;
+  }
+  if (a.size() == b.size()) return 0;
+  return a.size() < b.size() ? -1 : 1;
+}
+
+int StringConverter::compare(const char16_t* a, const char16_t* b, bool caseSensitive) {
+  return compareUnits(a, b, caseSensitive);
+}
+
+int StringConverter::compare(const char* a, const char* b, bool caseSensitive) {
+  return compareUnits(a, b, caseSensitive);
+}
+
+WString StringConverter::replaceAll(const WString& text, const WString& pattern, const WString& replacement) {
+  return replaceAllImpl(text, pattern, replacement);
+}
+
+std::string StringConverter::replaceAll(const std::string& text, const std::string& pattern,
+                                        const std::string& replacement) {
+  return replaceAllImpl(text, pattern, replacement);
+}
+
+WString StringConverter::trim(const WString& text, bool atEnd, bool atStart, char16_t character) {
+  if (text.empty() || (!atEnd && !atStart)) return text;
+  std::size_t begin = 0;
+  std::size_t end = text.size();
+  if (atStart)
+    while (begin < end && text[begin] == character) ++begin;
+  if (atEnd)
+    while (end > begin && text[end - 1] == character) --end;
+  return text.substr(begin, end - begin);
+}
+
+WString StringConverter::format(const WString& text, const WString& a1, const WString& a2, const WString& a3,
+                                const WString& a4, const WString& a5, const WString& a6, const WString& a7,
+                                const WString& a8, const WString& a9) {
+  const WString* arguments[9] = {&a1, &a2, &a3, &a4, &a5, &a6, &a7, &a8, &a9};
+  WString result;
+  result.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == u'%' && i + 1 < text.size() && text[i + 1] >= u'1' && text[i + 1] <= u'9') {
+      result += *arguments[text[i + 1] - u'1'];
+      ++i;
+    } else {
+      result.push_back(text[i]);
+    }
+  }
+  return result;
+}
+
+WString StringConverter::substitute(const char16_t* text, const char16_t* a1, const char16_t* a2,
+                                    const char16_t* a3, const char16_t* a4, const char16_t* a5,
+                                    const char16_t* a6, const char16_t* a7, const char16_t* a8,
+                                    const char16_t* a9) {
+  return format(text, a1, a2, a3, a4, a5, a6, a7, a8, a9);
+}
+
+WString StringConverter::join(const std::vector<WString>& list, const WString& separator, const WString& prefix,
+                              const WString& suffix) {
+  return joinImpl(list, separator, prefix, suffix);
+}
+
+WString StringConverter::join(const std::deque<WString>& list, const WString& separator, const WString& prefix,
+                              const WString& suffix) {
+  return joinImpl(list, separator, prefix, suffix);
+}
+
+void StringConverter::split(const WString& text, const WString& separator, std::vector<WString>& list) {
+  splitImpl(text, separator, list);
+}
+
+void StringConverter::split(const WString& text, const WString& separator, std::deque<WString>& list) {
+  splitImpl(text, separator, list);
+}
+
+}  // namespace zor
