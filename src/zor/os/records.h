@@ -1,0 +1,10 @@
+// Static log records of the namespace zor::os.
+#pragma once
+
+#include "zor/records.h"
+
+namespace zor::os {
+
+inline constexpr NamespaceRecord NS_zor_os{48, "NS_zor_os"};
+
+}  // namespace zor::os
