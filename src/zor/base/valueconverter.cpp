@@ -110,22 +110,23 @@ Target convert(Source value, bool force, const Site& site) {
   }
 }
 
-// A conversion that may refuse, named by its own function record.
-#define ZOR_CHECKED(name, Source, Target, line)                      \
-  Target ValueConverter::name(Source value, bool force) {            \
-    return convert<Target>(value, force, Site{&FNC_##name, line});   \
+}  // namespace
+
+// A conversion that may refuse, named by its own function record and raise line.
+#define ZOR_CHECKED(name, Source, Target, line)                    \
+  Target ValueConverter::name(Source value, bool force) {          \
+    return convert<Target>(value, force, Site{&FNC_##name, line}); \
   }
 
 // A conversion that never refuses: every value gives its plain cast.
-#define ZOR_PLAIN(name, Source, Target)                               \
-  Target ValueConverter::name(Source value, bool) {                   \
-    return convert<Target>(value, true, Site{nullptr, 0});            \
+#define ZOR_PLAIN(name, Source, Target)                     \
+  Target ValueConverter::name(Source value, bool) {         \
+    return convert<Target>(value, true, Site{nullptr, 0});  \
   }
 
-}  // namespace
-
 // char into wchar (sign extension) and short to and from wchar keep their bits and never refuse.
-// int/long and uint/ulong share one range: their range checks stay, but cannot fail.
+// int/long and uint/ulong share one range, and every integer has a nearest float: the checked forms of
+// intToLong, longToInt, uintToULong, ulongToUInt and the 32-bit integer-to-float conversions cannot fail.
 ZOR_PLAIN(boolToChar, bool, char)
 ZOR_PLAIN(boolToUChar, bool, std::uint8_t)
 ZOR_PLAIN(boolToWChar, bool, char16_t)

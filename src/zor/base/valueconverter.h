@@ -9,7 +9,8 @@ namespace zor::base {
 // Without `force` a value that the target cannot hold exactly is refused with "Can not convert."
 // naming the refusing function; with `force` nothing is refused and the result is the plain cast:
 // integers are cut to the target width, floating values are truncated toward zero to 64 bits of
-// which the target keeps the low bits.
+// which the target keeps the low bits. A floating value that has no 64-bit truncation (NaN, the
+// infinities, magnitudes from 2^63 on) is forced to 0, and a NaN forced into bool is true.
 //
 // Types: char is a signed 8-bit integer and narrow character, uchar unsigned 8-bit, wchar an
 // unsigned 16-bit wide character, short 16-bit, int and long signed 32-bit, uint and ulong

@@ -330,34 +330,37 @@ struct BoolCase {
 
 TEST(ValueConverterMatrix, BoolTargets) {
   const BoolCase cases[] = {
-      BOOL_CASE(char, '0', 0, false),       BOOL_CASE(char, '1', 1, true),
-      BOOL_CASE(char, 'x', -1, true),       BOOL_CASE(char, 0, -1, true),
-      BOOL_CASE(char, 1, -1, true),         BOOL_CASE(char, -1, -1, true),
-      BOOL_CASE(wchar, u'0', 0, false),     BOOL_CASE(wchar, u'1', 1, true),
-      BOOL_CASE(wchar, u'x', -1, true),     BOOL_CASE(wchar, 0x130, -1, true),
-      BOOL_CASE(wchar, 0x131, -1, true),    BOOL_CASE(wchar, 0, -1, true),
-      BOOL_CASE(uchar, 0, 0, false),        BOOL_CASE(uchar, 1, 1, true),
-      BOOL_CASE(uchar, 2, -1, true),        BOOL_CASE(uchar, '1', -1, true),
-      BOOL_CASE(uchar, 255, -1, true),      BOOL_CASE(short, -32768, 1, true),
-      BOOL_CASE(short, -1, 1, true),        BOOL_CASE(short, 0, 0, false),
-      BOOL_CASE(short, 1, 1, true),         BOOL_CASE(short, 2, -1, true),
-      BOOL_CASE(short, 32767, -1, true),    BOOL_CASE(int, i32min, 1, true),
-      BOOL_CASE(int, -3, 1, true),          BOOL_CASE(int, 0, 0, false),
-      BOOL_CASE(int, 1, 1, true),           BOOL_CASE(int, 2, -1, true),
-      BOOL_CASE(long, -3, 1, true),         BOOL_CASE(long, 0, 0, false),
-      BOOL_CASE(long, 1, 1, true),          BOOL_CASE(long, i32max, -1, true),
-      BOOL_CASE(uint, 0, 0, false),         BOOL_CASE(uint, 1, 1, true),
-      BOOL_CASE(uint, 2, -1, true),         BOOL_CASE(uint, u32max, -1, true),
-      BOOL_CASE(ulong, 0, 0, false),        BOOL_CASE(ulong, 1, 1, true),
-      BOOL_CASE(ulong, 2, -1, true),        BOOL_CASE(ulong, 256, -1, true),
-      BOOL_CASE(float, 0, 0, false),        BOOL_CASE(float, -0.0L, 0, false),
-      BOOL_CASE(float, 1, 1, true),         BOOL_CASE(float, 0.5L, -1, true),
-      BOOL_CASE(float, -1, -1, true),       BOOL_CASE(float, 2, -1, true),
-      BOOL_CASE(float, nan, -1, true),      BOOL_CASE(float, -inf, -1, true),
-      BOOL_CASE(double, 0, 0, false),       BOOL_CASE(double, -0.0L, 0, false),
-      BOOL_CASE(double, 1, 1, true),        BOOL_CASE(double, 1e-300L, -1, true),
-      BOOL_CASE(double, 1 + 0x1p-52L, -1, true), BOOL_CASE(double, -1, -1, true),
-      BOOL_CASE(double, nan, -1, true),     BOOL_CASE(double, inf, -1, true),
+      BOOL_CASE(char, '0', 0, false), BOOL_CASE(char, '1', 1, true), BOOL_CASE(char, 'x', -1, true),
+      BOOL_CASE(char, 0, -1, true), BOOL_CASE(char, 1, -1, true), BOOL_CASE(char, -1, -1, true),
+
+      BOOL_CASE(wchar, u'0', 0, false), BOOL_CASE(wchar, u'1', 1, true), BOOL_CASE(wchar, u'x', -1, true),
+      BOOL_CASE(wchar, 0x130, -1, true), BOOL_CASE(wchar, 0x131, -1, true), BOOL_CASE(wchar, 0, -1, true),
+
+      BOOL_CASE(uchar, 0, 0, false), BOOL_CASE(uchar, 1, 1, true), BOOL_CASE(uchar, 2, -1, true),
+      BOOL_CASE(uchar, '1', -1, true), BOOL_CASE(uchar, 255, -1, true),
+
+      BOOL_CASE(short, -32768, 1, true), BOOL_CASE(short, -1, 1, true), BOOL_CASE(short, 0, 0, false),
+      BOOL_CASE(short, 1, 1, true), BOOL_CASE(short, 2, -1, true), BOOL_CASE(short, 32767, -1, true),
+
+      BOOL_CASE(int, i32min, 1, true), BOOL_CASE(int, -3, 1, true), BOOL_CASE(int, 0, 0, false),
+      BOOL_CASE(int, 1, 1, true), BOOL_CASE(int, 2, -1, true),
+
+      BOOL_CASE(long, -3, 1, true), BOOL_CASE(long, 0, 0, false), BOOL_CASE(long, 1, 1, true),
+      BOOL_CASE(long, i32max, -1, true),
+
+      BOOL_CASE(uint, 0, 0, false), BOOL_CASE(uint, 1, 1, true), BOOL_CASE(uint, 2, -1, true),
+      BOOL_CASE(uint, u32max, -1, true),
+
+      BOOL_CASE(ulong, 0, 0, false), BOOL_CASE(ulong, 1, 1, true), BOOL_CASE(ulong, 2, -1, true),
+      BOOL_CASE(ulong, 256, -1, true),
+
+      BOOL_CASE(float, 0, 0, false), BOOL_CASE(float, -0.0L, 0, false), BOOL_CASE(float, 1, 1, true),
+      BOOL_CASE(float, 0.5L, -1, true), BOOL_CASE(float, -1, -1, true), BOOL_CASE(float, 2, -1, true),
+      BOOL_CASE(float, nan, -1, true), BOOL_CASE(float, -inf, -1, true),
+
+      BOOL_CASE(double, 0, 0, false), BOOL_CASE(double, -0.0L, 0, false), BOOL_CASE(double, 1, 1, true),
+      BOOL_CASE(double, 1e-300L, -1, true), BOOL_CASE(double, 1 + 0x1p-52L, -1, true),
+      BOOL_CASE(double, -1, -1, true), BOOL_CASE(double, nan, -1, true), BOOL_CASE(double, inf, -1, true),
   };
   for (const BoolCase& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " of " + std::to_string(static_cast<double>(c.value)));
