@@ -7,4 +7,83 @@ namespace zor::base {
 
 inline constexpr NamespaceRecord NS_zor_base{2, "NS_zor_base"};
 
+// Messages.
+inline constexpr MessageRecord MSG_CanNotConvert{6, u"Can not convert.", &NS_zor_base};
+
+// Classes.
+inline constexpr ClassRecord CLS_ValueConverter{"CLS_ValueConverter", &NS_zor_base};
+
+// Functions.
+inline constexpr FunctionRecord FNC_charToBool{"FNC_charToBool", &NS_zor_base};
+inline constexpr FunctionRecord FNC_charToUChar{"FNC_charToUChar", &NS_zor_base};
+inline constexpr FunctionRecord FNC_charToUInt{"FNC_charToUInt", &NS_zor_base};
+inline constexpr FunctionRecord FNC_charToULong{"FNC_charToULong", &NS_zor_base};
+inline constexpr FunctionRecord FNC_ucharToBool{"FNC_ucharToBool", &NS_zor_base};
+inline constexpr FunctionRecord FNC_ucharToChar{"FNC_ucharToChar", &NS_zor_base};
+inline constexpr FunctionRecord FNC_wcharToBool{"FNC_wcharToBool", &NS_zor_base};
+inline constexpr FunctionRecord FNC_wcharToChar{"FNC_wcharToChar", &NS_zor_base};
+inline constexpr FunctionRecord FNC_wcharToUChar{"FNC_wcharToUChar", &NS_zor_base};
+inline constexpr FunctionRecord FNC_shortToBool{"FNC_shortToBool", &NS_zor_base};
+inline constexpr FunctionRecord FNC_shortToChar{"FNC_shortToChar", &NS_zor_base};
+inline constexpr FunctionRecord FNC_shortToUChar{"FNC_shortToUChar", &NS_zor_base};
+inline constexpr FunctionRecord FNC_shortToUInt{"FNC_shortToUInt", &NS_zor_base};
+inline constexpr FunctionRecord FNC_shortToULong{"FNC_shortToULong", &NS_zor_base};
+inline constexpr FunctionRecord FNC_intToBool{"FNC_intToBool", &NS_zor_base};
+inline constexpr FunctionRecord FNC_intToChar{"FNC_intToChar", &NS_zor_base};
+inline constexpr FunctionRecord FNC_intToUChar{"FNC_intToUChar", &NS_zor_base};
+inline constexpr FunctionRecord FNC_intToWChar{"FNC_intToWChar", &NS_zor_base};
+inline constexpr FunctionRecord FNC_intToShort{"FNC_intToShort", &NS_zor_base};
+inline constexpr FunctionRecord FNC_intToLong{"FNC_intToLong", &NS_zor_base};
+inline constexpr FunctionRecord FNC_intToUInt{"FNC_intToUInt", &NS_zor_base};
+inline constexpr FunctionRecord FNC_intToULong{"FNC_intToULong", &NS_zor_base};
+inline constexpr FunctionRecord FNC_intToFloat{"FNC_intToFloat", &NS_zor_base};
+inline constexpr FunctionRecord FNC_longToBool{"FNC_longToBool", &NS_zor_base};
+inline constexpr FunctionRecord FNC_longToChar{"FNC_longToChar", &NS_zor_base};
+inline constexpr FunctionRecord FNC_longToUChar{"FNC_longToUChar", &NS_zor_base};
+inline constexpr FunctionRecord FNC_longToWChar{"FNC_longToWChar", &NS_zor_base};
+inline constexpr FunctionRecord FNC_longToShort{"FNC_longToShort", &NS_zor_base};
+inline constexpr FunctionRecord FNC_longToInt{"FNC_longToInt", &NS_zor_base};
+inline constexpr FunctionRecord FNC_longToUInt{"FNC_longToUInt", &NS_zor_base};
+inline constexpr FunctionRecord FNC_longToULong{"FNC_longToULong", &NS_zor_base};
+inline constexpr FunctionRecord FNC_longToFloat{"FNC_longToFloat", &NS_zor_base};
+inline constexpr FunctionRecord FNC_uintToBool{"FNC_uintToBool", &NS_zor_base};
+inline constexpr FunctionRecord FNC_uintToChar{"FNC_uintToChar", &NS_zor_base};
+inline constexpr FunctionRecord FNC_uintToUChar{"FNC_uintToUChar", &NS_zor_base};
+inline constexpr FunctionRecord FNC_uintToWChar{"FNC_uintToWChar", &NS_zor_base};
+inline constexpr FunctionRecord FNC_uintToShort{"FNC_uintToShort", &NS_zor_base};
+inline constexpr FunctionRecord FNC_uintToInt{"FNC_uintToInt", &NS_zor_base};
+inline constexpr FunctionRecord FNC_uintToLong{"FNC_uintToLong", &NS_zor_base};
+inline constexpr FunctionRecord FNC_uintToULong{"FNC_uintToULong", &NS_zor_base};
+inline constexpr FunctionRecord FNC_uintToFloat{"FNC_uintToFloat", &NS_zor_base};
+inline constexpr FunctionRecord FNC_ulongToBool{"FNC_ulongToBool", &NS_zor_base};
+inline constexpr FunctionRecord FNC_ulongToChar{"FNC_ulongToChar", &NS_zor_base};
+inline constexpr FunctionRecord FNC_ulongToUChar{"FNC_ulongToUChar", &NS_zor_base};
+inline constexpr FunctionRecord FNC_ulongToWChar{"FNC_ulongToWChar", &NS_zor_base};
+inline constexpr FunctionRecord FNC_ulongToShort{"FNC_ulongToShort", &NS_zor_base};
+inline constexpr FunctionRecord FNC_ulongToInt{"FNC_ulongToInt", &NS_zor_base};
+inline constexpr FunctionRecord FNC_ulongToLong{"FNC_ulongToLong", &NS_zor_base};
+inline constexpr FunctionRecord FNC_ulongToUInt{"FNC_ulongToUInt", &NS_zor_base};
+inline constexpr FunctionRecord FNC_ulongToFloat{"FNC_ulongToFloat", &NS_zor_base};
+inline constexpr FunctionRecord FNC_floatToBool{"FNC_floatToBool", &NS_zor_base};
+inline constexpr FunctionRecord FNC_floatToChar{"FNC_floatToChar", &NS_zor_base};
+inline constexpr FunctionRecord FNC_floatToUChar{"FNC_floatToUChar", &NS_zor_base};
+inline constexpr FunctionRecord FNC_floatToWChar{"FNC_floatToWChar", &NS_zor_base};
+inline constexpr FunctionRecord FNC_floatToShort{"FNC_floatToShort", &NS_zor_base};
+inline constexpr FunctionRecord FNC_floatToInt{"FNC_floatToInt", &NS_zor_base};
+inline constexpr FunctionRecord FNC_floatToLong{"FNC_floatToLong", &NS_zor_base};
+inline constexpr FunctionRecord FNC_floatToUInt{"FNC_floatToUInt", &NS_zor_base};
+inline constexpr FunctionRecord FNC_floatToULong{"FNC_floatToULong", &NS_zor_base};
+inline constexpr FunctionRecord FNC_doubleToBool{"FNC_doubleToBool", &NS_zor_base};
+inline constexpr FunctionRecord FNC_doubleToChar{"FNC_doubleToChar", &NS_zor_base};
+inline constexpr FunctionRecord FNC_doubleToUChar{"FNC_doubleToUChar", &NS_zor_base};
+inline constexpr FunctionRecord FNC_doubleToWChar{"FNC_doubleToWChar", &NS_zor_base};
+inline constexpr FunctionRecord FNC_doubleToShort{"FNC_doubleToShort", &NS_zor_base};
+inline constexpr FunctionRecord FNC_doubleToInt{"FNC_doubleToInt", &NS_zor_base};
+inline constexpr FunctionRecord FNC_doubleToLong{"FNC_doubleToLong", &NS_zor_base};
+inline constexpr FunctionRecord FNC_doubleToUInt{"FNC_doubleToUInt", &NS_zor_base};
+inline constexpr FunctionRecord FNC_doubleToULong{"FNC_doubleToULong", &NS_zor_base};
+inline constexpr FunctionRecord FNC_doubleToFloat{"FNC_doubleToFloat", &NS_zor_base};
+inline constexpr FunctionRecord FNC_int64ToInt32{"FNC_int64ToInt32", &NS_zor_base};
+inline constexpr FunctionRecord FNC_int64ToUInt32{"FNC_int64ToUInt32", &NS_zor_base};
+
 }  // namespace zor::base
