@@ -1,4 +1,5 @@
 // Static log records of the root namespace zor.
+// One record per line, so that merges of this file stay line by line.
 #pragma once
 
 #include "zor/logrecords.h"
@@ -21,11 +22,7 @@ inline constexpr MessageRecord MSG_NoBoolean{10, u"\uE000String does not contain
 inline constexpr MessageRecord MSG_StringEmpty{11, u"String is empty.", &NS_zor};
 inline constexpr MessageRecord MSG_StringTooLong{12, u"String is too long.", &NS_zor};
 inline constexpr MessageRecord MSG_UnableToGenerateIid{13, u"\uE000Unable to generate an IID.", &NS_zor};
-inline constexpr MessageRecord MSG_UnableToMakeObject{
-    14,
-    u"\uE000Unable to make the specified object (UID = [%1|Decimal UID] (0x[%2|Hexadecimal UID]), factory = "
-    u"[%3|Factory Name], object ID = [%4|Object ID]).",
-    &NS_zor};
+inline constexpr MessageRecord MSG_UnableToMakeObject{14, u"\uE000Unable to make the specified object (UID = [%1|Decimal UID] (0x[%2|Hexadecimal UID]), factory = [%3|Factory Name], object ID = [%4|Object ID]).", &NS_zor};
 inline constexpr MessageRecord MSG_WrongFormat{15, u"Wrong format.", &NS_zor};
 inline constexpr MessageRecord MSG_InternalError16{16, u"Internal error.", &NS_zor};
 inline constexpr MessageRecord MSG_InternalError17{17, u"Internal error.", &NS_zor};

@@ -1,4 +1,5 @@
 // Static log records of the namespace zor::os.
+// One record per line, so that merges of this file stay line by line.
 #pragma once
 
 #include "zor/records.h"
