@@ -1,14 +1,74 @@
 #include "zor/vrmbc.h"
 
+#include <locale.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
 #include "zor/exception.h"
 #include "zor/records.h"
+#include "zor/stringconverter.h"
+#include "zor/translate.h"
 
 namespace zor {
 
 namespace {
+
 // Build 0 is the finished version: it ranks after every build.
 unsigned buildRank(std::uint8_t build) { return build == 0 ? 256u : build; }
+
+locale_t cLocale() {
+  static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+  return locale;
+}
+
+// Reads an integral decimal number in 0..max the way the framework's number parsers do without
+// `quiet`: leading white space, a sign, a fraction and an exponent are allowed ('1.0', '1e2'),
+// hexadecimal, words and trailing characters are not.
+bool parseUnsigned(const WString& text, double max, std::uint32_t& value) {
+  if (text.empty()) return false;
+  std::string narrow;
+  narrow.reserve(text.size());
+  for (char16_t c : text) {
+    if (c > 127 || c == 0 || c == u'x' || c == u'X') return false;
+    narrow.push_back(static_cast<char>(c));
+  }
+  std::size_t at = narrow.find_first_not_of(" \t\n\v\f\r");
+  if (at == std::string::npos) return false;
+  if (narrow[at] == '+' || narrow[at] == '-') ++at;
+  if (at == narrow.size() || !(narrow[at] == '.' || (narrow[at] >= '0' && narrow[at] <= '9'))) return false;
+  char* end = nullptr;
+  double number = strtod_l(narrow.c_str(), &end, cLocale());
+  if (std::isinf(number)) return false;
+  if (end != narrow.c_str() + narrow.size()) return false;
+  if (number != std::floor(number)) return false;
+  if (number < 0 || number > max) return false;
+  value = static_cast<std::uint32_t>(number);
+  return true;
+}
+
+bool parseUChar(const WString& text, std::uint8_t& value) {
+  std::uint32_t number = 0;
+  if (!parseUnsigned(text, 255, number)) return false;
+  value = static_cast<std::uint8_t>(number);
+  return true;
+}
+
+std::uint32_t seriesKey(const Vrmbc& v) { return v.getVersion() * 256u + v.getRelease(); }
+
+bool isAfterBranch(const Vrmbc& v, const VrmbcList& branches) {
+  // The first branch entry whose version.release is not below v's.
+  for (const Vrmbc& entry : branches) {
+    if (seriesKey(entry) < seriesKey(v)) continue;
+    return seriesKey(entry) == seriesKey(v) && v > entry;
+  }
+  return false;
+}
+
 }  // namespace
+
+// --- Vrmbc ----------------------------------------------------------------
 
 bool Vrmbc::operator<(const Vrmbc& other) const {
   if (version_ != other.version_) return version_ < other.version_;
@@ -16,6 +76,54 @@ bool Vrmbc::operator<(const Vrmbc& other) const {
   if (modification_ != other.modification_) return modification_ < other.modification_;
   return buildRank(build_) < buildRank(other.build_);
 }
+
+WString Vrmbc::toString() const {
+  WString text = StringConverter::toWString(version_) + u"." + StringConverter::toWString(release_) + u"." +
+                 StringConverter::toWString(modification_);
+  if (build_ != 0) text += u"-" + StringConverter::toWString(build_);
+  return text;
+}
+
+bool Vrmbc::fromString(const WString& text) {
+  std::size_t firstDot = text.find(u'.');
+  if (firstDot == WString::npos) return false;
+  WString releaseText;
+  WString modificationText = u"0";
+  WString buildText = u"0";
+  std::size_t secondDot = text.find(u'.', firstDot + 1);
+  if (secondDot == WString::npos) {
+    releaseText = text.substr(firstDot + 1);
+  } else {
+    releaseText = text.substr(firstDot + 1, secondDot - firstDot - 1);
+    std::size_t dash = text.find(u'-', secondDot + 1);
+    if (dash == WString::npos) {
+      modificationText = text.substr(secondDot + 1);
+    } else {
+      modificationText = text.substr(secondDot + 1, dash - secondDot - 1);
+      buildText = text.substr(dash + 1);
+    }
+  }
+  Vrmbc read;
+  if (!parseUChar(text.substr(0, firstDot), read.version_) || !parseUChar(releaseText, read.release_) ||
+      !parseUChar(modificationText, read.modification_) || !parseUChar(buildText, read.build_))
+    return false;
+  *this = read;
+  return true;
+}
+
+WString Vrmbc::toDisplayString(std::int32_t detail, const WString& extra) const {
+  WString x = translate(extra);
+  WString text = StringConverter::toWString(version_) + u"." + StringConverter::toWString(release_);
+  if (!x.empty() || detail != 0) text += u".";
+  text += x;
+  if (detail != 0) {
+    text += StringConverter::toWString(modification_);
+    if (detail != 1 && build_ != 0) text += translate(untranslatedMark() + u"-") + StringConverter::toWString(build_);
+  }
+  return untranslatedMark() + text;
+}
+
+// --- FinalizedVrmbc -------------------------------------------------------
 
 FinalizedVrmbc::FinalizedVrmbc(const Vrmbc& vrmbc, std::uint32_t finalization)
     : Vrmbc(vrmbc), finalization_(finalization) {
@@ -30,7 +138,136 @@ FinalizedVrmbc& FinalizedVrmbc::operator=(const FinalizedVrmbc& other) {
 }
 
 void FinalizedVrmbc::validate() const {
-  if (finalization_ != 0 && build_ == 0) raise(MSG_VrmbcFinalizedNotCompleted, FNC_validate, CLS_Vrmbc, "vrmbc", 0);
+  if (finalization_ != 0 && build_ == 0) raise(MSG_VrmbcFinalizedNotCompleted, FNC_validate, CLS_Vrmbc, "vrmbc", 61);
 }
+
+WString FinalizedVrmbc::toStringWithFlag() const {
+  WString text = toString();
+  if (build_ != 0 && finalization_ != 0) text += u"-" + StringConverter::toWString(finalization_);
+  return text;
+}
+
+bool FinalizedVrmbc::fromStringWithFlag(const WString& text) {
+  WString versionText = text;
+  std::uint32_t finalization = 0;
+  std::size_t firstDash = text.find(u'-');
+  std::size_t secondDash = firstDash == WString::npos ? WString::npos : text.find(u'-', firstDash + 1);
+  if (secondDash != WString::npos) {
+    if (!parseUnsigned(text.substr(secondDash + 1), 4294967295.0, finalization)) return false;
+    versionText = text.substr(0, secondDash);
+  }
+  Vrmbc read;
+  if (!read.fromString(versionText)) return false;
+  Vrmbc::operator=(read);
+  finalization_ = finalization;
+  try {
+    validate();
+  } catch (const Exception&) {
+    return false;
+  }
+  return true;
+}
+
+// --- Version lists --------------------------------------------------------
+
+const VrmbcList& releaseVrmbcList() {
+  static const VrmbcList list{
+      {0, 81, 0, 0},  {0, 82, 0, 0},  {0, 83, 0, 0},   {0, 84, 0, 0},   {1, 0, 0, 0},    {1, 1, 0, 0},   {1, 2, 0, 0},
+      {1, 2, 1, 0},   {1, 3, 0, 46},  {1, 3, 0, 173},  {1, 3, 0, 209},  {1, 3, 0, 216},  {1, 3, 0, 219}, {1, 3, 0, 223},
+      {1, 3, 0, 227}, {1, 3, 2, 25},  {1, 4, 0, 77},   {1, 4, 0, 161},  {1, 4, 0, 167}};
+  return list;
+}
+
+const VrmbcList& branchVrmbcList() {
+  static const VrmbcList list{{1, 3, 3, 1}};
+  return list;
+}
+
+const VrmbcList& limitedVrmbcList() {
+  static const VrmbcList list{{1, 3, 0, 42}, {1, 3, 0, 43}, {1, 3, 0, 44}};
+  return list;
+}
+
+std::int32_t countInRange(const Vrmbc* list, std::int32_t count, const Vrmbc& from, bool includeFromSeries,
+                          const Vrmbc& to, bool includeToSeries) {
+  std::int32_t at = 0;
+  while (at < count && list[at] < from) ++at;
+  std::int32_t result = 0;
+  for (; at < count && list[at] <= to; ++at) {
+    const Vrmbc& entry = list[at];
+    if (entry.hasSameVersionRelease(from)) {
+      if (includeFromSeries) ++result;
+    } else if (entry.hasSameVersionRelease(to)) {
+      if (includeToSeries) ++result;
+    } else {
+      ++result;
+    }
+  }
+  return result;
+}
+
+std::int32_t countReleaseVersionsInRange(const Vrmbc& from, bool includeFromSeries, const Vrmbc& to,
+                                         bool includeToSeries) {
+  const VrmbcList& list = releaseVrmbcList();
+  return countInRange(list.data(), static_cast<std::int32_t>(list.size()), from, includeFromSeries, to,
+                      includeToSeries);
+}
+
+std::int32_t countBranchVersionsInRange(const Vrmbc& from, bool includeFromSeries, const Vrmbc& to,
+                                        bool includeToSeries) {
+  const VrmbcList& list = branchVrmbcList();
+  return countInRange(list.data(), static_cast<std::int32_t>(list.size()), from, includeFromSeries, to,
+                      includeToSeries);
+}
+
+std::int32_t releaseIndex(const Vrmbc& v) {
+  std::int32_t index = 0;
+  for (const Vrmbc& entry : releaseVrmbcList()) {
+    if (!(entry <= v)) break;
+    ++index;
+  }
+  return index;
+}
+
+bool isReleaseVersion(const Vrmbc& v) {
+  for (const Vrmbc& entry : releaseVrmbcList())
+    if (entry == v) return true;
+  return false;
+}
+
+bool isBranchVersion(const Vrmbc& v) {
+  for (const Vrmbc& entry : branchVrmbcList())
+    if (entry == v) return true;
+  return false;
+}
+
+bool isAfterBranchVersion(const Vrmbc& v) { return isAfterBranch(v, branchVrmbcList()); }
+
+bool isLimitedVersion(const Vrmbc& v) {
+  const VrmbcList& list = limitedVrmbcList();
+  if (list.empty() || !(v <= list.back())) return false;
+  for (const Vrmbc& entry : list)
+    if (entry == v) return true;
+  return false;
+}
+
+bool checkReleaseList() { return checkReleaseList(releaseVrmbcList()); }
+
+bool checkReleaseList(const VrmbcList& releases) {
+  if (releases.empty() || !(releases.front() > emptyVrmbc)) return false;
+  for (std::size_t i = 1; i < releases.size(); ++i)
+    if (!(releases[i - 1] < releases[i])) return false;
+  return true;
+}
+
+bool checkReleaseListAgainstBranch() { return checkReleaseListAgainstBranch(releaseVrmbcList(), branchVrmbcList()); }
+
+bool checkReleaseListAgainstBranch(const VrmbcList& releases, const VrmbcList& branches) {
+  for (const Vrmbc& entry : releases)
+    if (isAfterBranch(entry, branches)) return false;
+  return true;
+}
+
+bool checkBranchList() { return true; }
 
 }  // namespace zor
