@@ -247,9 +247,14 @@ WString StringConverter::pointerToHexWString(const void* pointer) {
   return hexDigits<char16_t>(reinterpret_cast<std::uintptr_t>(pointer), true, digits, digits);
 }
 
+// QChar leaves a character unmapped when its full mapping has more than one character; these are
+// the ones among them whose simple mapping is another character.
 char16_t StringConverter::toUpper(char16_t c) {
   if (c < 0x80) return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c;
   if (c >= 0xD800 && c <= 0xDFFF) return c;
+  if ((c >= 0x1F80 && c <= 0x1F87) || (c >= 0x1F90 && c <= 0x1F97) || (c >= 0x1FA0 && c <= 0x1FA7))
+    return static_cast<char16_t>(c + 8);  // Greek with ypogegrammeni -> prosgegrammeni
+  if (c == 0x1FB3 || c == 0x1FC3 || c == 0x1FF3) return static_cast<char16_t>(c + 9);
   uint mapped = QChar::toUpper(static_cast<uint>(c));
   return mapped <= 0xFFFF ? static_cast<char16_t>(mapped) : c;
 }
@@ -257,6 +262,7 @@ char16_t StringConverter::toUpper(char16_t c) {
 char16_t StringConverter::toLower(char16_t c) {
   if (c < 0x80) return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c;
   if (c >= 0xD800 && c <= 0xDFFF) return c;
+  if (c == 0x0130) return u'i';  // capital I with dot above
   uint mapped = QChar::toLower(static_cast<uint>(c));
   return mapped <= 0xFFFF ? static_cast<char16_t>(mapped) : c;
 }
