@@ -2,8 +2,10 @@
 
 #include <QChar>
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <type_traits>
 
 #include "zor/exception.h"
 #include "zor/records.h"
@@ -14,11 +16,11 @@ namespace {
 
 constexpr const char* kFile = "stringconverter";
 
-template <class N>
-WString decimal(N value) {
+template <class Char = char16_t, class N>
+std::basic_string<Char> decimal(N value) {
   char buffer[24];
   auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return WString(buffer, result.ptr);
+  return std::basic_string<Char>(buffer, result.ptr);
 }
 
 // Digits of `value` from the least significant end: at most `maxDigits`, or exactly `width`
@@ -86,14 +88,21 @@ void splitImpl(const WString& text, const WString& separator, List& list) {
   list.push_back(text.substr(from));
 }
 
+// Lower case of a unit: wide units by the simple Unicode mapping, narrow (UTF-8) bytes only in ASCII.
+char16_t lowerUnit(char16_t c) { return StringConverter::toLower(c); }
+unsigned char lowerUnit(char c) {
+  auto b = static_cast<unsigned char>(c);
+  return (b >= 'A' && b <= 'Z') ? static_cast<unsigned char>(b + 32) : b;
+}
+
 template <class Char>
 int compareUnits(const Char* a, const Char* b, bool caseSensitive) {
   for (;; ++a, ++b) {
-    auto ca = static_cast<std::uint32_t>(static_cast<std::make_unsigned_t<Char>>(*a));
-    auto cb = static_cast<std::uint32_t>(static_cast<std::make_unsigned_t<Char>>(*b));
+    std::uint32_t ca = static_cast<std::make_unsigned_t<Char>>(*a);
+    std::uint32_t cb = static_cast<std::make_unsigned_t<Char>>(*b);
     if (!caseSensitive) {
-      ca = StringConverter::toLower(static_cast<char16_t>(ca));
-      cb = StringConverter::toLower(static_cast<char16_t>(cb));
+      ca = lowerUnit(*a);
+      cb = lowerUnit(*b);
     }
     if (ca != cb) return ca < cb ? -1 : 1;
     if (ca == 0) return 0;
@@ -109,12 +118,29 @@ WString StringConverter::toWString(std::uint16_t value) { return decimal(value);
 WString StringConverter::toWString(std::uint8_t value) { return decimal(static_cast<unsigned>(value)); }
 WString StringConverter::toWString(bool value) { return value ? u"true" : u"false"; }
 
-WString StringConverter::mbsToWcs(const char* text) {
-  if (text == nullptr) return u"NULL";
+std::string StringConverter::intToString(std::int32_t value) { return decimal<char>(value); }
+std::string StringConverter::ucharToString(std::uint8_t value) { return decimal<char>(static_cast<unsigned>(value)); }
+std::string StringConverter::shortToString(std::int16_t value) { return decimal<char>(value); }
+std::string StringConverter::uintToString(std::uint32_t value) { return decimal<char>(value); }
+std::string StringConverter::longToString(std::int32_t value) { return decimal<char>(value); }
+std::string StringConverter::ulongToString(std::uint32_t value) { return decimal<char>(value); }
+std::string StringConverter::boolToString(bool value) { return value ? "true" : "false"; }
+
+WString StringConverter::indexToWString(std::uint32_t index) { return u"[" + toWString(index) + u"]"; }
+
+namespace {
+
+// Source lines of the raise sites.
+constexpr std::int32_t kLineMbsToWcs = 1207;
+constexpr std::int32_t kLineWcsToMbs = 1241;
+
+WString utf8ToUtf16(const char* text, std::size_t size) {
   WString result;
+  result.reserve(size);
   const auto* p = reinterpret_cast<const unsigned char*>(text);
-  auto fail = [] { raise(MSG_InvalidMultiByte, FNC_mbsToWcs, CLS_StringConverter, kFile, 0); };
-  while (*p != 0) {
+  const auto* end = p + size;
+  auto fail = [] { raise(MSG_InvalidMultiByte, FNC_mbsToWcs, CLS_StringConverter, kFile, kLineMbsToWcs); };
+  while (p != end) {
     std::uint32_t c = *p++;
     int extra;
     std::uint32_t minimum;
@@ -131,9 +157,10 @@ WString StringConverter::mbsToWcs(const char* text) {
       fail();
     }
     for (int i = 0; i < extra; ++i) {
-      if ((*p & 0xC0) != 0x80) fail();
+      if (p == end || (*p & 0xC0) != 0x80) fail();
       c = (c << 6) | (*p++ & 0x3F);
     }
+    // Overlong forms, surrogates and codes beyond U+10FFFF are not characters.
     if (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) fail();
     if (c >= 0x10000) {
       c -= 0x10000;
@@ -146,17 +173,18 @@ WString StringConverter::mbsToWcs(const char* text) {
   return result;
 }
 
-std::string StringConverter::wcsToMbs(const char16_t* text) {
-  if (text == nullptr) return "NULL";
+std::string utf16ToUtf8(const char16_t* text, std::size_t size) {
   std::string result;
-  for (const char16_t* p = text; *p != 0; ++p) {
-    std::uint32_t c = *p;
+  result.reserve(size);
+  auto fail = [] { raise(MSG_InvalidWide, FNC_wcsToMbs, CLS_StringConverter, kFile, kLineWcsToMbs); };
+  for (std::size_t i = 0; i < size; ++i) {
+    std::uint32_t c = text[i];
     if (c >= 0xD800 && c <= 0xDBFF) {
-      if (p[1] < 0xDC00 || p[1] > 0xDFFF) raise(MSG_InvalidWide, FNC_wcsToMbs, CLS_StringConverter, kFile, 0);
-      c = 0x10000 + ((c - 0xD800) << 10) + (p[1] - 0xDC00);
-      ++p;
+      if (i + 1 == size || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF) fail();
+      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00u);
+      ++i;
     } else if (c >= 0xDC00 && c <= 0xDFFF) {
-      raise(MSG_InvalidWide, FNC_wcsToMbs, CLS_StringConverter, kFile, 0);
+      fail();
     }
     if (c < 0x80) {
       result.push_back(static_cast<char>(c));
@@ -177,8 +205,27 @@ std::string StringConverter::wcsToMbs(const char16_t* text) {
   return result;
 }
 
-WString StringConverter::toWString(const std::string& text) { return mbsToWcs(text.c_str()); }
-std::string StringConverter::toString(const WString& text) { return wcsToMbs(text.c_str()); }
+}  // namespace
+
+WString StringConverter::mbsToWcs(const char* text) {
+  if (text == nullptr) return u"NULL";
+  return utf8ToUtf16(text, std::strlen(text));
+}
+
+std::string StringConverter::wcsToMbs(const char16_t* text) {
+  if (text == nullptr) return "NULL";
+  return utf16ToUtf8(text, std::char_traits<char16_t>::length(text));
+}
+
+WString StringConverter::toWString(const std::string& text) { return utf8ToUtf16(text.data(), text.size()); }
+std::string StringConverter::toString(const WString& text) { return utf16ToUtf8(text.data(), text.size()); }
+
+WString StringConverter::toWString(char c) {
+  // A byte of 0x80 or above is widened as a signed byte.
+  return WString(1, static_cast<char16_t>(static_cast<signed char>(c)));
+}
+
+std::string StringConverter::toString(char16_t c) { return utf16ToUtf8(&c, 1); }
 
 std::string StringConverter::toHexString(std::uint32_t value, bool upper, std::int32_t width) {
   return hexDigits<char>(value, upper, width, 8);
@@ -200,16 +247,24 @@ WString StringConverter::pointerToHexWString(const void* pointer) {
   return hexDigits<char16_t>(reinterpret_cast<std::uintptr_t>(pointer), true, digits, digits);
 }
 
+// QChar leaves a character unmapped when its full mapping has more than one character; these are
+// the ones among them whose simple mapping is another character.
 char16_t StringConverter::toUpper(char16_t c) {
   if (c < 0x80) return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c;
   if (c >= 0xD800 && c <= 0xDFFF) return c;
-  return static_cast<char16_t>(QChar::toUpper(static_cast<uint>(c)));
+  if ((c >= 0x1F80 && c <= 0x1F87) || (c >= 0x1F90 && c <= 0x1F97) || (c >= 0x1FA0 && c <= 0x1FA7))
+    return static_cast<char16_t>(c + 8);  // Greek with ypogegrammeni -> prosgegrammeni
+  if (c == 0x1FB3 || c == 0x1FC3 || c == 0x1FF3) return static_cast<char16_t>(c + 9);
+  uint mapped = QChar::toUpper(static_cast<uint>(c));
+  return mapped <= 0xFFFF ? static_cast<char16_t>(mapped) : c;
 }
 
 char16_t StringConverter::toLower(char16_t c) {
   if (c < 0x80) return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c;
   if (c >= 0xD800 && c <= 0xDFFF) return c;
-  return static_cast<char16_t>(QChar::toLower(static_cast<uint>(c)));
+  if (c == 0x0130) return u'i';  // capital I with dot above
+  uint mapped = QChar::toLower(static_cast<uint>(c));
+  return mapped <= 0xFFFF ? static_cast<char16_t>(mapped) : c;
 }
 
 WString StringConverter::toUpper(const WString& text) {
@@ -223,6 +278,9 @@ WString StringConverter::toLower(const WString& text) {
   for (char16_t& c : result) c = toLower(c);
   return result;
 }
+
+WString StringConverter::toUpper(const char16_t* text) { return text == nullptr ? WString() : toUpper(WString(text)); }
+WString StringConverter::toLower(const char16_t* text) { return text == nullptr ? WString() : toLower(WString(text)); }
 
 std::string StringConverter::toUpper(const std::string& text) {
   std::string result(text);
@@ -277,6 +335,60 @@ WString StringConverter::trim(const WString& text, bool atEnd, bool atStart, cha
   return text.substr(begin, end - begin);
 }
 
+WString StringConverter::replaceControlCharacters(const WString& text, char16_t replacement) {
+  WString result;
+  result.reserve(text.size());
+  for (char16_t c : text) {
+    if (c < 32 || c == 127) {
+      if (replacement != 0) result.push_back(replacement);
+    } else {
+      result.push_back(c);
+    }
+  }
+  return result;
+}
+
+namespace {
+
+// Units that XML 1.0 does not allow in a document, not even as a character reference.
+bool isForbiddenInXml(char16_t c) {
+  return (c < 32 && c != 9 && c != 10 && c != 13) || (c >= 0xD800 && c <= 0xDFFF) || c == 0xFFFE || c == 0xFFFF;
+}
+
+}  // namespace
+
+WString StringConverter::escapeXml(const char16_t* text, std::uint32_t maxCount) {
+  WString result;
+  if (text == nullptr) return result;
+  for (std::uint32_t i = 0; i < maxCount && text[i] != 0; ++i) {
+    const char16_t c = text[i];
+    switch (c) {
+      case u'"': result += u"&quot;"; continue;
+      case u'&': result += u"&amp;"; continue;
+      case u'\'': result += u"&apos;"; continue;
+      case u'<': result += u"&lt;"; continue;
+      case u'>': result += u"&gt;"; continue;
+      default: break;
+    }
+    if (c >= 32 && c <= 122) {
+      result.push_back(c);
+    } else if (c >= 0xD800 && c <= 0xDBFF && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+      if (i + 1 == maxCount) break;  // the pair does not fit whole
+      result.push_back(c);
+      result.push_back(text[++i]);
+    } else if (isForbiddenInXml(c)) {
+      result += u"<?zor-char " + toWString(static_cast<std::uint32_t>(c)) + u"?>";
+    } else {
+      result += u"&#" + toWString(static_cast<std::uint32_t>(c)) + u";";
+    }
+  }
+  return result;
+}
+
+WString StringConverter::escapeXmlString(const WString& text) {
+  return escapeXml(text.c_str(), static_cast<std::uint32_t>(std::min<std::size_t>(text.size(), UINT32_MAX)));
+}
+
 WString StringConverter::format(const WString& text, const WString& a1, const WString& a2, const WString& a3,
                                 const WString& a4, const WString& a5, const WString& a6, const WString& a7,
                                 const WString& a8, const WString& a9) {
@@ -298,7 +410,9 @@ WString StringConverter::substitute(const char16_t* text, const char16_t* a1, co
                                     const char16_t* a3, const char16_t* a4, const char16_t* a5,
                                     const char16_t* a6, const char16_t* a7, const char16_t* a8,
                                     const char16_t* a9) {
-  return format(text, a1, a2, a3, a4, a5, a6, a7, a8, a9);
+  auto orEmpty = [](const char16_t* p) { return p == nullptr ? WString() : WString(p); };
+  return format(orEmpty(text), orEmpty(a1), orEmpty(a2), orEmpty(a3), orEmpty(a4), orEmpty(a5), orEmpty(a6),
+                orEmpty(a7), orEmpty(a8), orEmpty(a9));
 }
 
 WString StringConverter::join(const std::vector<WString>& list, const WString& separator, const WString& prefix,
