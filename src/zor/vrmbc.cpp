@@ -1,9 +1,5 @@
 #include "zor/vrmbc.h"
 
-#include <locale.h>
-
-#include <cmath>
-#include <cstdlib>
 #include <string>
 
 #include "zor/exception.h"
@@ -18,41 +14,23 @@ namespace {
 // Build 0 is the finished version: it ranks after every build.
 unsigned buildRank(std::uint8_t build) { return build == 0 ? 256u : build; }
 
-locale_t cLocale() {
-  static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-  return locale;
-}
-
-// Reads an integral decimal number in 0..max the way the framework's number parsers do without
-// `quiet`: leading white space, a sign, a fraction and an exponent are allowed ('1.0', '1e2'),
-// hexadecimal, words and trailing characters are not.
-bool parseUnsigned(const WString& text, double max, std::uint32_t& value) {
-  if (text.empty()) return false;
-  std::string narrow;
-  narrow.reserve(text.size());
-  for (char16_t c : text) {
-    if (c > 127 || c == 0 || c == u'x' || c == u'X') return false;
-    narrow.push_back(static_cast<char>(c));
+// Reads a number by the framework's parser rules; a refusal gives false.
+template <class T, class Parse>
+bool parseNumber(const WString& text, T& value, Parse parse) {
+  try {
+    value = parse(text, false);
+    return true;
+  } catch (const Exception&) {
+    return false;
   }
-  std::size_t at = narrow.find_first_not_of(" \t\n\v\f\r");
-  if (at == std::string::npos) return false;
-  if (narrow[at] == '+' || narrow[at] == '-') ++at;
-  if (at == narrow.size() || !(narrow[at] == '.' || (narrow[at] >= '0' && narrow[at] <= '9'))) return false;
-  char* end = nullptr;
-  double number = strtod_l(narrow.c_str(), &end, cLocale());
-  if (std::isinf(number)) return false;
-  if (end != narrow.c_str() + narrow.size()) return false;
-  if (number != std::floor(number)) return false;
-  if (number < 0 || number > max) return false;
-  value = static_cast<std::uint32_t>(number);
-  return true;
 }
 
 bool parseUChar(const WString& text, std::uint8_t& value) {
-  std::uint32_t number = 0;
-  if (!parseUnsigned(text, 255, number)) return false;
-  value = static_cast<std::uint8_t>(number);
-  return true;
+  return parseNumber(text, value, [](const WString& t, bool q) { return StringConverter::wstringToUChar(t, q); });
+}
+
+bool parseUInt(const WString& text, std::uint32_t& value) {
+  return parseNumber(text, value, [](const WString& t, bool q) { return StringConverter::wstringToUInt(t, q); });
 }
 
 std::uint32_t seriesKey(const Vrmbc& v) { return v.getVersion() * 256u + v.getRelease(); }
@@ -153,7 +131,7 @@ bool FinalizedVrmbc::fromStringWithFlag(const WString& text) {
   std::size_t firstDash = text.find(u'-');
   std::size_t secondDash = firstDash == WString::npos ? WString::npos : text.find(u'-', firstDash + 1);
   if (secondDash != WString::npos) {
-    if (!parseUnsigned(text.substr(secondDash + 1), 4294967295.0, finalization)) return false;
+    if (!parseUInt(text.substr(secondDash + 1), finalization)) return false;
     versionText = text.substr(0, secondDash);
   }
   Vrmbc read;
