@@ -110,7 +110,8 @@ std::string lastLevel(const std::string& path) {
   std::string::size_type end = path.find_last_not_of("\\/");
   if (end == std::string::npos) return {};
   std::string::size_type start = path.find_last_of("\\/:", end);
-  return path.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1) + 1);
+  start = start == std::string::npos ? 0 : start + 1;
+  return path.substr(start, end - start + 1);
 }
 
 // Copies the bytes, the read-only attribute and the times of an open regular file.
@@ -285,7 +286,7 @@ bool moveFile(const std::string& source, const std::string& destination) {
     if (!sameFile(existing, status)) return fail(error::AlreadyExists);
     // The destination names the source in another case: rename to the name as written.
     std::string name = lastLevel(destination);
-    if (name.empty()) return fail(error::AlreadyExists);
+    if (name.empty() || name == "." || name == "..") return fail(error::AlreadyExists);
     to = parentOf(to) == "/" ? "/" + name : parentOf(to) + "/" + name;
     if (to == from) return true;
   }
@@ -322,6 +323,7 @@ FileHandle createFile(const std::string& path, std::uint32_t desiredAccess, std:
   }
   struct stat status {};
   bool exists = ::stat(hostPath.c_str(), &status) == 0;
+  int statError = errno;
   if (exists && S_ISDIR(status.st_mode)) {
     setLastError(error::AccessDenied);
     return nullptr;
@@ -341,7 +343,7 @@ FileHandle createFile(const std::string& path, std::uint32_t desiredAccess, std:
   if (!read && !write) {
     // Attribute access only: the file must exist; no data is opened.
     if (!exists) {
-      setLastErrorFromErrno(errno, hostPath);
+      setLastErrorFromErrno(statError, hostPath);
       delete file;
       return nullptr;
     }
@@ -422,10 +424,11 @@ std::uint32_t setFilePointer(FileHandle file, std::int32_t distanceLow, std::int
     setLastError(error::InvalidHandle);
     return InvalidSetFilePointer;
   }
-  std::int64_t distance = distanceHigh != nullptr
-                              ? static_cast<std::int64_t>((static_cast<std::uint64_t>(static_cast<std::uint32_t>(*distanceHigh)) << 32) |
-                                                          static_cast<std::uint32_t>(distanceLow))
-                              : static_cast<std::int64_t>(distanceLow);
+  std::int64_t distance = distanceLow;
+  if (distanceHigh != nullptr) {
+    auto high = static_cast<std::uint64_t>(static_cast<std::uint32_t>(*distanceHigh));
+    distance = static_cast<std::int64_t>((high << 32) | static_cast<std::uint32_t>(distanceLow));
+  }
   std::int64_t base = 0;
   if (moveMethod == 1) {
     base = ::lseek(file->fd, 0, SEEK_CUR);

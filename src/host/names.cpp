@@ -65,6 +65,20 @@ bool isWindowsName(const std::string& name) {
 }
 
 int compareNoCase(const std::string& a, const std::string& b) {
+  // Plain ASCII names, the common case, need no decoding.
+  bool ascii = true;
+  for (const std::string* text : {&a, &b}) {
+    for (char c : *text) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  }
+  if (ascii) {
+    std::size_t n = a.size() < b.size() ? a.size() : b.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      char32_t cx = upper(static_cast<unsigned char>(a[i]));
+      char32_t cy = upper(static_cast<unsigned char>(b[i]));
+      if (cx != cy) return cx < cy ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
+  }
   std::vector<char32_t> x = decode(a);
   std::vector<char32_t> y = decode(b);
   std::size_t n = x.size() < y.size() ? x.size() : y.size();

@@ -167,7 +167,8 @@ WindowsPath FileSystem::generateTempFilename(const WString& pattern, bool always
       raise(MSG_TempFilenameFailed, FNC_generateTempFilename, CLS_FileSystem, kFile, 148,
             makeArguments(untranslatedMark() + pattern));
     }
-    candidate = directory / StringConverter::format(pattern, u" " + StringConverter::uintToHexWString(counter, true, 8));
+    WString number = u" " + StringConverter::uintToHexWString(counter, true, 8);
+    candidate = directory / StringConverter::format(pattern, number);
   }
   return candidate;
 }

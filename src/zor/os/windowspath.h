@@ -44,6 +44,12 @@ class PathBase {
   // The text with this path's separator replaced by `separator`.
   WString toString(const WString& separator) const;
 
+  // Keeps this path's kind and separator and takes the other text, converted when the kinds differ.
+  PathBase& operator=(const PathBase& other) {
+    assign(other);
+    return *this;
+  }
+
   // Same kind and texts equal under compareText; separators are not compared.
   bool operator==(const PathBase& other) const;
   bool operator!=(const PathBase& other) const { return !(*this == other); }
@@ -69,7 +75,6 @@ class PathBase {
  protected:
   PathBase(std::int32_t kind, WString separator, WString text);
   PathBase(const PathBase& other) = default;
-  // Keeps kind and separator; takes the other text, converted when the kinds differ.
   void assign(const PathBase& other);
 
  private:

@@ -34,6 +34,35 @@ TEST(WindowsPath, AssignmentAndEquality) {
   EXPECT_EQ(narrow(copy.toWString()), "C:\\A");
 }
 
+// A path of another kind, written with "/".
+class SlashPath : public PathBase {
+ public:
+  explicit SlashPath(const WString& text) : PathBase(1, u"/", text) {}
+  AutoPointer<PathParts> getParts() const override { return AutoPointer<PathParts>(new PathParts); }
+  int compareText(const WString& text) const override { return getText().compare(text); }
+  int compare(const WString& a, const WString& b) const override { return a.compare(b); }
+};
+
+TEST(WindowsPath, PathsOfAnotherKind) {
+  SlashPath other(u"/a/b");
+  WindowsPath path(u"C:");
+  EXPECT_EQ(narrow(path.convertText(other)), "\\a\\b");
+  EXPECT_FALSE(path == other);
+  path.append(other);
+  EXPECT_EQ(narrow(path.toWString()), "C:\\a\\b");
+  path = other;
+  EXPECT_EQ(narrow(path.toWString()), "\\a\\b");
+  EXPECT_EQ(narrow(path.getSeparator()), "\\");
+  EXPECT_EQ(path.getKind(), 0);
+  PathBase& base = other;
+  base = WindowsPath(u"x\\y");
+  EXPECT_EQ(narrow(other.toWString()), "x/y");
+  EXPECT_EQ(other.getKind(), 1);
+  WindowsPath parent;
+  parent.assignParent(SlashPath(u"a/b/c"));
+  EXPECT_EQ(narrow(parent.toWString()), "a\\b");
+}
+
 TEST(WindowsPath, IsAbsolute) {
   WindowsPath path;
   struct Row {
