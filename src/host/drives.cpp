@@ -1,0 +1,328 @@
+#include "host/drives.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <vector>
+
+#include "host/error.h"
+#include "host/names.h"
+
+namespace host {
+
+namespace {
+
+std::string environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? std::string(value) : std::string();
+}
+
+std::string currentDirectory() {
+  std::vector<char> buffer(4096);
+  while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
+    if (errno != ERANGE) return "/";
+    buffer.resize(buffer.size() * 2);
+  }
+  return buffer.data();
+}
+
+std::string withoutTrailingSlashes(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+std::string absoluteHostPath(const std::string& path) {
+  if (path.empty() || path[0] == '/') return withoutTrailingSlashes(path);
+  return withoutTrailingSlashes(currentDirectory() + "/" + path);
+}
+
+std::string joinHost(const std::string& base, const std::string& name) {
+  return base == "/" ? "/" + name : base + "/" + name;
+}
+
+void splitInto(const std::string& text, char separator, std::vector<std::string>& components) {
+  std::string::size_type start = 0;
+  while (start <= text.size()) {
+    std::string::size_type end = text.find(separator, start);
+    if (end == std::string::npos) end = text.size();
+    std::string component = text.substr(start, end - start);
+    if (component == "..") {
+      if (!components.empty()) components.pop_back();
+    } else if (!component.empty() && component != ".") {
+      components.push_back(std::move(component));
+    }
+    start = end + 1;
+  }
+}
+
+// A path taken apart: a drive letter (0 for a network path) and its levels below the root.
+struct ParsedPath {
+  char drive = 0;
+  std::vector<std::string> components;
+  bool trailingSeparator = false;
+};
+
+bool parse(const std::string& path, ParsedPath& parsed) {
+  if (path.empty()) {
+    setLastError(error::InvalidName);
+    return false;
+  }
+  std::string text = path;
+  for (char& c : text) {
+    if (c == '/') c = '\\';
+  }
+  std::string rest;
+  if (text.size() >= 2 && text[0] == '\\' && text[1] == '\\') {
+    parsed.drive = 0;
+    rest = text.substr(2);
+  } else if (text.size() >= 2 && text[1] == ':' &&
+             ((text[0] >= 'A' && text[0] <= 'Z') || (text[0] >= 'a' && text[0] <= 'z'))) {
+    parsed.drive = text[0];
+    rest = text.substr(2);
+    // A drive-relative path starts at the current directory on Z: and at the root elsewhere.
+    if ((rest.empty() || rest[0] != '\\') && (parsed.drive == 'Z' || parsed.drive == 'z')) {
+      splitInto(currentDirectory(), '/', parsed.components);
+    }
+  } else {
+    parsed.drive = 'Z';
+    rest = text;
+    if (rest[0] != '\\') splitInto(currentDirectory(), '/', parsed.components);
+  }
+  splitInto(rest, '\\', parsed.components);
+  parsed.trailingSeparator = !rest.empty() && rest.back() == '\\' && !parsed.components.empty();
+  return true;
+}
+
+bool isDirectoryPath(const std::string& hostPath) {
+  struct stat status {};
+  return ::stat(hostPath.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// mkdir -p; true when the folder exists afterwards.
+bool makeDirectories(const std::string& hostPath) {
+  if (isDirectoryPath(hostPath)) return true;
+  std::string::size_type slash = hostPath.rfind('/');
+  if (slash != std::string::npos && slash > 0 && !makeDirectories(hostPath.substr(0, slash))) return false;
+  if (::mkdir(hostPath.c_str(), 0777) == 0 || (errno == EEXIST && isDirectoryPath(hostPath))) return true;
+  setLastErrorFromErrno(errno, hostPath);
+  return false;
+}
+
+// The shell folders, as Windows paths below C:; "%u" stands for the login name.
+struct SpecialFolder {
+  std::int32_t csidl;
+  const char* path;
+};
+
+constexpr SpecialFolder specialFolders[] = {
+    {0x02, "C:\\users\\%u\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs"},
+    {0x05, "C:\\users\\%u\\Documents"},
+    {0x07, "C:\\users\\%u\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs\\Startup"},
+    {0x09, "C:\\users\\%u\\AppData\\Roaming\\Microsoft\\Windows\\SendTo"},
+    {0x0b, "C:\\users\\%u\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu"},
+    {0x10, "C:\\users\\%u\\Desktop"},
+    {0x16, "C:\\ProgramData\\Microsoft\\Windows\\Start Menu"},
+    {0x17, "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs"},
+    {0x18, "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\Startup"},
+    {0x19, "C:\\users\\Public\\Desktop"},
+    {0x1a, "C:\\users\\%u\\AppData\\Roaming"},
+    {0x23, "C:\\ProgramData"},
+    {0x24, "C:\\windows"},
+    {0x25, "C:\\windows\\system32"},
+    {0x26, "C:\\Program Files"},
+    {0x2e, "C:\\users\\Public\\Documents"},
+};
+
+std::string specialFolderText(const SpecialFolder& folder) {
+  std::string text = folder.path;
+  std::string::size_type at = text.find("%u");
+  if (at != std::string::npos) text.replace(at, 2, loginName());
+  return text;
+}
+
+// Creates the folder of drive C with the standard folders of a Windows system, once.
+bool ensureDriveC(const std::string& root) {
+  struct stat status {};
+  if (::stat(root.c_str(), &status) == 0) {
+    if (S_ISDIR(status.st_mode)) return true;
+    setLastError(error::PathNotFound);
+    return false;
+  }
+  if (!makeDirectories(root)) return false;
+  for (const SpecialFolder& folder : specialFolders) {
+    std::string text = specialFolderText(folder);
+    std::string hostPath = root;
+    for (std::string::size_type i = 3, end; i < text.size(); i = end + 1) {
+      end = text.find('\\', i);
+      if (end == std::string::npos) end = text.size();
+      hostPath = joinHost(hostPath, text.substr(i, end - i));
+    }
+    makeDirectories(hostPath);
+  }
+  return true;
+}
+
+// The entry of `directory` whose name equals `name` without regard to case, when there is one only.
+bool findUniqueNoCase(const std::string& directory, const std::string& name, std::string& found) {
+  DIR* dir = ::opendir(directory.c_str());
+  if (dir == nullptr) return false;
+  int matches = 0;
+  while (dirent* entry = ::readdir(dir)) {
+    std::string entryName = entry->d_name;
+    if (entryName == "." || entryName == ".." || !isWindowsName(entryName)) continue;
+    if (equalNoCase(entryName, name)) {
+      found = entryName;
+      ++matches;
+    }
+  }
+  ::closedir(dir);
+  return matches == 1;
+}
+
+}  // namespace
+
+std::string driveCRoot() {
+  std::string root = environment("ZOR_DRIVE_C");
+  if (root.empty()) {
+    std::string prefix = environment("WINEPREFIX");
+    if (!prefix.empty()) {
+      root = prefix + "/drive_c";
+    } else {
+      std::string home = environment("HOME");
+      if (!home.empty()) root = home + "/.wine/drive_c";
+    }
+  }
+  return root.empty() ? root : absoluteHostPath(root);
+}
+
+std::string loginName() {
+  std::string user = environment("USER");
+  if (user.empty() || user == "." || user == ".." || user.find('/') != std::string::npos ||
+      !isWindowsName(user)) {
+    return "user";
+  }
+  return user;
+}
+
+bool getFullPathName(const std::string& path, std::string& fullPath) {
+  ParsedPath parsed;
+  if (!parse(path, parsed)) return false;
+  std::string text = parsed.drive == 0 ? std::string("\\\\") : std::string(1, parsed.drive) + ":\\";
+  for (std::size_t i = 0; i < parsed.components.size(); ++i) {
+    if (i > 0) text += '\\';
+    text += parsed.components[i];
+  }
+  if (parsed.trailingSeparator) text += '\\';
+  fullPath = text;
+  return true;
+}
+
+bool mapPath(const std::string& path, std::string& hostPath) {
+  ParsedPath parsed;
+  if (!parse(path, parsed)) return false;
+  std::string root;
+  if (parsed.drive == 0) {
+    setLastError(error::BadNetPath);
+    return false;
+  } else if (parsed.drive == 'Z' || parsed.drive == 'z') {
+    root = "/";
+  } else if (parsed.drive == 'C' || parsed.drive == 'c') {
+    root = driveCRoot();
+    if (root.empty()) {
+      setLastError(error::PathNotFound);
+      return false;
+    }
+    if (!ensureDriveC(root)) return false;
+  } else {
+    setLastError(error::PathNotFound);
+    return false;
+  }
+  std::string exact = root;
+  for (const std::string& component : parsed.components) exact = joinHost(exact, component);
+  struct stat status {};
+  if (parsed.components.empty() || ::lstat(exact.c_str(), &status) == 0) {
+    hostPath = exact;
+    return true;
+  }
+  // Look the levels up one by one; the first that is missing in every case ends the lookup.
+  std::string current = root;
+  std::size_t i = 0;
+  for (; i < parsed.components.size(); ++i) {
+    std::string candidate = joinHost(current, parsed.components[i]);
+    if (::lstat(candidate.c_str(), &status) == 0) {
+      current = candidate;
+      continue;
+    }
+    std::string found;
+    if (errno != ENOENT || !findUniqueNoCase(current, parsed.components[i], found)) break;
+    current = joinHost(current, found);
+  }
+  for (; i < parsed.components.size(); ++i) current = joinHost(current, parsed.components[i]);
+  hostPath = current;
+  return true;
+}
+
+std::string toWindowsPath(const std::string& hostPath) {
+  std::string path = absoluteHostPath(hostPath);
+  std::string text = "Z:";
+  if (path == "/") return "Z:\\";
+  for (char c : path) text += c == '/' ? '\\' : c;
+  return text;
+}
+
+std::string getTempPath() {
+  std::string directory = environment("TMPDIR");
+  if (directory.empty() || directory[0] != '/') directory = "/tmp";
+  std::string text = toWindowsPath(directory);
+  if (text.back() != '\\') text += '\\';
+  return text;
+}
+
+bool getVolumeInformation(const std::string& root, std::string& fileSystemName) {
+  std::string text = root;
+  for (char& c : text) {
+    if (c == '/') c = '\\';
+  }
+  if (text.size() >= 2 && text[0] == '\\' && text[1] == '\\') {
+    setLastError(error::BadNetPath);
+    return false;
+  }
+  if (text.size() != 3 || text[1] != ':' || text[2] != '\\') {
+    setLastError(error::InvalidName);
+    return false;
+  }
+  std::string hostPath;
+  if (!mapPath(text, hostPath)) return false;
+  fileSystemName = "NTFS";
+  return true;
+}
+
+bool isDriveRoot(const std::string& hostPath) {
+  std::string path = withoutTrailingSlashes(hostPath);
+  return path == "/" || path == driveCRoot();
+}
+
+bool getSpecialFolderPath(std::int32_t csidl, std::string& path, bool create) {
+  for (const SpecialFolder& folder : specialFolders) {
+    if (folder.csidl != csidl) continue;
+    std::string text = specialFolderText(folder);
+    std::string hostPath;
+    if (!mapPath(text, hostPath)) return false;
+    if (!isDirectoryPath(hostPath)) {
+      if (!create) {
+        setLastError(error::FileNotFound);
+        return false;
+      }
+      if (!makeDirectories(hostPath)) return false;
+    }
+    path = text;
+    return true;
+  }
+  setLastError(error::InvalidParameter);
+  return false;
+}
+
+}  // namespace host

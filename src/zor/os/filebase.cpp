@@ -1,0 +1,7 @@
+#include "zor/os/filebase.h"
+
+namespace zor::os {
+
+FileBase::~FileBase() = default;
+
+}  // namespace zor::os

@@ -1,0 +1,225 @@
+#include "host/drives.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "host/error.h"
+#include "support/tempdrive.h"
+
+namespace host {
+namespace {
+
+using zor::test::TempDrive;
+
+// Sets or removes an environment variable for one scope.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const char* value) : name_(name) {
+    const char* old = std::getenv(name);
+    had_ = old != nullptr;
+    if (had_) old_ = old;
+    if (value != nullptr) {
+      ::setenv(name, value, 1);
+    } else {
+      ::unsetenv(name);
+    }
+  }
+  ~ScopedVariable() {
+    if (had_) {
+      ::setenv(name_, old_.c_str(), 1);
+    } else {
+      ::unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  bool had_ = false;
+  std::string old_;
+};
+
+std::string cwd() {
+  char buffer[4096];
+  return ::getcwd(buffer, sizeof buffer) != nullptr ? buffer : "/";
+}
+
+TEST(HostDrives, DriveCFromTheEnvironment) {
+  ScopedVariable drive("ZOR_DRIVE_C", "/x/drive/");
+  EXPECT_EQ(driveCRoot(), "/x/drive");
+  {
+    ScopedVariable none("ZOR_DRIVE_C", nullptr);
+    ScopedVariable prefix("WINEPREFIX", "/p");
+    EXPECT_EQ(driveCRoot(), "/p/drive_c");
+    ScopedVariable noPrefix("WINEPREFIX", nullptr);
+    ScopedVariable home("HOME", "/home/u");
+    EXPECT_EQ(driveCRoot(), "/home/u/.wine/drive_c");
+    ScopedVariable noHome("HOME", nullptr);
+    EXPECT_EQ(driveCRoot(), "");
+    std::string mapped;
+    EXPECT_FALSE(mapPath("C:\\x", mapped));
+    EXPECT_EQ(getLastError(), error::PathNotFound);
+  }
+}
+
+TEST(HostDrives, FullPathNames) {
+  std::string here = cwd();
+  std::string hereText = "Z:";
+  for (char c : here) hereText += c == '/' ? '\\' : c;
+  if (here == "/") hereText = "Z:";
+  struct Row {
+    std::string path;
+    std::string full;
+  } rows[] = {
+      {"C:\\a\\b", "C:\\a\\b"},
+      {"c:/a/./b/../c", "c:\\a\\c"},
+      {"C:\\..\\..\\a", "C:\\a"},
+      {"C:\\a\\\\b\\", "C:\\a\\b\\"},
+      {"C:", "C:\\"},
+      {"C:rel", "C:\\rel"},
+      {"\\top", "Z:\\top"},
+      {"rel\\x", hereText + "\\rel\\x"},
+      {"\\\\server\\share\\x", "\\\\server\\share\\x"},
+  };
+  for (const Row& row : rows) {
+    std::string full;
+    ASSERT_TRUE(getFullPathName(row.path, full)) << row.path;
+    EXPECT_EQ(full, row.full) << row.path;
+  }
+  std::string full;
+  EXPECT_FALSE(getFullPathName("", full));
+  EXPECT_EQ(getLastError(), error::InvalidName);
+}
+
+TEST(HostDrives, MapsDrivesToHostFolders) {
+  TempDrive drive;
+  struct Row {
+    std::string path;
+    std::string host;
+  } rows[] = {
+      {"Z:\\etc\\hosts", "/etc/hosts"},
+      {"z:/etc/../etc/hosts", "/etc/hosts"},
+      {"Z:\\", "/"},
+      {"C:\\", drive.driveC()},
+      {"C:\\a\\b", drive.driveC() + "/a/b"},
+      {"C:\\..\\..\\escape", drive.driveC() + "/escape"},
+      {"\\etc", "/etc"},
+  };
+  for (const Row& row : rows) {
+    std::string mapped;
+    ASSERT_TRUE(mapPath(row.path, mapped)) << row.path;
+    EXPECT_EQ(mapped, row.host) << row.path;
+  }
+  std::string mapped;
+  EXPECT_FALSE(mapPath("Q:\\x", mapped));
+  EXPECT_EQ(getLastError(), error::PathNotFound);
+  EXPECT_FALSE(mapPath("\\\\server\\share\\x", mapped));
+  EXPECT_EQ(getLastError(), error::BadNetPath);
+  EXPECT_EQ(toWindowsPath("/tmp/x"), "Z:\\tmp\\x");
+  EXPECT_EQ(toWindowsPath("/"), "Z:\\");
+}
+
+TEST(HostDrives, DriveCIsCreatedWithItsStandardFolders) {
+  TempDrive drive;
+  ScopedVariable user("USER", "tester");
+  EXPECT_FALSE(TempDrive::exists(drive.driveC()));
+  std::string mapped;
+  ASSERT_TRUE(mapPath("C:\\", mapped));
+  for (const char* folder : {"/windows/system32", "/Program Files", "/ProgramData", "/users/tester/Desktop",
+                             "/users/tester/Documents", "/users/tester/AppData/Roaming", "/users/Public/Desktop",
+                             "/users/Public/Documents",
+                             "/ProgramData/Microsoft/Windows/Start Menu/Programs/Startup",
+                             "/users/tester/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Startup"}) {
+    EXPECT_TRUE(TempDrive::exists(drive.driveC() + folder)) << folder;
+  }
+}
+
+TEST(HostDrives, SpecialFolders) {
+  TempDrive drive;
+  ScopedVariable user("USER", "tester");
+  struct Row {
+    std::int32_t csidl;
+    const char* path;
+  } rows[] = {
+      {0x24, "C:\\windows"},
+      {0x25, "C:\\windows\\system32"},
+      {0x26, "C:\\Program Files"},
+      {0x23, "C:\\ProgramData"},
+      {0x05, "C:\\users\\tester\\Documents"},
+      {0x10, "C:\\users\\tester\\Desktop"},
+      {0x1a, "C:\\users\\tester\\AppData\\Roaming"},
+      {0x19, "C:\\users\\Public\\Desktop"},
+      {0x2e, "C:\\users\\Public\\Documents"},
+      {0x0b, "C:\\users\\tester\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu"},
+      {0x02, "C:\\users\\tester\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs"},
+      {0x16, "C:\\ProgramData\\Microsoft\\Windows\\Start Menu"},
+      {0x17, "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs"},
+      {0x09, "C:\\users\\tester\\AppData\\Roaming\\Microsoft\\Windows\\SendTo"},
+  };
+  for (const Row& row : rows) {
+    std::string path;
+    ASSERT_TRUE(getSpecialFolderPath(row.csidl, path, false)) << row.csidl;
+    EXPECT_EQ(path, row.path);
+  }
+  // A missing folder is there only when asked for with the create flag.
+  std::filesystem::remove_all(drive.driveC() + "/Program Files");
+  std::string path;
+  EXPECT_FALSE(getSpecialFolderPath(0x26, path, false));
+  EXPECT_EQ(getLastError(), error::FileNotFound);
+  EXPECT_TRUE(getSpecialFolderPath(0x26, path, true));
+  EXPECT_TRUE(TempDrive::exists(drive.driveC() + "/Program Files"));
+  EXPECT_FALSE(getSpecialFolderPath(0x7777, path, true));
+  EXPECT_EQ(getLastError(), error::InvalidParameter);
+}
+
+TEST(HostDrives, LoginName) {
+  ScopedVariable user("USER", "ann");
+  EXPECT_EQ(loginName(), "ann");
+  for (const char* bad : {"", "..", "a/b", "a\\b"}) {
+    ScopedVariable other("USER", bad);
+    EXPECT_EQ(loginName(), "user") << bad;
+  }
+}
+
+TEST(HostDrives, TemporaryFolderAndVolumes) {
+  TempDrive drive;
+  std::string expected = toWindowsPath(drive.tempDir()) + "\\";
+  EXPECT_EQ(getTempPath(), expected);
+  {
+    ScopedVariable relative("TMPDIR", "relative");
+    EXPECT_EQ(getTempPath(), "Z:\\tmp\\");
+  }
+  std::string name;
+  EXPECT_TRUE(getVolumeInformation("C:\\", name));
+  EXPECT_EQ(name, "NTFS");
+  EXPECT_TRUE(getVolumeInformation("z:\\", name));
+  EXPECT_EQ(name, "NTFS");
+  EXPECT_FALSE(getVolumeInformation("Q:\\", name));
+  EXPECT_FALSE(getVolumeInformation("\\\\s", name));
+  EXPECT_EQ(getLastError(), error::BadNetPath);
+}
+
+TEST(HostDrives, LevelsAreFoundWithoutRegardToCase) {
+  TempDrive drive;
+  std::string mapped;
+  ASSERT_TRUE(mapPath("C:\\", mapped));
+  TempDrive::makeDirectory(drive.driveC() + "/Data/Sub");
+  TempDrive::writeFile(drive.driveC() + "/Data/Sub/File.TXT", "x");
+  ASSERT_TRUE(mapPath("C:\\DATA\\sub\\file.txt", mapped));
+  EXPECT_EQ(mapped, drive.driveC() + "/Data/Sub/File.TXT");
+  // A missing level keeps the text from there on.
+  ASSERT_TRUE(mapPath("C:\\data\\NEW\\x", mapped));
+  EXPECT_EQ(mapped, drive.driveC() + "/Data/NEW/x");
+  // Two entries that differ in case only: no guess.
+  TempDrive::writeFile(drive.driveC() + "/Data/ab", "1");
+  TempDrive::writeFile(drive.driveC() + "/Data/AB", "2");
+  ASSERT_TRUE(mapPath("C:\\data\\Ab", mapped));
+  EXPECT_EQ(mapped, drive.driveC() + "/Data/Ab");
+  ASSERT_TRUE(mapPath("C:\\data\\AB", mapped));
+  EXPECT_EQ(mapped, drive.driveC() + "/Data/AB");
+}
+
+}  // namespace
+}  // namespace host
