@@ -1,0 +1,51 @@
+// Static log records of the namespace zor::util.
+// One record per line, so that merges of this file stay line by line.
+#pragma once
+
+#include "zor/records.h"
+
+namespace zor::util {
+
+inline constexpr NamespaceRecord NS_zor_util{36, "NS_zor_util"};
+
+// Messages.
+inline constexpr MessageRecord MSG_CanNotChangePosition{1, u"Can not change position.", &NS_zor_util};
+inline constexpr MessageRecord MSG_CorruptZipFile{2, u"Corrupt zip file.", &NS_zor_util};
+inline constexpr MessageRecord MSG_WrongFormat{3, u"Wrong format.", &NS_zor_util};
+inline constexpr MessageRecord MSG_NoPassword{4, u"No password.", &NS_zor_util};
+inline constexpr MessageRecord MSG_BadPassword{5, u"Bad password.", &NS_zor_util};
+inline constexpr MessageRecord MSG_UnableToOpenFile{6, u"Unable to open file '[%1|Filename]'.", &NS_zor_util};
+inline constexpr MessageRecord MSG_FileNotFound{7, u"File '[%1|Filename]' not found.", &NS_zor_util};
+inline constexpr MessageRecord MSG_FileAlreadyExists{8, u"File '[%1|Filename]' already exists.", &NS_zor_util};
+inline constexpr MessageRecord MSG_CrcError{9, u"CRC error in file '[%1|Filename]'.", &NS_zor_util};
+inline constexpr MessageRecord MSG_SizeMismatch{10, u"The size of file '[%1|Filename]' does not match its directory entry.", &NS_zor_util};
+inline constexpr MessageRecord MSG_UnsupportedMethod{11, u"Compression method [%2|Method] of file '[%1|Filename]' is not supported.", &NS_zor_util};
+inline constexpr MessageRecord MSG_ZipStreamError{12, u"Zip stream error.", &NS_zor_util};
+inline constexpr MessageRecord MSG_TooManyEntries{13, u"Too many entries for the zip format.", &NS_zor_util};
+inline constexpr MessageRecord MSG_ArchiveTooBig{14, u"The archive is too big for the zip format.", &NS_zor_util};
+
+// Classes.
+inline constexpr ClassRecord CLS_CentralZipDir{"CLS_CentralZipDir", &NS_zor_util};
+inline constexpr ClassRecord CLS_ZipDecryptionStream{"CLS_ZipDecryptionStream", &NS_zor_util};
+inline constexpr ClassRecord CLS_ZipStream{"CLS_ZipStream", &NS_zor_util};
+inline constexpr ClassRecord CLS_Zipfile{"CLS_Zipfile", &NS_zor_util};
+
+// Functions.
+inline constexpr FunctionRecord FNC_ZipStream{"FNC_ZipStream", &NS_zor_util};
+inline constexpr FunctionRecord FNC_add{"FNC_add", &NS_zor_util};
+inline constexpr FunctionRecord FNC_checkPasswords{"FNC_checkPasswords", &NS_zor_util};
+inline constexpr FunctionRecord FNC_close{"FNC_close", &NS_zor_util};
+inline constexpr FunctionRecord FNC_closeStream{"FNC_closeStream", &NS_zor_util};
+inline constexpr FunctionRecord FNC_getCrc{"FNC_getCrc", &NS_zor_util};
+inline constexpr FunctionRecord FNC_getFileProperties{"FNC_getFileProperties", &NS_zor_util};
+inline constexpr FunctionRecord FNC_init{"FNC_init", &NS_zor_util};
+inline constexpr FunctionRecord FNC_isEncrypted{"FNC_isEncrypted", &NS_zor_util};
+inline constexpr FunctionRecord FNC_open{"FNC_open", &NS_zor_util};
+inline constexpr FunctionRecord FNC_openReadStream{"FNC_openReadStream", &NS_zor_util};
+inline constexpr FunctionRecord FNC_openWriteStream{"FNC_openWriteStream", &NS_zor_util};
+inline constexpr FunctionRecord FNC_read{"FNC_read", &NS_zor_util};
+inline constexpr FunctionRecord FNC_readNext{"FNC_readNext", &NS_zor_util};
+inline constexpr FunctionRecord FNC_setPosition{"FNC_setPosition", &NS_zor_util};
+inline constexpr FunctionRecord FNC_write{"FNC_write", &NS_zor_util};
+
+}  // namespace zor::util
