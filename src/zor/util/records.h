@@ -46,6 +46,7 @@ inline constexpr FunctionRecord FNC_openWriteStream{"FNC_openWriteStream", &NS_z
 inline constexpr FunctionRecord FNC_read{"FNC_read", &NS_zor_util};
 inline constexpr FunctionRecord FNC_readNext{"FNC_readNext", &NS_zor_util};
 inline constexpr FunctionRecord FNC_setPosition{"FNC_setPosition", &NS_zor_util};
+inline constexpr FunctionRecord FNC_test{"FNC_test", &NS_zor_util};
 inline constexpr FunctionRecord FNC_write{"FNC_write", &NS_zor_util};
 
 }  // namespace zor::util

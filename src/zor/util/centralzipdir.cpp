@@ -1,0 +1,271 @@
+#include "zor/util/centralzipdir.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "zor/exception.h"
+#include "zor/util/records.h"
+#include "zor/util/zipformat.h"
+
+namespace zor::util {
+
+using namespace zipformat;
+
+namespace {
+
+const char* const kSource = "util/centralzipdir";
+constexpr std::uint32_t kWindow = 4096;
+constexpr std::uint32_t kCacheSize = 4096;
+
+bool pathLess(const std::unique_ptr<ZipEntry>& a, const std::unique_ptr<ZipEntry>& b) {
+  return a->path.compareText(b->path.getText()) < 0;
+}
+
+// Reads up to `count` bytes at `position`; returns how many came.
+std::uint32_t readAt(base::StreamBase& stream, std::uint32_t position, std::uint8_t* buffer, std::uint32_t count) {
+  stream.setPosition(position);
+  std::uint32_t total = 0;
+  while (total < count) {
+    std::uint32_t got = stream.read(buffer + total, count - total);
+    if (got == 0) break;
+    total += got;
+  }
+  return total;
+}
+
+}  // namespace
+
+CentralZipDir::CentralZipDir(base::SmartPointer<base::StreamBase> stream) : stream_(std::move(stream)) {}
+
+CentralZipDir::~CentralZipDir() = default;
+
+void CentralZipDir::initEmpty(std::uint32_t offset) {
+  entries_.clear();
+  offset_ = offset;
+  readPosition_ = 0;
+  recordsRead_ = 0;
+  recordCount_ = 0;
+  entryCount_ = 0;
+  endRecordPosition_ = offset;
+  comment_.clear();
+}
+
+void CentralZipDir::init() {
+  std::uint32_t size = stream_->getSize();
+  if (size >= endRecordSize) {
+    // An archive without a comment ends with its end record.
+    if (tryEndRecord(size - endRecordSize, size, false)) return;
+
+    // Else windows of 4096 bytes from the end backwards, overlapping by 4 so that a signature
+    // across a border is seen; every position is tried once, the highest first, so the last
+    // valid end record wins over an earlier one (of an embedded or a superseded archive).
+    std::vector<std::uint8_t> window(kWindow);
+    std::uint32_t untried = size - endRecordSize;  // positions from here on were tried
+    std::uint32_t start = size > kWindow ? size - kWindow : 0;
+    for (;;) {
+      std::uint32_t length = readAt(*stream_, start, window.data(), std::min(kWindow, size - start));
+      if (length >= 4 && untried > start) {
+        std::uint32_t top = std::min(length - 4, untried - start - 1);
+        for (std::uint32_t i = top + 1; i-- > 0;) {
+          if (window[i] == 'P' && window[i + 1] == 'K' && window[i + 2] == 5 && window[i + 3] == 6 &&
+              tryEndRecord(start + i, size, true)) {
+            return;
+          }
+        }
+      }
+      untried = std::min(untried, start);
+      if (start == 0) break;
+      start = start > kWindow - 4 ? start - (kWindow - 4) : 0;
+    }
+  }
+  raise(MSG_WrongFormat, FNC_init, CLS_CentralZipDir, kSource, 112);
+}
+
+bool CentralZipDir::tryEndRecord(std::uint32_t position, std::uint32_t size, bool checkDirectory) {
+  if (static_cast<std::uint64_t>(position) + endRecordSize > size) return false;
+  std::uint8_t record[endRecordSize];
+  if (readAt(*stream_, position, record, endRecordSize) != endRecordSize) return false;
+  if (get32(record) != endRecordSignature) return false;
+  std::uint16_t total = get16(record + 10);
+  std::uint32_t directoryOffset = get32(record + 16);
+  std::uint16_t commentLength = get16(record + 20);
+  if (checkDirectory) {
+    std::uint8_t signature[4];
+    if (static_cast<std::uint64_t>(directoryOffset) + 4 > size ||
+        readAt(*stream_, directoryOffset, signature, 4) != 4 || get32(signature) != centralHeaderSignature) {
+      return false;
+    }
+  }
+  std::vector<std::uint8_t> comment(commentLength);
+  std::uint32_t got = readAt(*stream_, position + endRecordSize, comment.data(), commentLength);
+  comment_.clear();
+  for (std::uint32_t i = 0; i + 1 < got; i += 2) comment_.push_back(static_cast<char16_t>(get16(&comment[i])));
+
+  entries_.clear();
+  offset_ = directoryOffset;
+  readPosition_ = directoryOffset;
+  recordsRead_ = 0;
+  recordCount_ = total;
+  entryCount_ = total;
+  endRecordPosition_ = position;
+  return true;
+}
+
+const std::uint8_t* CentralZipDir::fetch(std::uint32_t position, std::uint32_t count) {
+  std::uint64_t end = static_cast<std::uint64_t>(position) + count;
+  if (position >= cacheStart_ && end <= static_cast<std::uint64_t>(cacheStart_) + cache_.size()) {
+    return cache_.data() + (position - cacheStart_);
+  }
+  if (end > maximumOffset + 1) return nullptr;
+  cache_.resize(std::max(count, kCacheSize));
+  cacheStart_ = position;
+  std::uint32_t got = readAt(*stream_, position, cache_.data(), static_cast<std::uint32_t>(cache_.size()));
+  cache_.resize(got);
+  return got >= count ? cache_.data() : nullptr;
+}
+
+std::unique_ptr<ZipEntry> CentralZipDir::readRecord() {
+  const std::uint8_t* p = fetch(readPosition_, centralHeaderSize);
+  if (p == nullptr || get32(p) != centralHeaderSignature) {
+    raise(MSG_WrongFormat, FNC_readNext, CLS_CentralZipDir, kSource, 166);
+  }
+  auto entry = std::make_unique<ZipEntry>();
+  entry->versionMadeBy = get16(p + 4);
+  entry->versionNeeded = get16(p + 6);
+  entry->flags = get16(p + 8);
+  entry->method = get16(p + 10);
+  entry->time = get16(p + 12);
+  entry->date = get16(p + 14);
+  entry->crc = get32(p + 16);
+  entry->compressedSize = get32(p + 20);
+  entry->uncompressedSize = get32(p + 24);
+  entry->nameLength = get16(p + 28);
+  entry->extraLength = get16(p + 30);
+  entry->commentLength = get16(p + 32);
+  entry->diskNumberStart = get16(p + 34);
+  entry->internalAttributes = get16(p + 36);
+  entry->externalAttributes = get32(p + 38);
+  entry->localHeaderOffset = get32(p + 42);
+  const std::uint8_t* name = fetch(readPosition_ + centralHeaderSize, entry->nameLength);
+  if (name == nullptr) raise(MSG_WrongFormat, FNC_readNext, CLS_CentralZipDir, kSource, 186);
+  entry->name.assign(reinterpret_cast<const char*>(name), entry->nameLength);
+  entry->path = fromEntryName(entry->name, entry->isDirectory);
+
+  std::uint64_t next = static_cast<std::uint64_t>(readPosition_) + centralHeaderSize + entry->nameLength +
+                       entry->extraLength + entry->commentLength;
+  if (next > maximumOffset) raise(MSG_WrongFormat, FNC_readNext, CLS_CentralZipDir, kSource, 193);
+  readPosition_ = static_cast<std::uint32_t>(next);
+  ++recordsRead_;
+  return entry;
+}
+
+void CentralZipDir::insertSorted(std::unique_ptr<ZipEntry> entry) {
+  auto at = std::upper_bound(entries_.begin(), entries_.end(), entry, pathLess);
+  entries_.insert(at, std::move(entry));
+}
+
+bool CentralZipDir::readNext() {
+  if (recordsRead_ >= recordCount_) return false;
+  insertSorted(readRecord());
+  return true;
+}
+
+void CentralZipDir::readAll() {
+  if (recordsRead_ >= recordCount_) return;
+  entries_.reserve(entries_.size() + (recordCount_ - recordsRead_));
+  while (recordsRead_ < recordCount_) entries_.push_back(readRecord());
+  std::stable_sort(entries_.begin(), entries_.end(), pathLess);
+  cache_.clear();
+  cache_.shrink_to_fit();
+}
+
+ZipEntry* CentralZipDir::getEntry(std::uint32_t index) {
+  while (entries_.size() <= index && readNext()) {
+  }
+  return index < entries_.size() ? entries_[index].get() : nullptr;
+}
+
+ZipEntry* CentralZipDir::find(const os::WindowsPath& path) {
+  auto lower = std::lower_bound(entries_.begin(), entries_.end(), path,
+                                [](const std::unique_ptr<ZipEntry>& e, const os::WindowsPath& p) {
+                                  return e->path.compareText(p.getText()) < 0;
+                                });
+  if (lower != entries_.end() && (*lower)->path.compareText(path.getText()) == 0) return lower->get();
+  while (recordsRead_ < recordCount_) {
+    std::unique_ptr<ZipEntry> entry = readRecord();
+    ZipEntry* raw = entry.get();
+    insertSorted(std::move(entry));
+    if (raw->path.compareText(path.getText()) == 0) return raw;
+  }
+  return nullptr;
+}
+
+std::uint32_t CentralZipDir::indexOf(const os::WindowsPath& path) {
+  readAll();
+  auto lower = std::lower_bound(entries_.begin(), entries_.end(), path,
+                                [](const std::unique_ptr<ZipEntry>& e, const os::WindowsPath& p) {
+                                  return e->path.compareText(p.getText()) < 0;
+                                });
+  return static_cast<std::uint32_t>(lower - entries_.begin());
+}
+
+ZipEntry& CentralZipDir::add(std::unique_ptr<ZipEntry> entry) {
+  readAll();
+  if (entryCount_ >= maximumEntries) raise(MSG_TooManyEntries, FNC_add, CLS_CentralZipDir, kSource, 251);
+  ZipEntry& added = *entry;
+  insertSorted(std::move(entry));
+  ++entryCount_;
+  modified_ = true;
+  return added;
+}
+
+void CentralZipDir::write() {
+  if (!modified_) return;
+  readAll();
+  std::string out;
+  RecordWriter record(out);
+  for (const std::unique_ptr<ZipEntry>& e : entries_) {
+    // Extra fields and comments of other producers are not kept: their lengths are written as 0.
+    record.u32(centralHeaderSignature)
+        .u16(e->versionMadeBy)
+        .u16(e->versionNeeded)
+        .u16(e->flags)
+        .u16(e->method)
+        .u16(e->time)
+        .u16(e->date)
+        .u32(e->crc)
+        .u32(e->compressedSize)
+        .u32(e->uncompressedSize)
+        .u16(static_cast<std::uint16_t>(e->name.size()))
+        .u16(0)
+        .u16(0)
+        .u16(e->diskNumberStart)
+        .u16(e->internalAttributes)
+        .u32(e->externalAttributes)
+        .u32(e->localHeaderOffset)
+        .bytes(e->name);
+  }
+  std::uint64_t directorySize = out.size();
+  auto count = static_cast<std::uint16_t>(entries_.size());
+  auto commentBytes = static_cast<std::uint16_t>(std::min<std::size_t>(comment_.size(), 0x7FFF) * 2);
+  record.u32(endRecordSignature)
+      .u16(0)
+      .u16(0)
+      .u16(count)
+      .u16(count)
+      .u32(static_cast<std::uint32_t>(directorySize))
+      .u32(offset_)
+      .u16(commentBytes);
+  for (std::size_t i = 0; i < commentBytes / 2u; ++i) record.u16(comment_[i]);
+  if (offset_ + static_cast<std::uint64_t>(out.size()) > maximumOffset) {
+    raise(MSG_ArchiveTooBig, FNC_write, CLS_CentralZipDir, kSource, 298);
+  }
+  cache_.clear();
+  stream_->setPosition(offset_);
+  stream_->write(reinterpret_cast<const std::uint8_t*>(out.data()), static_cast<std::uint32_t>(out.size()));
+  stream_->flush();
+  endRecordPosition_ = offset_ + static_cast<std::uint32_t>(directorySize);
+  modified_ = false;
+}
+
+}  // namespace zor::util

@@ -1,0 +1,101 @@
+// The central directory of a ZIP archive: its entries, read lazily and kept sorted by path.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "zor/base/streambase.h"
+#include "zor/os/windowspath.h"
+
+namespace zor::util {
+
+// One entry of the archive, as its central record describes it.
+struct ZipEntry {
+  std::uint16_t versionMadeBy = 0;
+  std::uint16_t versionNeeded = 10;
+  std::uint16_t flags = 0;
+  std::uint16_t method = 8;
+  std::uint16_t time = 0;
+  std::uint16_t date = 0;
+  std::uint32_t crc = 0;
+  std::uint32_t compressedSize = 0;
+  std::uint32_t uncompressedSize = 0;
+  std::uint16_t nameLength = 0;
+  std::uint16_t extraLength = 0;
+  std::uint16_t commentLength = 0;
+  std::uint16_t diskNumberStart = 0;
+  std::uint16_t internalAttributes = 0;
+  std::uint32_t externalAttributes = 0;
+  std::uint32_t localHeaderOffset = 0;
+  os::WindowsPath path;
+  bool isDirectory = false;
+  std::string name;  // the stored name bytes
+
+
+  bool isEncrypted() const { return (flags & 0x0001) != 0; }
+  bool hasDataDescriptor() const { return (flags & 0x0008) != 0; }
+};
+
+class CentralZipDir {
+ public:
+  explicit CentralZipDir(base::SmartPointer<base::StreamBase> stream);
+  ~CentralZipDir();
+  CentralZipDir(const CentralZipDir&) = delete;
+  CentralZipDir& operator=(const CentralZipDir&) = delete;
+
+  // Finds the end record and takes the directory's offset and entry count from it; reads no
+  // entry yet. Raises "Wrong format." when there is none.
+  void init();
+  // No archive yet: no entries, the directory (and the first new entry) goes at `offset`.
+  void initEmpty(std::uint32_t offset);
+
+  // Reads the next central record and inserts its entry in sorted position; false when every
+  // record has been read.
+  bool readNext();
+  // Reads every remaining record.
+  void readAll();
+  // The entry at `index` of the sorted list, reading until that many are loaded; null beyond.
+  ZipEntry* getEntry(std::uint32_t index);
+  // The entry with this path (letter case ignored), reading only as far as needed; null when absent.
+  ZipEntry* find(const os::WindowsPath& path);
+  // Where the path is or would be in the sorted list of all entries.
+  std::uint32_t indexOf(const os::WindowsPath& path);
+  // Adds a new entry (all records are loaded first); raises "Too many entries for the zip
+  // format." when the format cannot count it. The directory is then modified.
+  ZipEntry& add(std::unique_ptr<ZipEntry> entry);
+  // Writes the directory and the end record at the directory offset when modified.
+  void write();
+
+  std::uint32_t getEntryCount() const { return entryCount_; }
+  std::uint32_t getLoadedCount() const { return static_cast<std::uint32_t>(entries_.size()); }
+  std::uint32_t getOffset() const { return offset_; }
+  void setOffset(std::uint32_t offset) { offset_ = offset; }
+  // Position of the end record that init found.
+  std::uint32_t getEndRecordPosition() const { return endRecordPosition_; }
+  bool isModified() const { return modified_; }
+  const WString& getComment() const { return comment_; }
+
+ private:
+  bool tryEndRecord(std::uint32_t position, std::uint32_t size, bool checkDirectory);
+  // The `count` bytes at `position`, through a read-ahead buffer; null when the stream holds fewer.
+  const std::uint8_t* fetch(std::uint32_t position, std::uint32_t count);
+  std::unique_ptr<ZipEntry> readRecord();
+  void insertSorted(std::unique_ptr<ZipEntry> entry);
+
+  base::SmartPointer<base::StreamBase> stream_;
+  std::vector<std::unique_ptr<ZipEntry>> entries_;
+  std::uint32_t offset_ = 0;
+  std::uint32_t readPosition_ = 0;
+  std::uint32_t recordsRead_ = 0;
+  std::uint32_t recordCount_ = 0;  // records in the stream's directory
+  std::uint32_t entryCount_ = 0;   // those and the entries added since
+  std::uint32_t endRecordPosition_ = 0;
+  bool modified_ = false;
+  WString comment_;
+  std::vector<std::uint8_t> cache_;
+  std::uint32_t cacheStart_ = 0;
+};
+
+}  // namespace zor::util

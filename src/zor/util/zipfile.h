@@ -1,0 +1,128 @@
+// A ZIP archive in a random-access stream: a plain archive file, a new archive, or an archive
+// appended to a larger file (its offsets counted from the start of that file).
+//
+// One disk, 32-bit sizes and offsets, the methods stored and deflate, the traditional PKWARE
+// encryption. One entry stream is open at a time.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "zor/base/mutex.h"
+#include "zor/base/smartbody.h"
+#include "zor/base/streambase.h"
+#include "zor/os/win32/windowsfileproperties.h"
+#include "zor/util/centralzipdir.h"
+
+namespace zor::util {
+
+class ZipStream;
+
+using ZipPassword = std::vector<std::uint8_t>;
+
+class Zipfile : public base::SmartBodyTmpl<base::Mutex> {
+ public:
+  // State bits.
+  static constexpr std::uint32_t stateOpen = 0x01;
+  static constexpr std::uint32_t stateReading = 0x02;
+  static constexpr std::uint32_t stateWriting = 0x04;
+  static constexpr std::uint32_t stateEnd = 0x08;
+
+  // Reads the archive's end record unless the stream is empty or `create` is set; in those cases
+  // the archive starts empty and new entries follow whatever the stream holds.
+  Zipfile(base::SmartPointer<base::StreamBase> stream, bool create);
+  // Closes the open entry and writes the central directory when it changed; a zor::Exception
+  // from that is swallowed.
+  ~Zipfile() override;
+
+  // Opens an entry for reading; mode 1 is the only mode.
+  void open(const os::WindowsPath& path, std::int32_t mode, const ZipPassword& password);
+  void openReadStream(ZipEntry& entry, const ZipPassword& password);
+  // Adds a new entry and opens it for writing; encrypted when a password is given.
+  void openWriteStream(const os::WindowsPath& path, const ZipPassword& password,
+                       const os::WindowsFileProperties& properties);
+
+  // Reads the open entry. Its data are checked against the directory: delivering more or fewer
+  // bytes than its size, or bytes whose CRC-32 differs, raises an error instead of ending.
+  std::uint32_t read(std::uint8_t* buffer, std::uint32_t count);
+  void write(const std::uint8_t* buffer, std::uint32_t count);
+  void closeStream();
+  // Closes the open entry, then writes the central directory if an entry was added.
+  void commit();
+
+  // Whether the password opens the encrypted entries (by their check bytes); with `firstOnly`
+  // only the first encrypted entry is tried.
+  bool checkPasswords(const ZipPassword& password, bool firstOnly);
+  // Reads every entry and compares it with its directory record.
+  bool test(const ZipPassword& password);
+  std::uint32_t getCrc(const os::WindowsPath& path);
+  void getFileProperties(const os::WindowsPath& path, os::WindowsFileProperties& properties);
+  bool isEncrypted(const os::WindowsPath& path);
+  ZipEntry* findEntry(const os::WindowsPath& path) { return directory_.find(path); }
+  std::uint32_t getEntryCount() { return directory_.getEntryCount(); }
+  // The path of the entry at `index` in path order.
+  os::WindowsPath getEntryPath(std::uint32_t index);
+  std::uint32_t indexOf(const os::WindowsPath& path) { return directory_.indexOf(path); }
+
+  std::uint32_t getState() const { return state_; }
+  ZipEntry* getCurrentEntry() const { return current_; }
+  std::uint32_t getBytesRead() const { return bytesRead_; }
+  std::uint32_t getWritePosition() const { return writePosition_; }
+  CentralZipDir& getDirectory() { return directory_; }
+  base::SmartPointer<base::StreamBase> getStream() const { return stream_; }
+
+ private:
+  struct LocalHeader {
+    std::uint16_t flags;
+    std::uint16_t method;
+    std::uint32_t crc;
+    std::uint32_t compressedSize;
+    std::uint32_t uncompressedSize;
+    std::uint32_t dataOffset;  // after the name and extra field of the local header
+  };
+
+  LocalHeader readLocalHeader(const ZipEntry& entry, const FunctionRecord& function);
+  ZipEntry& requireEntry(const os::WindowsPath& path, const FunctionRecord& function, std::int32_t line);
+  // Compares what was read with the entry once its data ended; raises on a difference.
+  void finishReading();
+  void resetStreams();
+
+  base::SmartPointer<base::StreamBase> stream_;
+  CentralZipDir directory_;
+  std::uint32_t state_ = 0;
+  std::uint32_t writePosition_ = 0;
+  std::uint32_t crc_ = 0;
+  ZipEntry* current_ = nullptr;
+  std::uint32_t bytesRead_ = 0;
+  base::SmartPointer<base::StreamBase> coder_;  // inflating or deflating stream of the open entry
+  base::SmartPointer<base::StreamBase> raw_;    // the data of a stored entry (decrypted)
+  ZipStream* deflater_ = nullptr;               // the deflating stream held by coder_
+};
+
+// The open entry of a Zipfile as a stream.
+class ZipfileStream : public base::StreamBase {
+ public:
+  explicit ZipfileStream(base::SmartPointer<Zipfile> zipfile);
+  // Closes the entry; a zor::Exception from that is swallowed.
+  ~ZipfileStream() override;
+
+  using StreamBase::write;
+
+  // The open entry's uncompressed size.
+  std::uint32_t getSize() override;
+  void setPosition(std::uint32_t) override {}
+  std::uint32_t getPosition() override { return zipfile_->getBytesRead(); }
+  std::uint32_t read(std::uint8_t* buffer, std::uint32_t count) override { return zipfile_->read(buffer, count); }
+  void write(const std::uint8_t* bytes, std::uint32_t count) override { zipfile_->write(bytes, count); }
+  void close() override { zipfile_->closeStream(); }
+  void flush() override {}
+  bool isOpen() override { return (zipfile_->getState() & Zipfile::stateOpen) != 0; }
+
+  base::SmartPointer<Zipfile> getZipfile() const { return zipfile_; }
+
+ private:
+  base::SmartPointer<Zipfile> zipfile_;
+};
+
+}  // namespace zor::util

@@ -1,0 +1,77 @@
+// The record layouts of the ZIP format and the conversions of its fields: little-endian numbers,
+// MS-DOS dates and times, entry names.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "zor/ansitime.h"
+#include "zor/os/windowspath.h"
+
+namespace zor::util::zipformat {
+
+inline constexpr std::uint32_t localHeaderSignature = 0x04034b50;
+inline constexpr std::uint32_t centralHeaderSignature = 0x02014b50;
+inline constexpr std::uint32_t endRecordSignature = 0x06054b50;
+
+inline constexpr std::uint32_t localHeaderSize = 30;    // up to the name
+inline constexpr std::uint32_t centralHeaderSize = 46;  // up to the name
+inline constexpr std::uint32_t endRecordSize = 22;      // up to the comment
+inline constexpr std::uint32_t dataDescriptorSize = 12;
+// Offset of CRC-32, compressed and uncompressed size in a local header.
+inline constexpr std::uint32_t localCrcOffset = 14;
+
+inline constexpr std::uint16_t flagEncrypted = 0x0001;
+inline constexpr std::uint16_t flagDataDescriptor = 0x0008;
+inline constexpr std::uint16_t methodStored = 0;
+inline constexpr std::uint16_t methodDeflated = 8;
+
+// The largest count of entries and the largest size or offset the format holds.
+inline constexpr std::uint32_t maximumEntries = 0xFFFF;
+inline constexpr std::uint64_t maximumOffset = 0xFFFFFFFFull;
+
+inline std::uint16_t get16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+inline std::uint32_t get32(const std::uint8_t* p) {
+  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+// Appends little-endian fields to a byte string.
+class RecordWriter {
+ public:
+  explicit RecordWriter(std::string& out) : out_(out) {}
+  RecordWriter& u16(std::uint16_t value) {
+    out_.push_back(static_cast<char>(value & 0xFF));
+    out_.push_back(static_cast<char>(value >> 8));
+    return *this;
+  }
+  RecordWriter& u32(std::uint32_t value) {
+    for (int shift = 0; shift < 32; shift += 8) out_.push_back(static_cast<char>((value >> shift) & 0xFF));
+    return *this;
+  }
+  RecordWriter& bytes(const std::string& text) {
+    out_ += text;
+    return *this;
+  }
+
+ private:
+  std::string& out_;
+};
+
+struct DosDateTime {
+  std::uint16_t date;
+  std::uint16_t time;
+};
+
+// The local broken-down time in MS-DOS form, seconds halved; times before 1980 become
+// 1980-01-01 00:00:00 and times after 2107 become 2107-12-31 23:59:58.
+DosDateTime toDosDateTime(const AnsiTime& time);
+// The time set field by field from an MS-DOS date and time (seconds even).
+AnsiTime fromDosDateTime(std::uint16_t date, std::uint16_t time);
+
+// The stored name of a path: no drive, "/" for "\", no leading "./"; narrow text.
+std::string toEntryName(const os::WindowsPath& path);
+// The path of a stored name; a trailing "/" is dropped and marks a directory.
+os::WindowsPath fromEntryName(const std::string& name, bool& isDirectory);
+
+}  // namespace zor::util::zipformat
