@@ -1,0 +1,618 @@
+#include "zor/util/zipfile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "ziptest.h"
+#include "zor/util/crc32.h"
+#include "zor/util/zipcryptokeys.h"
+#include "zor/util/zipfileparser.h"
+#include "zor/util/zipformat.h"
+
+namespace zor::util {
+namespace {
+
+using base::MemoryStream;
+using base::SmartPointer;
+using os::WindowsFileProperties;
+using os::WindowsPath;
+using test::expectUtilFailure;
+using test::raised;
+using test::sampleData;
+
+const ZipPassword kNone;
+const ZipPassword kPassword = test::bytesOf("0123456789abcdef0123456789ABCDEF");
+
+SmartPointer<MemoryStream> streamWith(const std::string& data) {
+  SmartPointer<MemoryStream> stream(new MemoryStream(4096));
+  if (!data.empty()) {
+    stream->write(reinterpret_cast<const std::uint8_t*>(data.data()), static_cast<std::uint32_t>(data.size()));
+  }
+  return stream;
+}
+
+WindowsFileProperties propertiesAt(std::int64_t time, std::uint32_t attributes = 0x20) {
+  WindowsFileProperties properties;
+  properties.setLastWriteTime(AnsiTime(time));
+  properties.setAttributes(attributes);
+  return properties;
+}
+
+void addEntry(Zipfile& zip, const WString& path, const std::string& data, const ZipPassword& password,
+              const WindowsFileProperties& properties = propertiesAt(1600000000)) {
+  zip.openWriteStream(WindowsPath(path), password, properties);
+  // In uneven pieces, as a copy from another stream would.
+  for (std::size_t at = 0; at < data.size(); at += 3000) {
+    auto n = static_cast<std::uint32_t>(std::min<std::size_t>(3000, data.size() - at));
+    zip.write(reinterpret_cast<const std::uint8_t*>(data.data() + at), n);
+  }
+  zip.closeStream();
+}
+
+std::string readEntry(Zipfile& zip, const WString& path, const ZipPassword& password) {
+  zip.open(WindowsPath(path), 1, password);
+  std::string out;
+  std::uint8_t buffer[4096];
+  for (std::uint32_t got; (got = zip.read(buffer, sizeof buffer)) != 0;) out.append(reinterpret_cast<char*>(buffer), got);
+  zip.closeStream();
+  return out;
+}
+
+std::uint16_t get16(const std::string& bytes, std::size_t at) {
+  return zipformat::get16(reinterpret_cast<const std::uint8_t*>(bytes.data() + at));
+}
+std::uint32_t get32(const std::string& bytes, std::size_t at) {
+  return zipformat::get32(reinterpret_cast<const std::uint8_t*>(bytes.data() + at));
+}
+void put16(std::string& bytes, std::size_t at, std::uint16_t value) {
+  bytes[at] = static_cast<char>(value);
+  bytes[at + 1] = static_cast<char>(value >> 8);
+}
+void put32(std::string& bytes, std::size_t at, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(value >> (8 * i));
+}
+
+// Offset of the central record of `name` in an archive without a comment.
+std::size_t centralRecordOf(const std::string& archive, const std::string& name) {
+  std::size_t at = get32(archive, archive.size() - 22 + 16);
+  while (get32(archive, at) == zipformat::centralHeaderSignature) {
+    std::uint16_t n = get16(archive, at + 28);
+    if (archive.compare(at + 46, n, name) == 0) return at;
+    at += 46 + n + get16(archive, at + 30) + get16(archive, at + 32);
+  }
+  ADD_FAILURE() << "no central record of " << name;
+  return 0;
+}
+
+// An archive with a stored-size text entry "a.txt" and a larger one "data.bin".
+struct Sample {
+  std::string text = "hello, world\n";
+  std::string data = sampleData(70000, true);
+  std::string build(const ZipPassword& password) {
+    SmartPointer<MemoryStream> stream = streamWith("");
+    {
+      SmartPointer<Zipfile> zip(new Zipfile(stream, false));
+      addEntry(*zip, u"a.txt", text, password);
+      addEntry(*zip, u"data.bin", data, password);
+    }
+    return test::contentsOf(*stream);
+  }
+};
+
+TEST(ZipfileTest, RoundTripOfPlainEncryptedAndEmptyEntries) {
+  SmartPointer<MemoryStream> stream = streamWith("");
+  std::string big = sampleData(200000, false, 7);
+  std::string text = sampleData(10000, true, 8);
+  {
+    SmartPointer<Zipfile> zip(new Zipfile(stream, false));
+    addEntry(*zip, u"FILE00001", text, kPassword);
+    addEntry(*zip, u"FILE00002", big, kNone);
+    addEntry(*zip, u"__info__", "<script/>", kPassword);
+    addEntry(*zip, u"empty", "", kNone);
+    addEntry(*zip, u"empty.enc", "", kPassword);
+    addEntry(*zip, u"sub\\dir\\Text.txt", text, kNone);
+    EXPECT_EQ(zip->getEntryCount(), 6u);
+    zip->commit();
+  }
+  SmartPointer<Zipfile> zip(new Zipfile(stream, false));
+  ASSERT_EQ(zip->getEntryCount(), 6u);
+  // Path order without regard to case: "_" sorts before letters.
+  std::vector<std::string> paths;
+  for (std::uint32_t i = 0; i < 6; ++i) paths.push_back(test::narrow(zip->getEntryPath(i).getText()));
+  EXPECT_EQ(paths, (std::vector<std::string>{"__info__", "empty", "empty.enc", "FILE00001", "FILE00002",
+                                              "sub\\dir\\Text.txt"}));
+  EXPECT_EQ(readEntry(*zip, u"file00001", kPassword), text);
+  EXPECT_EQ(readEntry(*zip, u"FILE00002", kNone), big);
+  EXPECT_EQ(readEntry(*zip, u"__info__", kPassword), "<script/>");
+  EXPECT_EQ(readEntry(*zip, u"empty", kNone), "");
+  EXPECT_EQ(readEntry(*zip, u"empty.enc", kPassword), "");
+  EXPECT_EQ(readEntry(*zip, u"SUB\\DIR\\text.txt", kNone), text);
+  EXPECT_TRUE(zip->test(kPassword));
+  EXPECT_TRUE(zip->checkPasswords(kPassword, false));
+  EXPECT_TRUE(zip->isEncrypted(WindowsPath(u"__info__")));
+  EXPECT_FALSE(zip->isEncrypted(WindowsPath(u"FILE00002")));
+  EXPECT_EQ(zip->getCrc(WindowsPath(u"FILE00002")), updateCrc32(crc32Initial, big.data(), 200000));
+  EXPECT_EQ(zip->getCrc(WindowsPath(u"empty")), 0u);
+}
+
+TEST(ZipfileTest, EntryStreamReadsTheOpenEntry) {
+  Sample sample;
+  SmartPointer<Zipfile> zip(new Zipfile(streamWith(sample.build(kNone)), false));
+  zip->open(WindowsPath(u"data.bin"), 1, kNone);
+  SmartPointer<ZipfileStream> entry(new ZipfileStream(zip));
+  EXPECT_TRUE(entry->isOpen());
+  EXPECT_EQ(entry->getSize(), sample.data.size());
+  std::uint8_t buffer[100];
+  EXPECT_EQ(entry->read(buffer, 100), 100u);
+  EXPECT_EQ(entry->getPosition(), 100u);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), 100), sample.data.substr(0, 100));
+  EXPECT_EQ(test::readAll(*entry), sample.data.substr(100));
+  entry->close();
+  EXPECT_FALSE(entry->isOpen());
+  EXPECT_EQ(zip->getState(), 0u);
+}
+
+TEST(ZipfileTest, WrittenLayoutWithAndWithoutPassword) {
+  Sample sample;
+  std::string plain = sample.build(kNone);
+  // Local header: version 10, flags 0, deflate, CRC and sizes patched, no extra field.
+  EXPECT_EQ(get32(plain, 0), zipformat::localHeaderSignature);
+  EXPECT_EQ(get16(plain, 4), 10);
+  EXPECT_EQ(get16(plain, 6), 0);
+  EXPECT_EQ(get16(plain, 8), 8);
+  EXPECT_EQ(get32(plain, 14), updateCrc32(0, sample.text.data(), 13));
+  EXPECT_EQ(get32(plain, 22), 13u);
+  EXPECT_EQ(get16(plain, 26), 5);
+  EXPECT_EQ(get16(plain, 28), 0);
+  EXPECT_EQ(plain.substr(30, 5), "a.txt");
+  std::size_t central = centralRecordOf(plain, "a.txt");
+  EXPECT_EQ(get16(plain, central + 4), 0);  // made by
+  EXPECT_EQ(get32(plain, central + 38), 0x20u);  // the attribute word
+  EXPECT_EQ(get32(plain, central + 42), 0u);
+  EXPECT_EQ(get32(plain, central + 20), get32(plain, 18));
+
+  std::string encrypted = sample.build(kPassword);
+  EXPECT_EQ(get16(encrypted, 6), 9);
+  EXPECT_EQ(get32(encrypted, 14), 0u);
+  EXPECT_EQ(get32(encrypted, 18), 0u);
+  EXPECT_EQ(get32(encrypted, 22), 0u);
+  central = centralRecordOf(encrypted, "a.txt");
+  std::uint32_t compressed = get32(encrypted, central + 20);
+  EXPECT_EQ(compressed, get32(plain, 18) + 12);  // the header counts
+  // The descriptor (CRC, sizes, no signature) follows the data.
+  std::size_t descriptor = 30 + 5 + compressed;
+  EXPECT_EQ(get32(encrypted, descriptor), get32(encrypted, central + 16));
+  EXPECT_EQ(get32(encrypted, descriptor + 4), compressed);
+  EXPECT_EQ(get32(encrypted, descriptor + 8), 13u);
+  EXPECT_EQ(get32(encrypted, descriptor + 12), zipformat::localHeaderSignature);
+  EXPECT_EQ(get32(encrypted, centralRecordOf(encrypted, "data.bin") + 42), descriptor + 12);
+  // The end record: both counts, size and offset of the directory, no comment.
+  std::size_t end = encrypted.size() - 22;
+  EXPECT_EQ(get32(encrypted, end), zipformat::endRecordSignature);
+  EXPECT_EQ(get16(encrypted, end + 8), 2);
+  EXPECT_EQ(get16(encrypted, end + 10), 2);
+  EXPECT_EQ(get32(encrypted, end + 16), centralRecordOf(encrypted, "a.txt"));
+  EXPECT_EQ(get32(encrypted, end + 12), end - get32(encrypted, end + 16));
+}
+
+TEST(ZipfileTest, TwoEncryptionsOfTheSameDataDifferAndBothDecrypt) {
+  Sample sample;
+  std::string first = sample.build(kPassword);
+  std::string second = sample.build(kPassword);
+  EXPECT_NE(first.substr(35, 12), second.substr(35, 12));  // random header bytes
+  for (const std::string& archive : {first, second}) {
+    SmartPointer<Zipfile> zip(new Zipfile(streamWith(archive), false));
+    EXPECT_EQ(readEntry(*zip, u"data.bin", kPassword), sample.data);
+  }
+}
+
+TEST(ZipfileTest, NamesTimesAndProperties) {
+  SmartPointer<MemoryStream> stream = streamWith("");
+  {
+    SmartPointer<Zipfile> zip(new Zipfile(stream, false));
+    // 2020-09-13 12:34:57 UTC; the test process runs in UTC.
+    addEntry(*zip, u"C:.\\a\\b.txt", "x", kNone, propertiesAt(1600000497, 0x21));
+    addEntry(*zip, u"old", "y", kNone, propertiesAt(0));
+  }
+  std::string archive = test::contentsOf(*stream);
+  EXPECT_EQ(archive.substr(30, 7), "a/b.txt");
+  SmartPointer<Zipfile> zip(new Zipfile(streamWith(archive), false));
+  WindowsFileProperties properties;
+  zip->getFileProperties(WindowsPath(u"a\\b.txt"), properties);
+  AnsiTime time;
+  properties.getLastWriteTime(time);
+  EXPECT_EQ(time.toIsoString(), u"\uE0002020-09-13T12:34:56");
+  properties.getLastAccessTime(time);
+  EXPECT_EQ(time.toIsoString(), u"\uE0002020-09-13T12:34:56");
+  EXPECT_EQ(properties.getAttributes(), 0x21u);
+  zip->getFileProperties(WindowsPath(u"old"), properties);
+  properties.getLastWriteTime(time);
+  EXPECT_EQ(time.toIsoString(), u"\uE0001980-01-01T00:00:00");
+
+  for (auto& call : std::vector<std::function<void()>>{
+           [&] { zip->getCrc(WindowsPath(u"missing")); },
+           [&] { zip->getFileProperties(WindowsPath(u"missing"), properties); },
+           [&] { zip->isEncrypted(WindowsPath(u"missing")); },
+           [&] { zip->open(WindowsPath(u"missing"), 1, kNone); }}) {
+    expectUtilFailure(raised(call), MSG_FileNotFound, "File 'missing' not found.");
+  }
+  expectUtilFailure(raised([&] { zip->open(WindowsPath(u"old"), 2, kNone); }), MSG_UnableToOpenFile,
+                    "Unable to open file 'old'.");
+  expectUtilFailure(raised([&] { zip->openWriteStream(WindowsPath(u"OLD"), kNone, WindowsFileProperties()); }),
+                    MSG_FileAlreadyExists, "File 'OLD' already exists.");
+}
+
+TEST(ZipfileTest, StoredDirectoryNameMarksADirectory) {
+  bool isDirectory = false;
+  EXPECT_EQ(zipformat::fromEntryName("dir/sub/", isDirectory).getText(), u"dir\\sub");
+  EXPECT_TRUE(isDirectory);
+  EXPECT_EQ(zipformat::fromEntryName("dir/file", isDirectory).getText(), u"dir\\file");
+  EXPECT_FALSE(isDirectory);
+  EXPECT_EQ(zipformat::toEntryName(WindowsPath(u".\\a\\b")), "a/b");
+  EXPECT_EQ(zipformat::toEntryName(WindowsPath(u"D:\\x\\y")), "/x/y");
+}
+
+TEST(ZipfileTest, DosTimesAreClampedToTheirRange) {
+  auto dos = zipformat::toDosDateTime(AnsiTime(2145916799));  // 2037-12-31 23:59:59
+  EXPECT_EQ(dos.date, ((2037 - 1980) << 9) | (12 << 5) | 31);
+  EXPECT_EQ(dos.time, (23 << 11) | (59 << 5) | 29);
+  dos = zipformat::toDosDateTime(AnsiTime(315532799));  // 1979-12-31 23:59:59
+  EXPECT_EQ(dos.date, (1 << 5) | 1);
+  EXPECT_EQ(dos.time, 0);
+}
+
+// End record search.
+
+TEST(ZipfileTest, EndRecordIsFoundBehindACommentAndTrailingBytes) {
+  Sample sample;
+  std::string archive = sample.build(kNone);
+  // A comment of 3 UTF-16 units.
+  std::string commented = archive;
+  put16(commented, commented.size() - 2, 6);
+  commented += std::string("C\0o\0m\0", 6);
+  // Bytes after the end record, more than one window of them.
+  std::string trailing = archive + std::string(9000, 'T');
+  for (const std::string& bytes : {commented, trailing}) {
+    SmartPointer<Zipfile> zip(new Zipfile(streamWith(bytes), false));
+    EXPECT_EQ(zip->getEntryCount(), 2u);
+    EXPECT_EQ(readEntry(*zip, u"data.bin", kNone), sample.data);
+  }
+  SmartPointer<Zipfile> zip(new Zipfile(streamWith(commented), false));
+  EXPECT_EQ(zip->getDirectory().getComment(), u"Com");
+}
+
+TEST(ZipfileTest, AStreamWithoutAnArchiveIsTheWrongFormat) {
+  for (const std::string& bytes : {std::string("PK"), std::string(21, 'x'), sampleData(20000, false),
+                                   std::string("PK\5\6") + std::string(18, '\0') + std::string(100, 'y')}) {
+    expectUtilFailure(raised([&] { SmartPointer<Zipfile> zip(new Zipfile(streamWith(bytes), false)); }),
+                      MSG_WrongFormat, "Wrong format.");
+  }
+}
+
+TEST(ZipfileTest, AppendedArchiveWithAbsoluteOffsetsIsRead) {
+  Sample sample;
+  std::string stub = sampleData(100000, false, 3);
+  SmartPointer<MemoryStream> stream = streamWith(stub);
+  {
+    // Created behind the bytes of the stub: every offset counts from the start of the stream.
+    SmartPointer<Zipfile> zip(new Zipfile(stream, true));
+    addEntry(*zip, u"__info__", sample.text, kPassword);
+    addEntry(*zip, u"FILE00001", sample.data, kPassword);
+  }
+  std::string bytes = test::contentsOf(*stream);
+  EXPECT_EQ(bytes.substr(0, stub.size()), stub);
+  EXPECT_EQ(get32(bytes, centralRecordOf(bytes, "__info__") + 42), stub.size());
+  SmartPointer<Zipfile> zip(new Zipfile(streamWith(bytes), false));
+  EXPECT_EQ(readEntry(*zip, u"FILE00001", kPassword), sample.data);
+  EXPECT_EQ(readEntry(*zip, u"__info__", kPassword), sample.text);
+}
+
+TEST(ZipfileTest, TheLastOfSeveralEndRecordsWins) {
+  // An archive, then a second archive with another entry behind it, then trailing bytes: the
+  // search meets the second end record first and the first one must not shadow it.
+  SmartPointer<MemoryStream> stream = streamWith("");
+  {
+    SmartPointer<Zipfile> zip(new Zipfile(stream, false));
+    addEntry(*zip, u"first", "1", kNone);
+  }
+  {
+    SmartPointer<Zipfile> zip(new Zipfile(stream, true));
+    addEntry(*zip, u"second", "2", kNone);
+  }
+  SmartPointer<Zipfile> zip(new Zipfile(streamWith(test::contentsOf(*stream) + "tail"), false));
+  ASSERT_EQ(zip->getEntryCount(), 1u);
+  EXPECT_EQ(readEntry(*zip, u"second", kNone), "2");
+}
+
+TEST(ZipfileTest, LookupReadsTheDirectoryOnlyAsFarAsNeeded) {
+  SmartPointer<MemoryStream> stream = streamWith("");
+  {
+    SmartPointer<Zipfile> zip(new Zipfile(stream, false));
+    for (int i = 0; i < 50; ++i) addEntry(*zip, u"e" + StringConverter::toWString(std::int32_t{100 + i}), "x", kNone);
+  }
+  SmartPointer<Zipfile> zip(new Zipfile(stream, false));
+  EXPECT_EQ(zip->getDirectory().getLoadedCount(), 0u);
+  ASSERT_NE(zip->findEntry(WindowsPath(u"E102")), nullptr);
+  EXPECT_EQ(zip->getDirectory().getLoadedCount(), 3u);
+  EXPECT_EQ(zip->findEntry(WindowsPath(u"e101"))->path.getText(), u"e101");
+  EXPECT_EQ(zip->getDirectory().getLoadedCount(), 3u);
+  EXPECT_EQ(zip->findEntry(WindowsPath(u"nothing")), nullptr);
+  EXPECT_EQ(zip->getDirectory().getLoadedCount(), 50u);
+  EXPECT_EQ(zip->indexOf(WindowsPath(u"e120")), 20u);
+}
+
+// Faults of damaged or foreign archives.
+
+TEST(ZipfileTest, ExtractionChecksCrcAndSize) {
+  Sample sample;
+  for (const ZipPassword& password : {kNone, kPassword}) {
+    std::string archive = sample.build(password);
+    std::size_t central = centralRecordOf(archive, "data.bin");
+    struct Case {
+      const char* name;
+      std::size_t field;
+      std::int64_t delta;
+      const MessageRecord* message;
+    } cases[] = {
+        {"crc", 16, 1, &MSG_CrcError},
+        {"size too big", 24, 1, &MSG_SizeMismatch},
+        {"size too small", 24, -1, &MSG_SizeMismatch},
+        {"size far too small", 24, -60000, &MSG_SizeMismatch},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      std::string damaged = archive;
+      put32(damaged, central + c.field, static_cast<std::uint32_t>(get32(damaged, central + c.field) + c.delta));
+      SmartPointer<Zipfile> zip(new Zipfile(streamWith(damaged), false));
+      auto failure = raised([&] { readEntry(*zip, u"data.bin", password); });
+      ASSERT_TRUE(failure.has_value());
+      EXPECT_EQ(failure->getReason(), c.message) << test::reasonText(*failure);
+      EXPECT_FALSE(zip->test(password));
+      EXPECT_EQ(readEntry(*zip, u"a.txt", password), sample.text);  // the others still read
+    }
+    std::string damaged = archive;
+    put32(damaged, central + 16, get32(damaged, central + 16) ^ 1);
+    SmartPointer<Zipfile> zip(new Zipfile(streamWith(damaged), false));
+    expectUtilFailure(raised([&] { readEntry(*zip, u"data.bin", password); }), MSG_CrcError,
+                      "CRC error in file 'data.bin'.");
+  }
+}
+
+TEST(ZipfileTest, CorruptOrTruncatedDataIsAnError) {
+  Sample sample;
+  std::string archive = sample.build(kNone);
+  std::size_t central = centralRecordOf(archive, "data.bin");
+  std::uint32_t local = get32(archive, central + 42);
+
+  std::string flipped = archive;
+  flipped[local + 30 + 8 + 100] = static_cast<char>(flipped[local + 30 + 8 + 100] ^ 0x55);
+  SmartPointer<Zipfile> zip(new Zipfile(streamWith(flipped), false));
+  auto failure = raised([&] { readEntry(*zip, u"data.bin", kNone); });
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_TRUE(failure->getReason() == &MSG_CorruptZipFile || failure->getReason() == &MSG_CrcError)
+      << test::reasonText(*failure);
+
+  // The compressed data cut short: the deflate data end before their end marker.
+  std::string truncated = archive;
+  put32(truncated, central + 20, get32(truncated, central + 20) / 2);
+  zip = SmartPointer<Zipfile>(new Zipfile(streamWith(truncated), false));
+  expectUtilFailure(raised([&] { readEntry(*zip, u"data.bin", kNone); }), MSG_CorruptZipFile, "Corrupt zip file.");
+}
+
+TEST(ZipfileTest, InflateStopsAtTheDeclaredSize) {
+  // 10 MB of zeros that the directory declares as 1000 bytes.
+  SmartPointer<MemoryStream> stream = streamWith("");
+  {
+    SmartPointer<Zipfile> zip(new Zipfile(stream, false));
+    addEntry(*zip, u"bomb", std::string(10000000, '\0'), kNone);
+  }
+  std::string archive = test::contentsOf(*stream);
+  put32(archive, centralRecordOf(archive, "bomb") + 24, 1000);
+  SmartPointer<Zipfile> zip(new Zipfile(streamWith(archive), false));
+  zip->open(WindowsPath(u"bomb"), 1, kNone);
+  std::uint8_t buffer[4096];
+  std::uint32_t total = 0;
+  auto failure = raised([&] {
+    for (std::uint32_t got; (got = zip->read(buffer, sizeof buffer)) != 0;) total += got;
+  });
+  expectUtilFailure(failure, MSG_SizeMismatch, "The size of file 'bomb' does not match its directory entry.");
+  EXPECT_LE(total, 1000u);
+}
+
+TEST(ZipfileTest, PasswordsAreChecked) {
+  Sample sample;
+  std::string archive = sample.build(kPassword);
+  SmartPointer<Zipfile> zip(new Zipfile(streamWith(archive), false));
+  expectUtilFailure(raised([&] { zip->open(WindowsPath(u"a.txt"), 1, kNone); }), MSG_NoPassword, "No password.");
+  EXPECT_TRUE(zip->checkPasswords(kPassword, true));
+
+  // A wrong password fails the check byte, except by chance in 1 of 256 headers; such an entry
+  // then fails as corrupt data or by its CRC.
+  int badPassword = 0;
+  for (int i = 0; i < 20; ++i) {
+    std::string again = sample.build(kPassword);
+    SmartPointer<Zipfile> other(new Zipfile(streamWith(again), false));
+    auto failure = raised([&] { readEntry(*other, u"data.bin", test::bytesOf("wrong")); });
+    ASSERT_TRUE(failure.has_value());
+    if (failure->getReason() == &MSG_BadPassword) {
+      ++badPassword;
+      EXPECT_EQ(test::reasonText(*failure), "Bad password.");
+    } else {
+      EXPECT_TRUE(failure->getReason() == &MSG_CorruptZipFile || failure->getReason() == &MSG_CrcError ||
+                  failure->getReason() == &MSG_SizeMismatch);
+    }
+    EXPECT_FALSE(other->checkPasswords(test::bytesOf("wrong"), false) &&
+                 other->checkPasswords(test::bytesOf("wrong2"), false));
+  }
+  EXPECT_GE(badPassword, 18);
+}
+
+TEST(ZipfileTest, UnknownMethodIsRefused) {
+  Sample sample;
+  std::string archive = sample.build(kNone);
+  put16(archive, centralRecordOf(archive, "a.txt") + 10, 14);  // LZMA
+  SmartPointer<Zipfile> zip(new Zipfile(streamWith(archive), false));
+  expectUtilFailure(raised([&] { readEntry(*zip, u"a.txt", kNone); }), MSG_UnsupportedMethod,
+                    "Compression method 14 of file 'a.txt' is not supported.");
+  EXPECT_EQ(readEntry(*zip, u"data.bin", kNone), sample.data);
+}
+
+TEST(ZipfileTest, TestComparesLocalHeadersOfPlainEntries) {
+  Sample sample;
+  std::string archive = sample.build(kNone);
+  std::uint32_t local = get32(archive, centralRecordOf(archive, "data.bin") + 42);
+  std::string damaged = archive;
+  put32(damaged, local + 14, get32(damaged, local + 14) + 1);
+  SmartPointer<Zipfile> zip(new Zipfile(streamWith(damaged), false));
+  EXPECT_FALSE(zip->test(kNone));
+  EXPECT_EQ(readEntry(*zip, u"data.bin", kNone), sample.data);  // reading goes by the directory
+
+  // Streamed entries (descriptor flag) may carry zeros in the local header.
+  std::string streamed = archive;
+  for (std::uint32_t at : {0u, local}) {
+    put16(streamed, at + 6, 8);
+    put32(streamed, at + 14, 0);
+    put32(streamed, at + 18, 0);
+    put32(streamed, at + 22, 0);
+  }
+  for (const char* name : {"a.txt", "data.bin"}) put16(streamed, centralRecordOf(streamed, name) + 8, 8);
+  zip = SmartPointer<Zipfile>(new Zipfile(streamWith(streamed), false));
+  EXPECT_TRUE(zip->test(kNone));
+
+  // A local header that is not one.
+  std::string moved = archive;
+  put32(moved, centralRecordOf(moved, "a.txt") + 42, 1);
+  zip = SmartPointer<Zipfile>(new Zipfile(streamWith(moved), false));
+  EXPECT_FALSE(zip->test(kNone));
+  expectUtilFailure(raised([&] { readEntry(*zip, u"a.txt", kNone); }), MSG_WrongFormat, "Wrong format.");
+}
+
+// Adding to an existing archive.
+
+TEST(ZipfileTest, AddingKeepsThePreviousDirectoryUntilTheNewOneIsWritten) {
+  Sample sample;
+  SmartPointer<MemoryStream> stream = streamWith(sample.build(kNone));
+  std::string before = test::contentsOf(*stream);
+  SmartPointer<Zipfile> zip(new Zipfile(stream, false));
+  addEntry(*zip, u"FILE00002", "two", kNone);
+  addEntry(*zip, u"FILE00001", "one", kPassword);
+  addEntry(*zip, u"__info__", "info", kNone);
+
+  // Interrupted here: the stream holds the old archive unchanged and the new entries behind it.
+  std::string interrupted = test::contentsOf(*stream);
+  EXPECT_EQ(interrupted.substr(0, before.size()), before);
+  SmartPointer<Zipfile> old(new Zipfile(streamWith(interrupted), false));
+  EXPECT_EQ(old->getEntryCount(), 2u);
+  EXPECT_EQ(readEntry(*old, u"data.bin", kNone), sample.data);
+  EXPECT_TRUE(old->test(kNone));
+
+  zip->commit();
+  SmartPointer<Zipfile> all(new Zipfile(stream, false));
+  ASSERT_EQ(all->getEntryCount(), 5u);
+  std::vector<std::string> paths;
+  for (std::uint32_t i = 0; i < 5; ++i) paths.push_back(test::narrow(all->getEntryPath(i).getText()));
+  EXPECT_EQ(paths, (std::vector<std::string>{"__info__", "a.txt", "data.bin", "FILE00001", "FILE00002"}));
+  EXPECT_EQ(readEntry(*all, u"FILE00001", kPassword), "one");
+  EXPECT_EQ(readEntry(*all, u"data.bin", kNone), sample.data);
+  EXPECT_TRUE(all->test(kPassword));
+}
+
+TEST(ZipfileTest, ForeignExtraFieldsAndCommentsAreNotCarriedIntoANewDirectory) {
+  Sample sample;
+  std::string archive = sample.build(kNone);
+  // Give "a.txt" a central extra field and a file comment, as another producer would.
+  std::size_t central = centralRecordOf(archive, "a.txt");
+  std::size_t insertAt = central + 46 + 5;
+  archive.insert(insertAt, std::string("\x55\x54\x05\x00\x03\x01\x02\x03\x04", 9) + "note");
+  put16(archive, central + 30, 9);
+  put16(archive, central + 32, 4);
+  std::size_t end = archive.size() - 22;
+  put32(archive, end + 12, get32(archive, end + 12) + 13);
+  SmartPointer<MemoryStream> stream = streamWith(archive);
+  {
+    SmartPointer<Zipfile> zip(new Zipfile(stream, false));
+    EXPECT_EQ(zip->findEntry(WindowsPath(u"a.txt"))->extraLength, 9);
+    EXPECT_EQ(readEntry(*zip, u"data.bin", kNone), sample.data);  // the next record is found behind them
+    addEntry(*zip, u"new", "n", kNone);
+  }
+  std::string rewritten = test::contentsOf(*stream);
+  std::size_t directory = get32(rewritten, rewritten.size() - 22 + 16);
+  std::size_t record = directory;
+  while (rewritten.compare(record + 46, 5, "a.txt") != 0) record += 46 + get16(rewritten, record + 28);
+  EXPECT_EQ(get16(rewritten, record + 30), 0);
+  EXPECT_EQ(get16(rewritten, record + 32), 0);
+  SmartPointer<Zipfile> zip(new Zipfile(stream, false));
+  EXPECT_TRUE(zip->test(kNone));
+  EXPECT_EQ(readEntry(*zip, u"a.txt", kNone), sample.text);
+}
+
+TEST(ZipfileTest, CountsAndSizesBeyondTheFormatAreRefused) {
+  // A directory of 65535 entries (the local headers are not needed to add).
+  std::string archive;
+  zipformat::RecordWriter records(archive);
+  for (std::uint32_t i = 0; i < zipformat::maximumEntries; ++i) {
+    std::string name = "n" + std::to_string(i);
+    records.u32(zipformat::centralHeaderSignature).u16(0).u16(10).u16(0).u16(0).u16(0).u16(0x21).u32(0).u32(0).u32(0);
+    records.u16(static_cast<std::uint16_t>(name.size())).u16(0).u16(0).u16(0).u16(0).u32(0).u32(0).bytes(name);
+  }
+  auto size = static_cast<std::uint32_t>(archive.size());
+  records.u32(zipformat::endRecordSignature).u16(0).u16(0).u16(0xFFFF).u16(0xFFFF).u32(size).u32(0).u16(0);
+  SmartPointer<Zipfile> zip(new Zipfile(streamWith(archive), false));
+  expectUtilFailure(raised([&] { zip->openWriteStream(WindowsPath(u"one more"), kNone, WindowsFileProperties()); }),
+                    MSG_TooManyEntries, "Too many entries for the zip format.");
+  EXPECT_EQ(zip->getEntryCount(), 0xFFFFu);
+
+  SmartPointer<Zipfile> fresh(new Zipfile(streamWith(""), false));
+  fresh->openWriteStream(WindowsPath(u"big"), kNone, WindowsFileProperties());
+  fresh->getCurrentEntry()->uncompressedSize = 0xFFFFFF00u;  // as after writing almost 4 GiB
+  std::uint8_t bytes[0x100] = {};
+  fresh->write(bytes, 0xFF);
+  expectUtilFailure(raised([&] { fresh->write(bytes, 1); }), MSG_ArchiveTooBig,
+                    "The archive is too big for the zip format.");
+}
+
+TEST(ZipfileTest, WritingNeedsAnEntryOpenForWriting) {
+  Sample sample;
+  SmartPointer<Zipfile> zip(new Zipfile(streamWith(sample.build(kNone)), false));
+  std::uint8_t byte = 0;
+  expectUtilFailure(raised([&] { zip->write(&byte, 1); }), MSG_ZipStreamError, "Zip stream error.");
+  zip->open(WindowsPath(u"a.txt"), 1, kNone);
+  expectUtilFailure(raised([&] { zip->write(&byte, 1); }), MSG_ZipStreamError, "Zip stream error.");
+}
+
+// Listings.
+
+TEST(ZipfileParserTest, ListsRecursivelyAndByDirectory) {
+  SmartPointer<Zipfile> zip(new Zipfile(streamWith(""), false));
+  for (const char16_t* path : {u"top.txt", u"dir\\a.xml", u"dir\\b.txt", u"dir\\sub\\c.xml", u"dir\\sub\\deep\\d.xml",
+                               u"dir x\\e.xml", u"dirz.xml", u"other\\f.xml"}) {
+    addEntry(*zip, path, "x", kNone);
+  }
+  auto list = [](os::DirectoryParser&& parser) {
+    std::vector<std::string> found;
+    for (; parser.isValid(); parser.next()) {
+      found.push_back(test::narrow(parser.current().getText()) + (parser.isDirectory() ? "/" : ""));
+    }
+    return found;
+  };
+  EXPECT_EQ(list(RecursiveZipfileParser(zip, WindowsPath(u"dir"), u"*.xml")),
+            (std::vector<std::string>{"dir\\a.xml", "dir\\sub\\c.xml", "dir\\sub\\deep\\d.xml"}));
+  EXPECT_EQ(list(RecursiveZipfileParser(zip, WindowsPath(u"DIR\\SUB"), u"")),
+            (std::vector<std::string>{"dir\\sub\\c.xml", "dir\\sub\\deep\\d.xml"}));
+  EXPECT_EQ(list(RecursiveZipfileParser(zip, WindowsPath(), u"*.txt")),
+            (std::vector<std::string>{"dir\\b.txt", "top.txt"}));
+  EXPECT_TRUE(list(RecursiveZipfileParser(zip, WindowsPath(u"none"), u"")).empty());
+  EXPECT_EQ(list(ZipfileParser(zip, WindowsPath(u"dir"), u"")),
+            (std::vector<std::string>{"dir\\a.xml", "dir\\b.txt", "dir\\sub/", "dir\\sub\\deep/"}));
+  EXPECT_EQ(list(ZipfileParser(zip, WindowsPath(u"dir"), u"*.xml")), (std::vector<std::string>{"dir\\a.xml"}));
+
+  RecursiveZipfileParser first(zip, WindowsPath(u"dir"), u"");
+  RecursiveZipfileParser second(zip, WindowsPath(u"dir"), u"*.txt");
+  EXPECT_FALSE(first.equals(second));
+  first.next();
+  EXPECT_TRUE(first.equals(second));
+}
+
+}  // namespace
+}  // namespace zor::util
