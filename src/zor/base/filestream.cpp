@@ -14,8 +14,8 @@ const char* const kFile = "base/filestream";
 // The failure of a size or position that 32 bits cannot hold.
 Exception tooBig(const FunctionRecord& function, std::int32_t line) {
   return Exception(&os::MSG_InvalidFileSize, &function, &CLS_FileStream, company::Torvel, logtype::Error, nullptr,
-                   makeMarkedData(u"The file reaches 4 GiB; a stream holds at most 4294967295 bytes."), kFile,
-                   line, false, WString());
+                   makeMarkedData(u"The file reaches 4 GiB; a stream holds at most 4294967295 bytes."), kFile, line,
+                   false, WString());
 }
 
 }  // namespace

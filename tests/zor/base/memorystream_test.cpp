@@ -1,11 +1,11 @@
 #include "zor/base/memorystream.h"
-#include "zor/base/stringstream.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "streamtest.h"
+#include "zor/base/stringstream.h"
 
 namespace zor::base {
 namespace {
@@ -27,7 +27,7 @@ TEST(MemoryStreamTest, GrowthFollowsTheStepOrTheOverrun) {
       {16, {10, 10}, {16, 32}},
       {16, {100}, {100}},
       {16, {15, 1, 1}, {16, 16, 32}},
-      {16, {16}, {16}},        // an overrun of exactly the step grows by the overrun
+      {16, {16}, {16}},  // an overrun of exactly the step grows by the overrun
       {16, {17, 20}, {17, 37}},
       {0, {10, 1, 5}, {10, 11, 16}},
       {0, {0}, {0}},
@@ -59,8 +59,8 @@ TEST(MemoryStreamTest, WritesThatWouldReachFourGibibytesFailAndChangeNothing) {
     std::uint32_t count;   // the write that fails
   } rows[] = {
       {0, 0, 0xFFFFFFFFu},
-      {16, 10, 0xFFFFFFF5u},   // capacity 16 + overrun 0xFFFFFFEF = 2^32 - 1
-      {0, 20, 0xFFFFFFF0u},    // the sum wraps in 32 bits; it must not pass as 4
+      {16, 10, 0xFFFFFFF5u},  // capacity 16 + overrun 0xFFFFFFEF = 2^32 - 1
+      {0, 20, 0xFFFFFFF0u},   // the sum wraps in 32 bits; it must not pass as 4
       {0, 20, 0xFFFFFFFFu},
   };
   for (const Row& row : rows) {
