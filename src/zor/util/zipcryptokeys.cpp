@@ -14,11 +14,12 @@ struct Keys {
   std::uint32_t k0;
   std::uint32_t k1;
   std::uint32_t k2;
+  const std::uint32_t* table = crc32Table();
 
   void update(std::uint8_t plain) {
-    k0 = crc32Step(k0, plain);
+    k0 = crc32Step(table, k0, plain);
     k1 = (k1 + (k0 & 0xFFu)) * 134775813u + 1u;
-    k2 = crc32Step(k2, static_cast<std::uint8_t>(k1 >> 24));
+    k2 = crc32Step(table, k2, static_cast<std::uint8_t>(k1 >> 24));
   }
   std::uint8_t keystream() const {
     std::uint32_t t = (k2 & 0xFFFFu) | 2u;
