@@ -172,15 +172,25 @@ bool CentralZipDir::readNext() {
 
 void CentralZipDir::readAll() {
   if (recordsRead_ >= recordCount_) return;
-  entries_.reserve(entries_.size() + (recordCount_ - recordsRead_));
+  std::size_t first = entries_.size();
+  entries_.reserve(first + (recordCount_ - recordsRead_));
+  MergeGuard merge{*this, first};
   while (recordsRead_ < recordCount_) entries_.push_back(readRecord());
-  std::stable_sort(entries_.begin(), entries_.end(), pathLess);
   cache_.clear();
   cache_.shrink_to_fit();
 }
 
+void CentralZipDir::mergeFrom(std::size_t first) {
+  if (first >= entries_.size()) return;
+  auto middle = entries_.begin() + static_cast<std::ptrdiff_t>(first);
+  std::stable_sort(middle, entries_.end(), pathLess);
+  std::inplace_merge(entries_.begin(), middle, entries_.end(), pathLess);
+}
+
 ZipEntry* CentralZipDir::getEntry(std::uint32_t index) {
-  while (entries_.size() <= index && readNext()) {
+  if (entries_.size() <= index) {
+    MergeGuard merge{*this, entries_.size()};
+    while (entries_.size() <= index && recordsRead_ < recordCount_) entries_.push_back(readRecord());
   }
   return index < entries_.size() ? entries_[index].get() : nullptr;
 }
@@ -191,13 +201,16 @@ ZipEntry* CentralZipDir::find(const os::WindowsPath& path) {
                                   return e->path.compareText(p.getText()) < 0;
                                 });
   if (lower != entries_.end() && (*lower)->path.compareText(path.getText()) == 0) return lower->get();
-  while (recordsRead_ < recordCount_) {
-    std::unique_ptr<ZipEntry> entry = readRecord();
-    ZipEntry* raw = entry.get();
-    insertSorted(std::move(entry));
-    if (raw->path.compareText(path.getText()) == 0) return raw;
+  // Reads on until the entry comes; the records read are then merged into the sorted list at once.
+  ZipEntry* found = nullptr;
+  {
+    MergeGuard merge{*this, entries_.size()};
+    while (found == nullptr && recordsRead_ < recordCount_) {
+      entries_.push_back(readRecord());
+      if (entries_.back()->path.compareText(path.getText()) == 0) found = entries_.back().get();
+    }
   }
-  return nullptr;
+  return found;
 }
 
 std::uint32_t CentralZipDir::indexOf(const os::WindowsPath& path) {

@@ -83,6 +83,14 @@ class CentralZipDir {
   const std::uint8_t* fetch(std::uint32_t position, std::uint32_t count);
   std::unique_ptr<ZipEntry> readRecord();
   void insertSorted(std::unique_ptr<ZipEntry> entry);
+  // Sorts the entries from `first` on and merges them into the sorted ones in front.
+  void mergeFrom(std::size_t first);
+  // Merges what was read behind `first` when it goes, also when a read fails.
+  struct MergeGuard {
+    CentralZipDir& directory;
+    std::size_t first;
+    ~MergeGuard() { directory.mergeFrom(first); }
+  };
 
   base::SmartPointer<base::StreamBase> stream_;
   std::vector<std::unique_ptr<ZipEntry>> entries_;
