@@ -10,6 +10,10 @@ inline constexpr NamespaceRecord NS_zor_base{2, "NS_zor_base"};
 
 // Messages.
 inline constexpr MessageRecord MSG_CanNotConvert{6, u"Can not convert.", &NS_zor_base};
+inline constexpr MessageRecord MSG_ErrorAllocatingMemory{16, u"\uE000Error allocating memory.", &NS_zor_base};
+inline constexpr MessageRecord MSG_ErrorSettingPosition{19, u"Error setting position.", &NS_zor_base};
+inline constexpr MessageRecord MSG_ErrorWritingStream{20, u"Error writing stream.", &NS_zor_base};
+inline constexpr MessageRecord MSG_MemoryBlockTooBig{45, u"\uE000Memory block becomes too big.", &NS_zor_base};
 inline constexpr MessageRecord MSG_OverflowOfReferenceCounter{59, u"Overflow of reference counter.", &NS_zor_base};
 inline constexpr MessageRecord MSG_SmartHandleBaseNotValid{80, u"\uE000The body of the SmartHandleBase is not valid.", &NS_zor_base};
 inline constexpr MessageRecord MSG_SmartPointerNotValid{81, u"\uE000The body of the SmartPointer is not valid.", &NS_zor_base};
@@ -23,6 +27,8 @@ inline constexpr ClassRecord CLS_SmartHandleBase{"CLS_SmartHandleBase", &NS_zor_
 inline constexpr ClassRecord CLS_SmartPointer{"CLS_SmartPointer", &NS_zor_base};
 inline constexpr ClassRecord CLS_SmartWeakBodyTmpl{"CLS_SmartWeakBodyTmpl", &NS_zor_base};
 inline constexpr ClassRecord CLS_WeakPurePointer{"CLS_WeakPurePointer", &NS_zor_base};
+inline constexpr ClassRecord CLS_FileStream{"CLS_FileStream", &NS_zor_base};
+inline constexpr ClassRecord CLS_MemoryStream{"CLS_MemoryStream", &NS_zor_base};
 
 // Functions.
 inline constexpr FunctionRecord FNC_charToBool{"FNC_charToBool", &NS_zor_base};
@@ -99,5 +105,10 @@ inline constexpr FunctionRecord FNC_int64ToUInt32{"FNC_int64ToUInt32", &NS_zor_b
 inline constexpr FunctionRecord FNC_decrementReference{"FNC_decrementReference", &NS_zor_base};
 inline constexpr FunctionRecord FNC_getValidBody{"FNC_getValidBody", &NS_zor_base};
 inline constexpr FunctionRecord FNC_incrementReference{"FNC_incrementReference", &NS_zor_base};
+inline constexpr FunctionRecord FNC_getPosition{"FNC_getPosition", &NS_zor_base};
+inline constexpr FunctionRecord FNC_getSize{"FNC_getSize", &NS_zor_base};
+inline constexpr FunctionRecord FNC_open{"FNC_open", &NS_zor_base};
+inline constexpr FunctionRecord FNC_setPosition{"FNC_setPosition", &NS_zor_base};
+inline constexpr FunctionRecord FNC_write{"FNC_write", &NS_zor_base};
 
 }  // namespace zor::base
