@@ -10,6 +10,7 @@
 
 #include "zor/base/ascii7bitencoder.h"
 #include "zor/base/memorystream.h"
+#include "zor/base/stringstream.h"
 #include "zor/base/nativebinarydecoder.h"
 #include "zor/base/nativebinaryencoder.h"
 #include "zor/base/utf16encoder.h"
