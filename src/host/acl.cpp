@@ -116,12 +116,23 @@ PosixList toList(const std::vector<Entry>& entries) {
   PosixList list;
   for (const Entry& e : entries) {
     switch (e.tag) {
-      case ACL_USER_OBJ: list.owner = e.perms; break;
-      case ACL_GROUP_OBJ: list.group = e.perms; break;
-      case ACL_OTHER: list.other = e.perms; break;
-      case ACL_USER: list.users[e.id] |= e.perms; break;
-      case ACL_GROUP: list.groups[e.id] |= e.perms; break;
-      default: break;
+      case ACL_USER_OBJ:
+        list.owner = e.perms;
+        break;
+      case ACL_GROUP_OBJ:
+        list.group = e.perms;
+        break;
+      case ACL_OTHER:
+        list.other = e.perms;
+        break;
+      case ACL_USER:
+        list.users[e.id] |= e.perms;
+        break;
+      case ACL_GROUP:
+        list.groups[e.id] |= e.perms;
+        break;
+      default:
+        break;
     }
   }
   return list;
@@ -154,12 +165,17 @@ void appendEntries(const std::vector<Entry>& entries, bool inheritable, uid_t ow
       case ACL_GROUP_OBJ:
         ace.sid = inheritable ? creatorGroupSid() : makeSid(kUnixAuthority, {2, owningGroup});
         break;
-      case ACL_OTHER: ace.sid = everyoneSid(); break;
-      case ACL_USER: ace.sid = makeSid(kUnixAuthority, {1, e.id}); break;
+      case ACL_OTHER:
+        ace.sid = everyoneSid();
+        break;
+      case ACL_USER:
+        ace.sid = makeSid(kUnixAuthority, {1, e.id});
+        break;
       case ACL_GROUP:
         ace.sid = (usersGid && *usersGid == e.id) ? usersSid() : makeSid(kUnixAuthority, {2, e.id});
         break;
-      default: continue;
+      default:
+        continue;
     }
     acl.entries.push_back(std::move(ace));
   }
@@ -228,9 +244,14 @@ bool collect(const Acl& dacl, bool defaultList, bool directory, uid_t owner, gid
         list.other = namedOther ? (list.other | perms) : perms;
         namedOther = true;
         break;
-      case Slot::User: list.users[id] |= perms; break;
-      case Slot::NamedGroup: list.groups[id] |= perms; break;
-      default: break;
+      case Slot::User:
+        list.users[id] |= perms;
+        break;
+      case Slot::NamedGroup:
+        list.groups[id] |= perms;
+        break;
+      default:
+        break;
     }
   }
   return true;
@@ -375,8 +396,7 @@ bool initializeSecurityDescriptor(SecurityDescriptor& descriptor, std::uint32_t 
   return true;
 }
 
-bool getSecurityDescriptorDacl(const SecurityDescriptor& descriptor, bool& present, const Acl*& dacl,
-                               bool& defaulted) {
+bool getSecurityDescriptorDacl(const SecurityDescriptor& descriptor, bool& present, const Acl*& dacl, bool& defaulted) {
   if (descriptor.revision != DescriptorRevision) {
     setLastError(error::InvalidSecurityDescr);
     return false;
@@ -421,7 +441,8 @@ bool setSecurityDescriptorControl(SecurityDescriptor& descriptor, std::uint16_t 
     setLastError(descriptor.revision != DescriptorRevision ? error::InvalidSecurityDescr : error::InvalidParameter);
     return false;
   }
-  descriptor.control = static_cast<std::uint16_t>((descriptor.control & ~bitsOfInterest) | (bitsToSet & bitsOfInterest));
+  descriptor.control =
+      static_cast<std::uint16_t>((descriptor.control & ~bitsOfInterest) | (bitsToSet & bitsOfInterest));
   return true;
 }
 

@@ -18,9 +18,10 @@
 // - Inheritance: an entry that applies to the object goes to the access list; an entry that
 //   containers or objects inherit goes to the default list of a directory (ignored on a file).
 //   POSIX cannot tell files from directories there, nor stop propagation, so object-only,
-//   container-only and no-propagate entries reach both and every level below. An inheritable
-//   entry that grants read also gets x, so that directories created below can be entered; files
-//   are created without x and stay read/write.
+//   container-only and no-propagate entries reach both and every level below. An entry that
+//   containers inherit and that grants read also gets x there, so that directories created below
+//   can be entered (Windows does not check traversal); files are created without x and stay
+//   read/write.
 // - Owner, owning group and other always have an entry on the host: one that the list does not
 //   name keeps the rights the file has, so a list without entries for the object itself leaves the
 //   file usable as it was. The mask is computed. Entries of one identifier are joined.
@@ -138,9 +139,11 @@ bool initializeSecurityDescriptor(SecurityDescriptor& descriptor, std::uint32_t 
 bool getSecurityDescriptorDacl(const SecurityDescriptor& descriptor, bool& present, const Acl*& dacl, bool& defaulted);
 // SetSecurityDescriptorDacl: stores a copy of the list (none for null).
 bool setSecurityDescriptorDacl(SecurityDescriptor& descriptor, bool present, const Acl* dacl, bool defaulted);
-bool getSecurityDescriptorControl(const SecurityDescriptor& descriptor, std::uint16_t& control, std::uint32_t& revision);
+bool getSecurityDescriptorControl(const SecurityDescriptor& descriptor, std::uint16_t& control,
+                                  std::uint32_t& revision);
 // SetSecurityDescriptorControl: only the inheritance bits (0x0100 to 0x2000) may be changed (87).
-bool setSecurityDescriptorControl(SecurityDescriptor& descriptor, std::uint16_t bitsOfInterest, std::uint16_t bitsToSet);
+bool setSecurityDescriptorControl(SecurityDescriptor& descriptor, std::uint16_t bitsOfInterest,
+                                  std::uint16_t bitsToSet);
 
 // GetFileSecurity of the discretionary list (information 4; other parts are not filled): the
 // length needed is the self-relative size, a 20-byte header and the list. Without a descriptor

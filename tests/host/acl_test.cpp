@@ -1,8 +1,8 @@
 #include "host/acl.h"
 
 #include <acl/libacl.h>
-#include <gtest/gtest.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <sys/acl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -218,11 +218,11 @@ TEST_F(HostAcl, EntriesForTheObjectAndItsContents) {
   ASSERT_EQ(::stat((c_ + "/d").c_str(), &status), 0);
   // Object and containers: both lists. The owner's entry replaces the owner's rights; named
   // entries of one identifier are joined.
-  ASSERT_TRUE(setFileSecurity(
-      "C:\\d", DaclSecurityInformation,
-      withList(listOf({allow(0, GenericAll, sid(kUnix, {1, status.st_uid})),
-                       allow(ContainerInheritAce | ObjectInheritAce, GenericRead, users_),
-                       allow(0, FileWriteData, users_), allow(0, GenericExecute | Delete | WriteDac, sid(kWorld, {0}))}))));
+  ASSERT_TRUE(setFileSecurity("C:\\d", DaclSecurityInformation,
+                              withList(listOf({allow(0, GenericAll, sid(kUnix, {1, status.st_uid})),
+                                               allow(ContainerInheritAce | ObjectInheritAce, GenericRead, users_),
+                                               allow(0, FileWriteData, users_),
+                                               allow(0, GenericExecute | Delete | WriteDac, sid(kWorld, {0}))}))));
   std::string text = aclText(c_ + "/d");
   EXPECT_EQ(rights(text, "user::"), "rwx");
   EXPECT_EQ(rights(text, "group:users:"), "rw-");
@@ -248,8 +248,8 @@ TEST_F(HostAcl, WhatTheHostCannotHoldLeavesTheFileAsItWas) {
     std::uint32_t error;
   } rows[] = {
       {deny, error::NotSupported},
-      {allow(0x0B, GenericAll, sid(kNt, {18})), error::NoneMapped},          // local system
-      {allow(0, GenericAll, sid(kNt, {32, 544})), error::NoneMapped},        // administrators
+      {allow(0x0B, GenericAll, sid(kNt, {18})), error::NoneMapped},    // local system
+      {allow(0, GenericAll, sid(kNt, {32, 544})), error::NoneMapped},  // administrators
   };
   for (const Row& row : rows) {
     EXPECT_FALSE(setFileSecurity("C:\\d", DaclSecurityInformation,

@@ -122,7 +122,8 @@ inline std::string runProgram(const std::vector<std::string>& arguments) {
   std::string output;
   char buffer[4096];
   ssize_t n;
-  while (started == 0 && (n = ::read(pipe[0], buffer, sizeof buffer)) > 0) output.append(buffer, static_cast<std::size_t>(n));
+  while (started == 0 && (n = ::read(pipe[0], buffer, sizeof buffer)) > 0)
+    output.append(buffer, static_cast<std::size_t>(n));
   ::close(pipe[0]);
   if (started != 0) return {};
   int status = 0;
