@@ -43,8 +43,10 @@ inline constexpr MessageRecord MSG_CanNotGetFileProperties{68, u"Can not get fil
 inline constexpr MessageRecord MSG_CanNotSetFileProperties{69, u"Can not set file properties of '[%1|Filename]'.", &NS_zor_os};
 inline constexpr MessageRecord MSG_TempFilenameFailed{
     77, u"Could not create a filename based on [%1|filename] for a temporary file.", &NS_zor_os};
+inline constexpr MessageRecord MSG_CouldNotSetExtendedRights{82, u"Could not set extended rights for '[%1|Path]'.", &NS_zor_os};
 
 // Classes.
+inline constexpr ClassRecord CLS_AccessRights{"CLS_AccessRights", &NS_zor_os};
 inline constexpr ClassRecord CLS_DirectoryParser{"CLS_DirectoryParser", &NS_zor_os};
 inline constexpr ClassRecord CLS_FileSystem{"CLS_FileSystem", &NS_zor_os};
 inline constexpr ClassRecord CLS_OsFile{"CLS_OsFile", &NS_zor_os};
@@ -65,6 +67,7 @@ inline constexpr FunctionRecord FNC_generateTempFilename{"FNC_generateTempFilena
 inline constexpr FunctionRecord FNC_getPosition{"FNC_getPosition", &NS_zor_os};
 inline constexpr FunctionRecord FNC_getSize{"FNC_getSize", &NS_zor_os};
 inline constexpr FunctionRecord FNC_getTempDirectory{"FNC_getTempDirectory", &NS_zor_os};
+inline constexpr FunctionRecord FNC_grantFullPermissionOnContentsToAllUsers{"FNC_grantFullPermissionOnContentsToAllUsers", &NS_zor_os};
 inline constexpr FunctionRecord FNC_open{"FNC_open", &NS_zor_os};
 inline constexpr FunctionRecord FNC_read{"FNC_read", &NS_zor_os};
 inline constexpr FunctionRecord FNC_rename{"FNC_rename", &NS_zor_os};
