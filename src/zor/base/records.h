@@ -9,12 +9,18 @@ namespace zor::base {
 inline constexpr NamespaceRecord NS_zor_base{2, "NS_zor_base"};
 
 // Messages.
+inline constexpr MessageRecord MSG_CalleeNotValid{5, u"\uE000Callee not valid.", &NS_zor_base};
 inline constexpr MessageRecord MSG_CanNotConvert{6, u"Can not convert.", &NS_zor_base};
+inline constexpr MessageRecord MSG_ThreadCancellation{8, u"\uE000Thread Cancellation.", &NS_zor_base};
 inline constexpr MessageRecord MSG_OverflowOfReferenceCounter{59, u"Overflow of reference counter.", &NS_zor_base};
 inline constexpr MessageRecord MSG_SmartHandleBaseNotValid{80, u"\uE000The body of the SmartHandleBase is not valid.", &NS_zor_base};
 inline constexpr MessageRecord MSG_SmartPointerNotValid{81, u"\uE000The body of the SmartPointer is not valid.", &NS_zor_base};
 inline constexpr MessageRecord MSG_WeakPurePointerNotValid{84, u"\uE000The pure pointer of the WeakPurePointer is not valid.", &NS_zor_base};
 inline constexpr MessageRecord MSG_UnderflowOfReferenceCounter{101, u"\uE000Underflow of reference counter.", &NS_zor_base};
+inline constexpr MessageRecord MSG_Unknown{104, u"\uE000Unknown.", &NS_zor_base};
+inline constexpr MessageRecord MSG_NoException{147, u"No exception.", &NS_zor_base};
+inline constexpr MessageRecord MSG_InternalError148{148, u"Internal error.", &NS_zor_base};
+inline constexpr MessageRecord MSG_ExceptionInThread{198, u"\uE000Exception in thread.", &NS_zor_base};
 
 // Classes.
 inline constexpr ClassRecord CLS_ValueConverter{"CLS_ValueConverter", &NS_zor_base};
@@ -23,6 +29,11 @@ inline constexpr ClassRecord CLS_SmartHandleBase{"CLS_SmartHandleBase", &NS_zor_
 inline constexpr ClassRecord CLS_SmartPointer{"CLS_SmartPointer", &NS_zor_base};
 inline constexpr ClassRecord CLS_SmartWeakBodyTmpl{"CLS_SmartWeakBodyTmpl", &NS_zor_base};
 inline constexpr ClassRecord CLS_WeakPurePointer{"CLS_WeakPurePointer", &NS_zor_base};
+inline constexpr ClassRecord CLS_Functor0TmplBase{"CLS_Functor0TmplBase", &NS_zor_base};
+inline constexpr ClassRecord CLS_TreadFunctor{"CLS_TreadFunctor", &NS_zor_base};
+inline constexpr ClassRecord CLS_ThreadImp{"CLS_ThreadImp", &NS_zor_base};
+inline constexpr ClassRecord CLS_Thread{"CLS_Thread", &NS_zor_base};
+inline constexpr ClassRecord CLS_EventPostThread{"CLS_EventPostThread", &NS_zor_base};
 
 // Functions.
 inline constexpr FunctionRecord FNC_charToBool{"FNC_charToBool", &NS_zor_base};
@@ -99,5 +110,11 @@ inline constexpr FunctionRecord FNC_int64ToUInt32{"FNC_int64ToUInt32", &NS_zor_b
 inline constexpr FunctionRecord FNC_decrementReference{"FNC_decrementReference", &NS_zor_base};
 inline constexpr FunctionRecord FNC_getValidBody{"FNC_getValidBody", &NS_zor_base};
 inline constexpr FunctionRecord FNC_incrementReference{"FNC_incrementReference", &NS_zor_base};
+inline constexpr FunctionRecord FNC_execute{"FNC_execute", &NS_zor_base};
+inline constexpr FunctionRecord FNC_ThreadImp{"FNC_ThreadImp", &NS_zor_base};
+inline constexpr FunctionRecord FNC_serviceCancellation{"FNC_serviceCancellation", &NS_zor_base};
+inline constexpr FunctionRecord FNC_run{"FNC_run", &NS_zor_base};
+inline constexpr FunctionRecord FNC_threadFunction{"FNC_threadFunction", &NS_zor_base};
+inline constexpr FunctionRecord FNC_isMainThread{"FNC_isMainThread", &NS_zor_base};
 
 }  // namespace zor::base
