@@ -22,6 +22,7 @@ inline constexpr MessageRecord MSG_CopyFileFailed{
     u"Error copying file '[%1|source]' to '[%2|destination]'.\n(Overwrite policy: [%3|overwrite policy "
     u"description].)",
     &NS_zor_os};
+inline constexpr MessageRecord MSG_CrashHandlerNotInstalled{12, u"Crash handler could not be installed.", &NS_zor_os};
 inline constexpr MessageRecord MSG_DeleteDirectoryFailed{14, u"Error deleting directory '[%1|Path]'.", &NS_zor_os};
 inline constexpr MessageRecord MSG_CanNotDeleteFile{15, u"Can not delete file '[%1|Filename]'.", &NS_zor_os};
 inline constexpr MessageRecord MSG_CreateDirectoryFailed{16, u"Error creating directory '[%1|Path]'.", &NS_zor_os};
@@ -45,6 +46,7 @@ inline constexpr MessageRecord MSG_TempFilenameFailed{
     77, u"Could not create a filename based on [%1|filename] for a temporary file.", &NS_zor_os};
 
 // Classes.
+inline constexpr ClassRecord CLS_CrashHandler{"CLS_CrashHandler", &NS_zor_os};
 inline constexpr ClassRecord CLS_DirectoryParser{"CLS_DirectoryParser", &NS_zor_os};
 inline constexpr ClassRecord CLS_FileSystem{"CLS_FileSystem", &NS_zor_os};
 inline constexpr ClassRecord CLS_OsFile{"CLS_OsFile", &NS_zor_os};
@@ -65,6 +67,7 @@ inline constexpr FunctionRecord FNC_generateTempFilename{"FNC_generateTempFilena
 inline constexpr FunctionRecord FNC_getPosition{"FNC_getPosition", &NS_zor_os};
 inline constexpr FunctionRecord FNC_getSize{"FNC_getSize", &NS_zor_os};
 inline constexpr FunctionRecord FNC_getTempDirectory{"FNC_getTempDirectory", &NS_zor_os};
+inline constexpr FunctionRecord FNC_installCrashHandler{"FNC_installCrashHandler", &NS_zor_os};
 inline constexpr FunctionRecord FNC_open{"FNC_open", &NS_zor_os};
 inline constexpr FunctionRecord FNC_read{"FNC_read", &NS_zor_os};
 inline constexpr FunctionRecord FNC_rename{"FNC_rename", &NS_zor_os};
