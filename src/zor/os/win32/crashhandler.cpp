@@ -260,7 +260,8 @@ void putRegisters(TextBuffer& text, const host::Context& c) {
   const struct {
     const char* label;
     std::uint16_t value;
-  } segments[] = {{"\nCS=", c.cs}, {"   DS=", c.ds}, {"  SS=", c.ss}, {"  ES=", c.es}, {"   FS=", c.fs}, {"  GS=", c.gs}};
+  } segments[] = {{"\nCS=", c.cs}, {"   DS=", c.ds}, {"  SS=", c.ss},
+                  {"  ES=", c.es}, {"   FS=", c.fs}, {"  GS=", c.gs}};
   for (const auto& s : segments) {
     text.put(s.label);
     text.hex(s.value, 4);

@@ -23,6 +23,7 @@
 #include "support/tempdrive.h"
 #include "zor/exception.h"
 #include "zor/os/records.h"
+#include "zor/os/win32/symbolengine.h"
 #include "zor/softwaremodule.h"
 #include "zor/stringconverter.h"
 
@@ -109,7 +110,9 @@ std::vector<std::string> reportsOf(const std::string& log) {
   return reports;
 }
 
-bool matches(const std::string& text, const std::string& pattern) { return std::regex_match(text, std::regex(pattern)); }
+bool matches(const std::string& text, const std::string& pattern) {
+  return std::regex_match(text, std::regex(pattern));
+}
 
 // Checks the sections of one report in their order; gives the crash address line.
 std::string expectReportLayout(const std::string& report, const std::string& exceptionName,
@@ -191,9 +194,9 @@ TEST_F(CrashHandlerTest, StackOverflowOnAWorkerThreadIsReportedFromTheAlternateS
     std::_Exit(0);
   };
   const std::string bang(33, '!');
-  EXPECT_EXIT(overflow(), KilledBySignal(SIGSEGV),
-              HasSubstr("Entered CrashHandlerExceptionFilter\n" + bang + "\nEXCEPTION_STACK_OVERFLOW occurred\n" + bang +
-                        "\n"));
+  const std::string lines =
+      "Entered CrashHandlerExceptionFilter\n" + bang + "\nEXCEPTION_STACK_OVERFLOW occurred\n" + bang;
+  EXPECT_EXIT(overflow(), KilledBySignal(SIGSEGV), HasSubstr(lines + "\n"));
   std::vector<std::string> reports = reportsOf(log());
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_THAT(reports[0], HasSubstr(" caused an EXCEPTION_STACK_OVERFLOW in module "));
@@ -343,6 +346,46 @@ TEST(CrashHandlerNames, ExceptionCodes) {
               {0, "<UNKNOWN EXCEPTION>"},
               {0xC0000007u, "<UNKNOWN EXCEPTION>"}};
   for (const auto& row : rows) EXPECT_STREQ(CrashHandler::exceptionName(row.code), row.name) << std::hex << row.code;
+}
+
+// A saved report of a real crash, resolved against the executable that wrote it.
+TEST_F(CrashHandlerTest, ResolvingAReportNamesTheFunctions) {
+  EXPECT_EXIT(crashChild(+[] { crashByNullPointer(); }), KilledBySignal(SIGSEGV), "");
+  std::vector<std::string> reports = reportsOf(log());
+  ASSERT_EQ(reports.size(), 1u);
+  std::string crashAddress = expectReportLayout(reports[0], "EXCEPTION_ACCESS_VIOLATION", "crashByNullPointer");
+
+  char exe[4096];
+  ssize_t length = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+  ASSERT_GT(length, 0);
+  WindowsPath executable(StringConverter::toWString(host::toWindowsPath(std::string(exe, length))));
+  WString report = StringConverter::toWString(reports[0]);
+  EXPECT_TRUE(hasStackTrace(report));
+  EXPECT_EQ(getStackTraceBuildKind(report), kBuildMark == 'R' ? 0 : 1);
+
+  std::vector<std::string> before = linesOf(reports[0]);
+  WString resolvedReport = CSymbolEngine::resolveStackTrace(report, executable);
+  std::vector<std::string> after = linesOf(StringConverter::toString(resolvedReport));
+  ASSERT_EQ(after.size(), before.size());
+  std::string lowerAddress = crashAddress;
+  for (char& c : lowerAddress) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  bool sawCrashLine = false;
+  std::size_t resolved = 0;
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    if (before[i].rfind("0x", 0) != 0) {
+      EXPECT_EQ(after[i], before[i]);
+      continue;
+    }
+    if (after[i] != before[i]) ++resolved;
+    if (before[i] == crashAddress && !sawCrashLine) {
+      sawCrashLine = true;
+      // With debug information the source file and line, else "Unknown(0)".
+      std::string file = kBuildMark == 'D' ? ".*crashhandler_test\\.cpp\\([1-9]\\d*\\)" : "Unknown\\(0\\)";
+      EXPECT_TRUE(matches(after[i], file + " : " + lowerAddress + " .*crashByNullPointer\\(\\)")) << after[i];
+    }
+  }
+  EXPECT_TRUE(sawCrashLine);
+  EXPECT_GT(resolved, 3u);
 }
 
 }  // namespace
