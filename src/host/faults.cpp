@@ -43,9 +43,9 @@ ExceptionRecord faultRecord;
 Context faultContext;
 
 // The executable's loaded range and load bias, taken before the handlers are installed.
-std::uint64_t executableLow = 0;
-std::uint64_t executableHigh = 0;
-std::uint64_t executableBias = 0;
+std::atomic<std::uint64_t> executableLow{0};
+std::atomic<std::uint64_t> executableHigh{0};
+std::atomic<std::uint64_t> executableBias{0};
 
 void* frameBuffer[kMaxFrames + 1];
 
@@ -188,9 +188,9 @@ int noteExecutable(dl_phdr_info* info, std::size_t, void*) {
     high = std::max<std::uint64_t>(high, header.p_vaddr + header.p_memsz);
   }
   if (high > low) {
-    executableBias = info->dlpi_addr;
-    executableLow = low + info->dlpi_addr;
-    executableHigh = high + info->dlpi_addr;
+    executableBias.store(info->dlpi_addr);
+    executableLow.store(low + info->dlpi_addr);
+    executableHigh.store(high + info->dlpi_addr);
   }
   return 1;
 }
@@ -443,7 +443,7 @@ std::size_t __attribute__((noinline)) captureStackBackTrace(std::uint64_t* frame
 }
 
 std::uint64_t toExecutableFileAddress(std::uint64_t address) {
-  if (address >= executableLow && address < executableHigh) return address - executableBias;
+  if (address >= executableLow.load() && address < executableHigh.load()) return address - executableBias.load();
   return address;
 }
 
