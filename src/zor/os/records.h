@@ -22,6 +22,7 @@ inline constexpr MessageRecord MSG_CopyFileFailed{
     u"Error copying file '[%1|source]' to '[%2|destination]'.\n(Overwrite policy: [%3|overwrite policy "
     u"description].)",
     &NS_zor_os};
+inline constexpr MessageRecord MSG_CrashHandlerNotInstalled{12, u"Crash handler could not be installed.", &NS_zor_os};
 inline constexpr MessageRecord MSG_DeleteDirectoryFailed{14, u"Error deleting directory '[%1|Path]'.", &NS_zor_os};
 inline constexpr MessageRecord MSG_CanNotDeleteFile{15, u"Can not delete file '[%1|Filename]'.", &NS_zor_os};
 inline constexpr MessageRecord MSG_CreateDirectoryFailed{16, u"Error creating directory '[%1|Path]'.", &NS_zor_os};
@@ -48,6 +49,7 @@ inline constexpr MessageRecord MSG_CouldNotSetExtendedRights{82, u"Could not set
 
 // Classes.
 inline constexpr ClassRecord CLS_AccessRights{"CLS_AccessRights", &NS_zor_os};
+inline constexpr ClassRecord CLS_CrashHandler{"CLS_CrashHandler", &NS_zor_os};
 inline constexpr ClassRecord CLS_DirectoryParser{"CLS_DirectoryParser", &NS_zor_os};
 inline constexpr ClassRecord CLS_Global_function{"CLS_Global_function", &NS_zor_os};
 inline constexpr ClassRecord CLS_FileSystem{"CLS_FileSystem", &NS_zor_os};
@@ -71,6 +73,7 @@ inline constexpr FunctionRecord FNC_getPosition{"FNC_getPosition", &NS_zor_os};
 inline constexpr FunctionRecord FNC_getSize{"FNC_getSize", &NS_zor_os};
 inline constexpr FunctionRecord FNC_getTempDirectory{"FNC_getTempDirectory", &NS_zor_os};
 inline constexpr FunctionRecord FNC_grantFullPermissionOnContentsToAllUsers{"FNC_grantFullPermissionOnContentsToAllUsers", &NS_zor_os};
+inline constexpr FunctionRecord FNC_installCrashHandler{"FNC_installCrashHandler", &NS_zor_os};
 inline constexpr FunctionRecord FNC_open{"FNC_open", &NS_zor_os};
 inline constexpr FunctionRecord FNC_read{"FNC_read", &NS_zor_os};
 inline constexpr FunctionRecord FNC_removeThread{"FNC_removeThread", &NS_zor_os};
