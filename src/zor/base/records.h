@@ -9,12 +9,16 @@ namespace zor::base {
 inline constexpr NamespaceRecord NS_zor_base{2, "NS_zor_base"};
 
 // Messages.
+inline constexpr MessageRecord MSG_CalleeNotValid{5, u"\uE000Callee not valid.", &NS_zor_base};
 inline constexpr MessageRecord MSG_CanNotConvert{6, u"Can not convert.", &NS_zor_base};
 inline constexpr MessageRecord MSG_OverflowOfReferenceCounter{59, u"Overflow of reference counter.", &NS_zor_base};
 inline constexpr MessageRecord MSG_SmartHandleBaseNotValid{80, u"\uE000The body of the SmartHandleBase is not valid.", &NS_zor_base};
 inline constexpr MessageRecord MSG_SmartPointerNotValid{81, u"\uE000The body of the SmartPointer is not valid.", &NS_zor_base};
 inline constexpr MessageRecord MSG_WeakPurePointerNotValid{84, u"\uE000The pure pointer of the WeakPurePointer is not valid.", &NS_zor_base};
 inline constexpr MessageRecord MSG_UnderflowOfReferenceCounter{101, u"\uE000Underflow of reference counter.", &NS_zor_base};
+inline constexpr MessageRecord MSG_FunctionMustBeImplementedBySubclass{210, u"Function must be implemented by a subclass.", &NS_zor_base};
+inline constexpr MessageRecord MSG_FunctorAlreadyInList{211, u"Functor already in list.", &NS_zor_base};
+inline constexpr MessageRecord MSG_CanNotTranslateModification{212, u"Can not translate modification.", &NS_zor_base};
 
 // Classes.
 inline constexpr ClassRecord CLS_ValueConverter{"CLS_ValueConverter", &NS_zor_base};
@@ -23,6 +27,10 @@ inline constexpr ClassRecord CLS_SmartHandleBase{"CLS_SmartHandleBase", &NS_zor_
 inline constexpr ClassRecord CLS_SmartPointer{"CLS_SmartPointer", &NS_zor_base};
 inline constexpr ClassRecord CLS_SmartWeakBodyTmpl{"CLS_SmartWeakBodyTmpl", &NS_zor_base};
 inline constexpr ClassRecord CLS_WeakPurePointer{"CLS_WeakPurePointer", &NS_zor_base};
+inline constexpr ClassRecord CLS_Event{"CLS_Event", &NS_zor_base};
+inline constexpr ClassRecord CLS_CustomizableChange{"CLS_CustomizableChange", &NS_zor_base};
+inline constexpr ClassRecord CLS_Functor1TmplBase{"CLS_Functor1TmplBase", &NS_zor_base};
+inline constexpr ClassRecord CLS_FunctorList1{"CLS_FunctorList1", &NS_zor_base};
 
 // Functions.
 inline constexpr FunctionRecord FNC_charToBool{"FNC_charToBool", &NS_zor_base};
@@ -99,5 +107,9 @@ inline constexpr FunctionRecord FNC_int64ToUInt32{"FNC_int64ToUInt32", &NS_zor_b
 inline constexpr FunctionRecord FNC_decrementReference{"FNC_decrementReference", &NS_zor_base};
 inline constexpr FunctionRecord FNC_getValidBody{"FNC_getValidBody", &NS_zor_base};
 inline constexpr FunctionRecord FNC_incrementReference{"FNC_incrementReference", &NS_zor_base};
+inline constexpr FunctionRecord FNC_deepCopy{"FNC_deepCopy", &NS_zor_base};
+inline constexpr FunctionRecord FNC_execute{"FNC_execute", &NS_zor_base};
+inline constexpr FunctionRecord FNC_add_W{"FNC_add_W", &NS_zor_base};
+inline constexpr FunctionRecord FNC_translateModification{"FNC_translateModification", &NS_zor_base};
 
 }  // namespace zor::base
