@@ -135,7 +135,6 @@ inline constexpr FunctionRecord FNC_decrementReference{"FNC_decrementReference",
 inline constexpr FunctionRecord FNC_getValidBody{"FNC_getValidBody", &NS_zor_base};
 inline constexpr FunctionRecord FNC_incrementReference{"FNC_incrementReference", &NS_zor_base};
 inline constexpr FunctionRecord FNC_deepCopy{"FNC_deepCopy", &NS_zor_base};
-inline constexpr FunctionRecord FNC_execute{"FNC_execute", &NS_zor_base};
 inline constexpr FunctionRecord FNC_add_W{"FNC_add_W", &NS_zor_base};
 inline constexpr FunctionRecord FNC_translateModification{"FNC_translateModification", &NS_zor_base};
 inline constexpr FunctionRecord FNC_setPosition{"FNC_setPosition", &NS_zor_base};
