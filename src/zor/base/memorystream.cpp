@@ -65,13 +65,4 @@ void MemoryStream::write(const std::uint8_t* bytes, std::uint32_t count) {
   if (position_ > size_) size_ = position_;
 }
 
-StringStream::StringStream(std::uint32_t growthStep) : MemoryStream(growthStep) {}
-
-WString StringStream::toWString() const {
-  if (buffer_ == nullptr) return WString();
-  WString text(size_ / 2, u'\0');
-  std::memcpy(text.data(), buffer_, text.size() * 2);
-  return text;
-}
-
 }  // namespace zor::base

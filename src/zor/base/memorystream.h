@@ -1,8 +1,7 @@
-// A growable stream in memory, and the string stream that reads it back as wide text.
+// A growable stream in memory.
 #pragma once
 
 #include "zor/base/streambase.h"
-#include "zor/types.h"
 
 namespace zor::base {
 
@@ -36,14 +35,6 @@ class MemoryStream : public StreamBase {
   std::uint32_t capacity_ = 0;
   std::uint32_t position_ = 0;
   std::uint32_t growthStep_;
-};
-
-class StringStream : public MemoryStream {
- public:
-  explicit StringStream(std::uint32_t growthStep);
-
-  // The first size / 2 units of the buffer (an odd last byte is ignored); empty without a buffer.
-  WString toWString() const;
 };
 
 }  // namespace zor::base

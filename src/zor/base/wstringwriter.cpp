@@ -1,6 +1,5 @@
 #include "zor/base/wstringwriter.h"
 
-#include "zor/base/memorystream.h"
 #include "zor/cloneable.h"
 
 namespace zor::base {

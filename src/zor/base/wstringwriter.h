@@ -1,11 +1,10 @@
 // A text writer into an in-memory wide string.
 #pragma once
 
+#include "zor/base/stringstream.h"
 #include "zor/base/textwriter.h"
 
 namespace zor::base {
-
-class StringStream;
 
 // UTF-16 into a StringStream of growth step 4096.
 class WStringWriter : public TextWriter {

@@ -1,4 +1,5 @@
 #include "zor/base/memorystream.h"
+#include "zor/base/stringstream.h"
 
 #include <gtest/gtest.h>
 
