@@ -6,5 +6,10 @@
 namespace zor::base::classid {
 
 inline constexpr Uid Storable = 0x20013;
+inline constexpr Uid LinkParentBase = 0x20014;
+inline constexpr Uid LinkParent = 0x20016;
+inline constexpr Uid LinkChildBase = 0x2001C;
+inline constexpr Uid LinkChild = 0x2001D;
+inline constexpr Uid DynamicDependencyLinkChild = 0x2005F;
 
 }  // namespace zor::base::classid

@@ -10,7 +10,11 @@ inline constexpr NamespaceRecord NS_zor_base{2, "NS_zor_base"};
 
 // Messages.
 inline constexpr MessageRecord MSG_CanNotConvert{6, u"Can not convert.", &NS_zor_base};
+inline constexpr MessageRecord MSG_FunctionMustBeImplementedBySubclass{22, u"Function must be implemented by a subclass.", &NS_zor_base};
+inline constexpr MessageRecord MSG_MakeNewDerivedNotImplemented{32, u"Internal Error: makeNewDerived() was not implemented correctly.", &NS_zor_base};
+inline constexpr MessageRecord MSG_NotificationBusy{57, u"Notification busy", &NS_zor_base};
 inline constexpr MessageRecord MSG_OverflowOfReferenceCounter{59, u"Overflow of reference counter.", &NS_zor_base};
+inline constexpr MessageRecord MSG_SpecifiedBaseNotFound{74, u"Specified base not found.", &NS_zor_base};
 inline constexpr MessageRecord MSG_SmartHandleBaseNotValid{80, u"\uE000The body of the SmartHandleBase is not valid.", &NS_zor_base};
 inline constexpr MessageRecord MSG_SmartPointerNotValid{81, u"\uE000The body of the SmartPointer is not valid.", &NS_zor_base};
 inline constexpr MessageRecord MSG_WeakPurePointerNotValid{84, u"\uE000The pure pointer of the WeakPurePointer is not valid.", &NS_zor_base};
@@ -23,6 +27,11 @@ inline constexpr ClassRecord CLS_SmartHandleBase{"CLS_SmartHandleBase", &NS_zor_
 inline constexpr ClassRecord CLS_SmartPointer{"CLS_SmartPointer", &NS_zor_base};
 inline constexpr ClassRecord CLS_SmartWeakBodyTmpl{"CLS_SmartWeakBodyTmpl", &NS_zor_base};
 inline constexpr ClassRecord CLS_WeakPurePointer{"CLS_WeakPurePointer", &NS_zor_base};
+inline constexpr ClassRecord CLS_PathNode{"CLS_PathNode", &NS_zor_base};
+inline constexpr ClassRecord CLS_LinkParentBase{"CLS_LinkParentBase", &NS_zor_base};
+inline constexpr ClassRecord CLS_LinkParent{"CLS_LinkParent", &NS_zor_base};
+inline constexpr ClassRecord CLS_LinkChildBase{"CLS_LinkChildBase", &NS_zor_base};
+inline constexpr ClassRecord CLS_LinkChild{"CLS_LinkChild", &NS_zor_base};
 
 // Functions.
 inline constexpr FunctionRecord FNC_charToBool{"FNC_charToBool", &NS_zor_base};
@@ -99,5 +108,10 @@ inline constexpr FunctionRecord FNC_int64ToUInt32{"FNC_int64ToUInt32", &NS_zor_b
 inline constexpr FunctionRecord FNC_decrementReference{"FNC_decrementReference", &NS_zor_base};
 inline constexpr FunctionRecord FNC_getValidBody{"FNC_getValidBody", &NS_zor_base};
 inline constexpr FunctionRecord FNC_incrementReference{"FNC_incrementReference", &NS_zor_base};
+inline constexpr FunctionRecord FNC_onNotifyBack{"FNC_onNotifyBack", &NS_zor_base};
+inline constexpr FunctionRecord FNC_checkNotificationBusy{"FNC_checkNotificationBusy", &NS_zor_base};
+inline constexpr FunctionRecord FNC_determineInternalPath{"FNC_determineInternalPath", &NS_zor_base};
+inline constexpr FunctionRecord FNC_determineDisplayPath{"FNC_determineDisplayPath", &NS_zor_base};
+inline constexpr FunctionRecord FNC_makeNew{"FNC_makeNew", &NS_zor_base};
 
 }  // namespace zor::base
