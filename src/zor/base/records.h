@@ -9,16 +9,29 @@ namespace zor::base {
 inline constexpr NamespaceRecord NS_zor_base{2, "NS_zor_base"};
 
 // Messages.
+inline constexpr MessageRecord MSG_CalleeNotValid{5, u"\uE000Callee not valid.", &NS_zor_base};
 inline constexpr MessageRecord MSG_CanNotConvert{6, u"Can not convert.", &NS_zor_base};
 inline constexpr MessageRecord MSG_FunctionMustBeImplementedBySubclass{22, u"Function must be implemented by a subclass.", &NS_zor_base};
 inline constexpr MessageRecord MSG_MakeNewDerivedNotImplemented{32, u"Internal Error: makeNewDerived() was not implemented correctly.", &NS_zor_base};
 inline constexpr MessageRecord MSG_NotificationBusy{57, u"Notification busy", &NS_zor_base};
+inline constexpr MessageRecord MSG_ErrorAllocatingMemory{16, u"\uE000Error allocating memory.", &NS_zor_base};
+inline constexpr MessageRecord MSG_ErrorSettingPosition{19, u"Error setting position.", &NS_zor_base};
+inline constexpr MessageRecord MSG_ErrorWritingStream{20, u"Error writing stream.", &NS_zor_base};
+inline constexpr MessageRecord MSG_MemoryBlockTooBig{45, u"\uE000Memory block becomes too big.", &NS_zor_base};
+inline constexpr MessageRecord MSG_EndOfFileReached{15, u"End of file reached.", &NS_zor_base};
 inline constexpr MessageRecord MSG_OverflowOfReferenceCounter{59, u"Overflow of reference counter.", &NS_zor_base};
 inline constexpr MessageRecord MSG_SpecifiedBaseNotFound{74, u"Specified base not found.", &NS_zor_base};
 inline constexpr MessageRecord MSG_SmartHandleBaseNotValid{80, u"\uE000The body of the SmartHandleBase is not valid.", &NS_zor_base};
 inline constexpr MessageRecord MSG_SmartPointerNotValid{81, u"\uE000The body of the SmartPointer is not valid.", &NS_zor_base};
 inline constexpr MessageRecord MSG_WeakPurePointerNotValid{84, u"\uE000The pure pointer of the WeakPurePointer is not valid.", &NS_zor_base};
+inline constexpr MessageRecord MSG_UnableToConvert{94, u"Unable to convert.", &NS_zor_base};
 inline constexpr MessageRecord MSG_UnderflowOfReferenceCounter{101, u"\uE000Underflow of reference counter.", &NS_zor_base};
+inline constexpr MessageRecord MSG_FunctionMustBeImplementedBySubclass{210, u"Function must be implemented by a subclass.", &NS_zor_base};
+inline constexpr MessageRecord MSG_FunctorAlreadyInList{211, u"Functor already in list.", &NS_zor_base};
+inline constexpr MessageRecord MSG_CanNotTranslateModification{212, u"Can not translate modification.", &NS_zor_base};
+inline constexpr MessageRecord MSG_UnexpectedEndOfStream{125, u"\uE000Unexpected end of stream.", &NS_zor_base};
+inline constexpr MessageRecord MSG_IllegalCharacter{135, u"\uE000Illegal character.", &NS_zor_base};
+inline constexpr MessageRecord MSG_TooManyEncodingErrors{146, u"\uE000Too many encoding errors.", &NS_zor_base};
 
 // Classes.
 inline constexpr ClassRecord CLS_ValueConverter{"CLS_ValueConverter", &NS_zor_base};
@@ -32,6 +45,18 @@ inline constexpr ClassRecord CLS_LinkParentBase{"CLS_LinkParentBase", &NS_zor_ba
 inline constexpr ClassRecord CLS_LinkParent{"CLS_LinkParent", &NS_zor_base};
 inline constexpr ClassRecord CLS_LinkChildBase{"CLS_LinkChildBase", &NS_zor_base};
 inline constexpr ClassRecord CLS_LinkChild{"CLS_LinkChild", &NS_zor_base};
+inline constexpr ClassRecord CLS_Event{"CLS_Event", &NS_zor_base};
+inline constexpr ClassRecord CLS_CustomizableChange{"CLS_CustomizableChange", &NS_zor_base};
+inline constexpr ClassRecord CLS_Functor1TmplBase{"CLS_Functor1TmplBase", &NS_zor_base};
+inline constexpr ClassRecord CLS_FunctorList1{"CLS_FunctorList1", &NS_zor_base};
+inline constexpr ClassRecord CLS_FileStream{"CLS_FileStream", &NS_zor_base};
+inline constexpr ClassRecord CLS_MemoryStream{"CLS_MemoryStream", &NS_zor_base};
+inline constexpr ClassRecord CLS_CharacterEncoderBase{"CLS_CharacterEncoderBase", &NS_zor_base};
+inline constexpr ClassRecord CLS_Ascii7BitEncoder{"CLS_Ascii7BitEncoder", &NS_zor_base};
+inline constexpr ClassRecord CLS_NativeBinaryDecoder{"CLS_NativeBinaryDecoder", &NS_zor_base};
+inline constexpr ClassRecord CLS_Utf16Decoder{"CLS_Utf16Decoder", &NS_zor_base};
+inline constexpr ClassRecord CLS_Ascii7BitDecoder{"CLS_Ascii7BitDecoder", &NS_zor_base};
+inline constexpr ClassRecord CLS_TextReader{"CLS_TextReader", &NS_zor_base};
 
 // Functions.
 inline constexpr FunctionRecord FNC_charToBool{"FNC_charToBool", &NS_zor_base};
@@ -113,5 +138,15 @@ inline constexpr FunctionRecord FNC_checkNotificationBusy{"FNC_checkNotification
 inline constexpr FunctionRecord FNC_determineInternalPath{"FNC_determineInternalPath", &NS_zor_base};
 inline constexpr FunctionRecord FNC_determineDisplayPath{"FNC_determineDisplayPath", &NS_zor_base};
 inline constexpr FunctionRecord FNC_makeNew{"FNC_makeNew", &NS_zor_base};
+inline constexpr FunctionRecord FNC_deepCopy{"FNC_deepCopy", &NS_zor_base};
+inline constexpr FunctionRecord FNC_execute{"FNC_execute", &NS_zor_base};
+inline constexpr FunctionRecord FNC_add_W{"FNC_add_W", &NS_zor_base};
+inline constexpr FunctionRecord FNC_translateModification{"FNC_translateModification", &NS_zor_base};
+inline constexpr FunctionRecord FNC_setPosition{"FNC_setPosition", &NS_zor_base};
+inline constexpr FunctionRecord FNC_addNumberOfReplacements{"FNC_addNumberOfReplacements", &NS_zor_base};
+inline constexpr FunctionRecord FNC_decode{"FNC_decode", &NS_zor_base};
+inline constexpr FunctionRecord FNC_read{"FNC_read", &NS_zor_base};
+inline constexpr FunctionRecord FNC_readLine{"FNC_readLine", &NS_zor_base};
+inline constexpr FunctionRecord FNC_write{"FNC_write", &NS_zor_base};
 
 }  // namespace zor::base
