@@ -1,6 +1,8 @@
 #include "zor/base/linkchild.h"
 
+#include "zor/base/event.h"
 #include "zor/base/linkparentbase.h"
+#include "zor/base/smartpointer.h"
 #include "zor/base/records.h"
 #include "zor/exception.h"
 
@@ -64,6 +66,20 @@ PathNode* LinkChild::determineDisplayPath(DisplayPath& displayPath, PathNode* ba
 
 void LinkChild::onNotifyBack(Notification& event) {
   if (PathNode* owner = getOwner()) owner->onNotifyBack(event);
+}
+
+ArrayElementChild::ArrayElementChild(const LinkUsage& usage, PathNode* owner) : LinkChild(usage, owner) {}
+
+ArrayElementChild::~ArrayElementChild() = default;
+
+ArrayElementChild* ArrayElementChild::makeNewDerived() const {
+  return new ArrayElementChild(LinkUsage(linkkind::Plain));
+}
+
+void ArrayElementChild::onParentNotification(Notification& event) {
+  // Held as events are: a listener up the tree may keep its own reference to the copy.
+  SmartPointer<Notification> copy(cloneAs<Notification>(event).release());
+  onNotifyBack(*copy);
 }
 
 DynamicDependencyLinkChild::DynamicDependencyLinkChild(DynamicDependencyItem* item, PathNode* owner)

@@ -42,6 +42,21 @@ class LinkChild : public LinkChildBase, public BackwardPointer {
   LinkParentBase* parent_ = nullptr;
 };
 
+// The link child through which a reference watches an array element. It has the class id and name of
+// LinkChild.
+class ArrayElementChild : public LinkChild {
+ public:
+  explicit ArrayElementChild(const LinkUsage& usage = LinkUsage(linkkind::Plain), PathNode* owner = nullptr);
+  ArrayElementChild(const ArrayElementChild& other) = default;
+  ~ArrayElementChild() override;
+
+  ArrayElementChild* deepCopy() const override { return new ArrayElementChild(*this); }
+  // A new element child of kind 1.
+  ArrayElementChild* makeNewDerived() const override;
+  // Passes a copy of the event to the owner, so that the parent's instance is never changed.
+  void onParentNotification(Notification& event) override;
+};
+
 // The link child of an entry of a dynamic dependency of stored data (link kind 3). It forwards no
 // notifications and is copied only through its copy constructor: clone and makeNew refuse it.
 class DynamicDependencyLinkChild : public LinkChild {

@@ -11,16 +11,12 @@ inline constexpr NamespaceRecord NS_zor_base{2, "NS_zor_base"};
 // Messages.
 inline constexpr MessageRecord MSG_CalleeNotValid{5, u"\uE000Callee not valid.", &NS_zor_base};
 inline constexpr MessageRecord MSG_CanNotConvert{6, u"Can not convert.", &NS_zor_base};
-inline constexpr MessageRecord MSG_FunctionMustBeImplementedBySubclass{22, u"Function must be implemented by a subclass.", &NS_zor_base};
-inline constexpr MessageRecord MSG_MakeNewDerivedNotImplemented{32, u"Internal Error: makeNewDerived() was not implemented correctly.", &NS_zor_base};
-inline constexpr MessageRecord MSG_NotificationBusy{57, u"Notification busy", &NS_zor_base};
 inline constexpr MessageRecord MSG_ErrorAllocatingMemory{16, u"\uE000Error allocating memory.", &NS_zor_base};
 inline constexpr MessageRecord MSG_ErrorSettingPosition{19, u"Error setting position.", &NS_zor_base};
 inline constexpr MessageRecord MSG_ErrorWritingStream{20, u"Error writing stream.", &NS_zor_base};
 inline constexpr MessageRecord MSG_MemoryBlockTooBig{45, u"\uE000Memory block becomes too big.", &NS_zor_base};
 inline constexpr MessageRecord MSG_EndOfFileReached{15, u"End of file reached.", &NS_zor_base};
 inline constexpr MessageRecord MSG_OverflowOfReferenceCounter{59, u"Overflow of reference counter.", &NS_zor_base};
-inline constexpr MessageRecord MSG_SpecifiedBaseNotFound{74, u"Specified base not found.", &NS_zor_base};
 inline constexpr MessageRecord MSG_SmartHandleBaseNotValid{80, u"\uE000The body of the SmartHandleBase is not valid.", &NS_zor_base};
 inline constexpr MessageRecord MSG_SmartPointerNotValid{81, u"\uE000The body of the SmartPointer is not valid.", &NS_zor_base};
 inline constexpr MessageRecord MSG_WeakPurePointerNotValid{84, u"\uE000The pure pointer of the WeakPurePointer is not valid.", &NS_zor_base};
@@ -29,6 +25,9 @@ inline constexpr MessageRecord MSG_UnderflowOfReferenceCounter{101, u"\uE000Unde
 inline constexpr MessageRecord MSG_FunctionMustBeImplementedBySubclass{210, u"Function must be implemented by a subclass.", &NS_zor_base};
 inline constexpr MessageRecord MSG_FunctorAlreadyInList{211, u"Functor already in list.", &NS_zor_base};
 inline constexpr MessageRecord MSG_CanNotTranslateModification{212, u"Can not translate modification.", &NS_zor_base};
+inline constexpr MessageRecord MSG_MakeNewDerivedNotImplemented{213, u"Internal Error: makeNewDerived() was not implemented correctly.", &NS_zor_base};
+inline constexpr MessageRecord MSG_NotificationBusy{214, u"Notification busy", &NS_zor_base};
+inline constexpr MessageRecord MSG_SpecifiedBaseNotFound{215, u"Specified base not found.", &NS_zor_base};
 inline constexpr MessageRecord MSG_UnexpectedEndOfStream{125, u"\uE000Unexpected end of stream.", &NS_zor_base};
 inline constexpr MessageRecord MSG_IllegalCharacter{135, u"\uE000Illegal character.", &NS_zor_base};
 inline constexpr MessageRecord MSG_TooManyEncodingErrors{146, u"\uE000Too many encoding errors.", &NS_zor_base};

@@ -197,7 +197,7 @@ TEST(LinkChild, MakeNewRefusesAWrongResult) {
     ASSERT_NE(raised, nullptr);
     EXPECT_EQ(raised->getReason(), &MSG_MakeNewDerivedNotImplemented);
     EXPECT_EQ(raised->getReasonText(), u"Internal Error: makeNewDerived() was not implemented correctly.");
-    EXPECT_EQ(raised->getReason()->number, 32);
+    EXPECT_EQ(raised->getReason()->number, 213);
     EXPECT_EQ(raised->getClass(), &CLS_LinkChildBase);
     EXPECT_EQ(raised->getFunction(), &FNC_makeNew);
     EXPECT_STREQ(raised->getFile(), "base/linkchildbase");
@@ -239,6 +239,77 @@ TEST(DynamicDependencyLinkChild, CloneIsRefused) {
   EXPECT_EQ(raised->getReason(), &MSG_CloneNotImplemented);
   // The wrong copy has gone and left the parent.
   EXPECT_EQ(childrenOf(parent), (std::vector<LinkChildBase*>{&child}));
+}
+
+TEST(ArrayElementChild, KeepsTheIdentityOfLinkChild) {
+  ArrayElementChild child;
+  EXPECT_EQ(child.getClassId(), 0x2001Du);
+  EXPECT_EQ(child.getClassName(), u"LinkChild");
+  EXPECT_EQ(child.getKind(), 1);
+}
+
+TEST(ArrayElementChild, CloneAndMakeNew) {
+  TestParent parent;
+  ArrayElementChild child(LinkUsage(4, true));
+  child.setParent(&parent, true);
+
+  std::unique_ptr<LinkChild> clone = cloneAs<LinkChild>(child);
+  EXPECT_NE(dynamic_cast<ArrayElementChild*>(clone.get()), nullptr);
+  EXPECT_EQ(clone->getParent(), &parent);
+  EXPECT_EQ(clone->getUsage(), 0x84);
+  EXPECT_EQ(parent.getChildCount(), 2u);
+
+  std::unique_ptr<LinkChildBase> made = child.makeNew();
+  EXPECT_NE(dynamic_cast<ArrayElementChild*>(made.get()), nullptr);
+  EXPECT_EQ(made->getUsage(), 1);
+  EXPECT_EQ(made->getParent(), nullptr);
+}
+
+TEST(ArrayElementChild, PassesACopyOfTheParentsNotificationToItsOwner) {
+  test::RecordingNode owner;
+  ArrayElementChild child(LinkUsage(linkkind::Plain), &owner);
+  SmartPointer<ChangeEvent> event(
+      new ChangeEvent(Event::postedFlag | 2, Iid(3, 4), Iid(5, 6), 7, u"a", u"b", u"c", u"d", u"e"));
+  child.onParentNotification(*event);
+
+  ASSERT_EQ(owner.received.size(), 1u);
+  const Notification* received = owner.received[0].getBody();
+  EXPECT_NE(received, event.getBody());
+  const auto* copy = dynamic_cast<const ChangeEvent*>(received);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->getSender(), Iid(3, 4));
+  EXPECT_EQ(copy->getOriginator(), Iid(5, 6));
+  EXPECT_EQ(copy->getKind(), 7);
+  EXPECT_EQ(copy->getText(4), u"e");
+  EXPECT_EQ(copy->getFlags(), 2u);  // a copy is never posted
+  EXPECT_TRUE(event->isPosted());
+  EXPECT_EQ(event->getReferenceCount(), 1u);
+  EXPECT_EQ(received->getReferenceCount(), 1u);  // only the owner keeps it
+
+  // Without an owner the copy goes nowhere and is released.
+  ArrayElementChild loose;
+  loose.onParentNotification(*event);
+  EXPECT_EQ(event->getReferenceCount(), 1u);
+}
+
+TEST(ArrayElementChild, ANotificationThatCannotBeCopiedIsRefused) {
+  test::RecordingNode owner;
+  ArrayElementChild child(LinkUsage(linkkind::Plain), &owner);
+  SmartPointer<Notification> event(new Notification(Iid(1, 1), undefinedIid));
+  auto raised = raisedBy([&] { child.onParentNotification(*event); });
+  ASSERT_NE(raised, nullptr);
+  EXPECT_EQ(raised->getReason(), &MSG_FunctionMustBeImplementedBySubclass);
+  EXPECT_TRUE(owner.received.empty());
+}
+
+TEST(LinkChild, IgnoresTheParentsNotifications) {
+  test::RecordingNode owner;
+  LinkChild plain(LinkUsage(linkkind::Plain), &owner);
+  DynamicDependencyLinkChild dynamic(nullptr, &owner);
+  SmartPointer<ChangeEvent> event(new ChangeEvent(Iid(3, 4), undefinedIid, 1, u"", u"", u"", u"", u""));
+  plain.onParentNotification(*event);
+  dynamic.onParentNotification(*event);
+  EXPECT_TRUE(owner.received.empty());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "zor/base/displaypath.h"
+#include "zor/base/event.h"
 #include "zor/base/linkchild.h"
 #include "zor/base/linkparent.h"
 #include "zor/base/sharedwstringlist.h"
@@ -52,6 +53,19 @@ class RecordNode : public TestParent {
 
  private:
   DisplayName name_;
+};
+
+// An owner that keeps every notification that comes up to it.
+class RecordingNode : public PathNode {
+ public:
+  std::vector<SmartPointer<Notification>> received;
+
+  bool isKindOf(Uid) const override { return false; }
+  PathNode* resolvePathFrom(const SharedWStringList&, std::uint32_t) override { return nullptr; }
+  PathNode* determineInternalPath(SharedWStringList&, PathNode*) override { return this; }
+  PathNode* determineDisplayPath(DisplayPath&, PathNode*) override { return this; }
+  void onNotifyBack(Notification& event) override { received.emplace_back(&event); }
+  PathNode* getOwnerNode() const override { return nullptr; }
 };
 
 class CapturingHandler : public LogHandler {

@@ -135,7 +135,7 @@ TEST(LinkParent, BusyNotificationIsLoggedAndTheChangeStillMade) {
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->getReason(), &MSG_NotificationBusy);
     EXPECT_EQ(item->getReasonText(), u"Notification busy");
-    EXPECT_EQ(item->getReason()->number, 57);
+    EXPECT_EQ(item->getReason()->number, 214);
     EXPECT_EQ(item->getType(), logtype::InternalError);
     EXPECT_EQ(item->getClass(), &CLS_LinkParent);
     EXPECT_EQ(item->getFunction(), &FNC_checkNotificationBusy);

@@ -30,7 +30,7 @@ void expectBaseNotFound(const std::function<void()>& action, const ClassRecord& 
   ASSERT_NE(raised, nullptr);
   EXPECT_EQ(raised->getReason(), &MSG_SpecifiedBaseNotFound);
   EXPECT_EQ(raised->getReasonText(), u"Specified base not found.");
-  EXPECT_EQ(raised->getReason()->number, 74);
+  EXPECT_EQ(raised->getReason()->number, 215);
   EXPECT_EQ(raised->getClass(), &cls);
   EXPECT_EQ(raised->getFunction(), &function);
   EXPECT_STREQ(raised->getFile(), file);
@@ -159,6 +159,52 @@ TEST(PathNode, DisplayPathWithABaseThatIsNotAboveRaises) {
   EXPECT_EQ(loose.determineDisplayPath(path, nullptr), nullptr);
   expectBaseNotFound([&] { loose.determineDisplayPath(path, &elsewhere); }, CLS_LinkChild,
                      FNC_determineDisplayPath, "base/linkchild", 123);
+}
+
+}  // namespace
+}  // namespace zor::base
+
+namespace zor::base {
+namespace {
+
+using test::RecordingNode;
+
+// A node that leaves onNotifyBack to the interface.
+class PlainNode : public RecordingNode {
+ public:
+  void onNotifyBack(Notification& event) override { PathNode::onNotifyBack(event); }
+};
+
+TEST(PathNode, OnNotifyBackMustBeImplemented) {
+  PlainNode node;
+  SmartPointer<Notification> event(new Notification(Iid(1, 2), undefinedIid));
+  auto raised = raisedBy([&] { node.onNotifyBack(*event); });
+  ASSERT_NE(raised, nullptr);
+  EXPECT_EQ(raised->getReason(), &MSG_FunctionMustBeImplementedBySubclass);
+  EXPECT_EQ(raised->getReasonText(), u"Function must be implemented by a subclass.");
+  EXPECT_EQ(raised->getClass(), &CLS_PathNode);
+  EXPECT_EQ(raised->getFunction(), &FNC_onNotifyBack);
+  EXPECT_STREQ(raised->getFile(), "base/pathnode");
+  EXPECT_EQ(raised->getLine(), 23);
+  EXPECT_EQ(raised->getType(), logtype::Error);
+}
+
+TEST(PathNode, NotificationsTravelUpToTheOwner) {
+  RecordingNode top;
+  TestParent array(&top);
+  ComponentNode node(u"e", &array);
+  LinkChild link(LinkUsage(linkkind::Plain), &node);
+  SmartPointer<Notification> event(new Notification(Iid(1, 2), undefinedIid));
+  link.onNotifyBack(*event);
+  ASSERT_EQ(top.received.size(), 1u);
+  EXPECT_EQ(top.received[0].getBody(), event.getBody());  // the same instance, not a copy
+
+  // A root and a link child without owner end the way quietly.
+  TestParent root;
+  root.onNotifyBack(*event);
+  LinkChild loose;
+  loose.onNotifyBack(*event);
+  EXPECT_EQ(event->getReferenceCount(), 2u);
 }
 
 }  // namespace
