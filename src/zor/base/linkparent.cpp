@@ -12,7 +12,7 @@ namespace zor::base {
 
 LinkParent::LinkParent(PathNode* owner) : BackwardPointer(owner) {}
 
-LinkParent::LinkParent(const LinkParent& other) : LinkParentBase(other), BackwardPointer(other) {}
+LinkParent::LinkParent(const LinkParent& other) : LinkParentBase(other), BackwardPointer(nullptr) {}
 
 LinkParent::~LinkParent() {
   // A destructor must not raise: a failure of a child's detach is logged, and every child is

@@ -13,7 +13,8 @@ class LinkParent : public LinkParentBase, public BackwardPointer {
   ZOR_IDENTITY(classid::LinkParent, u"LinkParent", LinkParentBase)
  public:
   explicit LinkParent(PathNode* owner = nullptr);
-  // A copy has the owner and no children: the children stay with the parent they are attached to.
+  // A copy starts without owner and without children: the children stay with the parent they are
+  // attached to, and whoever takes the copy in sets its owner.
   LinkParent(const LinkParent& other);
   LinkParent& operator=(const LinkParent&) = delete;
   // Detaches every child first.

@@ -145,13 +145,13 @@ TEST(LinkParent, BusyNotificationIsLoggedAndTheChangeStillMade) {
   }
 }
 
-TEST(LinkParent, CopyHasTheOwnerButNoChildren) {
+TEST(LinkParent, CopyHasNeitherOwnerNorChildren) {
   TestParent owner;
   TestParent parent(&owner);
   LinkChild child;
   child.setParent(&parent, true);
   TestParent copy(parent);
-  EXPECT_EQ(copy.getOwner(), &owner);
+  EXPECT_EQ(copy.getOwner(), nullptr);
   EXPECT_EQ(copy.getChildCount(), 0u);
   EXPECT_EQ(child.getParent(), &parent);
   EXPECT_EQ(parent.getChildCount(), 1u);
