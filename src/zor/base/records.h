@@ -26,6 +26,9 @@ inline constexpr MessageRecord MSG_UnderflowOfReferenceCounter{101, u"\uE000Unde
 inline constexpr MessageRecord MSG_FunctionMustBeImplementedBySubclass{210, u"Function must be implemented by a subclass.", &NS_zor_base};
 inline constexpr MessageRecord MSG_FunctorAlreadyInList{211, u"Functor already in list.", &NS_zor_base};
 inline constexpr MessageRecord MSG_CanNotTranslateModification{212, u"Can not translate modification.", &NS_zor_base};
+inline constexpr MessageRecord MSG_MakeNewDerivedNotImplemented{213, u"Internal Error: makeNewDerived() was not implemented correctly.", &NS_zor_base};
+inline constexpr MessageRecord MSG_NotificationBusy{214, u"Notification busy", &NS_zor_base};
+inline constexpr MessageRecord MSG_SpecifiedBaseNotFound{215, u"Specified base not found.", &NS_zor_base};
 inline constexpr MessageRecord MSG_UnexpectedEndOfStream{125, u"\uE000Unexpected end of stream.", &NS_zor_base};
 inline constexpr MessageRecord MSG_IllegalCharacter{135, u"\uE000Illegal character.", &NS_zor_base};
 inline constexpr MessageRecord MSG_TooManyEncodingErrors{146, u"\uE000Too many encoding errors.", &NS_zor_base};
@@ -41,6 +44,11 @@ inline constexpr ClassRecord CLS_SmartHandleBase{"CLS_SmartHandleBase", &NS_zor_
 inline constexpr ClassRecord CLS_SmartPointer{"CLS_SmartPointer", &NS_zor_base};
 inline constexpr ClassRecord CLS_SmartWeakBodyTmpl{"CLS_SmartWeakBodyTmpl", &NS_zor_base};
 inline constexpr ClassRecord CLS_WeakPurePointer{"CLS_WeakPurePointer", &NS_zor_base};
+inline constexpr ClassRecord CLS_PathNode{"CLS_PathNode", &NS_zor_base};
+inline constexpr ClassRecord CLS_LinkParentBase{"CLS_LinkParentBase", &NS_zor_base};
+inline constexpr ClassRecord CLS_LinkParent{"CLS_LinkParent", &NS_zor_base};
+inline constexpr ClassRecord CLS_LinkChildBase{"CLS_LinkChildBase", &NS_zor_base};
+inline constexpr ClassRecord CLS_LinkChild{"CLS_LinkChild", &NS_zor_base};
 inline constexpr ClassRecord CLS_Event{"CLS_Event", &NS_zor_base};
 inline constexpr ClassRecord CLS_CustomizableChange{"CLS_CustomizableChange", &NS_zor_base};
 inline constexpr ClassRecord CLS_Functor1TmplBase{"CLS_Functor1TmplBase", &NS_zor_base};
@@ -134,6 +142,11 @@ inline constexpr FunctionRecord FNC_int64ToUInt32{"FNC_int64ToUInt32", &NS_zor_b
 inline constexpr FunctionRecord FNC_decrementReference{"FNC_decrementReference", &NS_zor_base};
 inline constexpr FunctionRecord FNC_getValidBody{"FNC_getValidBody", &NS_zor_base};
 inline constexpr FunctionRecord FNC_incrementReference{"FNC_incrementReference", &NS_zor_base};
+inline constexpr FunctionRecord FNC_onNotifyBack{"FNC_onNotifyBack", &NS_zor_base};
+inline constexpr FunctionRecord FNC_checkNotificationBusy{"FNC_checkNotificationBusy", &NS_zor_base};
+inline constexpr FunctionRecord FNC_determineInternalPath{"FNC_determineInternalPath", &NS_zor_base};
+inline constexpr FunctionRecord FNC_determineDisplayPath{"FNC_determineDisplayPath", &NS_zor_base};
+inline constexpr FunctionRecord FNC_makeNew{"FNC_makeNew", &NS_zor_base};
 inline constexpr FunctionRecord FNC_deepCopy{"FNC_deepCopy", &NS_zor_base};
 inline constexpr FunctionRecord FNC_add_W{"FNC_add_W", &NS_zor_base};
 inline constexpr FunctionRecord FNC_translateModification{"FNC_translateModification", &NS_zor_base};
