@@ -123,7 +123,11 @@ std::string formatMessage(std::uint32_t code) {
     case error::FilenameExcedRange: text = "The filename or extension is too long."; break;
     case error::FileTooLarge: text = "The file size exceeds the limit allowed and cannot be saved."; break;
     case error::Directory: text = "The directory name is invalid."; break;
+    case error::TooManyPosts: text = "Too many posts were made to a semaphore."; break;
     case error::IoDevice: text = "The request could not be performed because of an I/O device error."; break;
+    case error::NoneMapped: text = "No mapping between account names and security IDs was done."; break;
+    case error::InvalidSecurityDescr: text = "The security descriptor structure is invalid."; break;
+    case error::AllottedSpaceExceeded: text = "No more memory is available for security information updates."; break;
     case error::CantResolveFilename: text = "The name of the file cannot be resolved by the system."; break;
     default: return {};
   }

@@ -37,7 +37,11 @@ inline constexpr std::uint32_t AlreadyExists = 183;
 inline constexpr std::uint32_t FilenameExcedRange = 206;
 inline constexpr std::uint32_t FileTooLarge = 223;
 inline constexpr std::uint32_t Directory = 267;
+inline constexpr std::uint32_t TooManyPosts = 298;
 inline constexpr std::uint32_t IoDevice = 1117;
+inline constexpr std::uint32_t NoneMapped = 1332;
+inline constexpr std::uint32_t InvalidSecurityDescr = 1338;
+inline constexpr std::uint32_t AllottedSpaceExceeded = 1344;
 inline constexpr std::uint32_t CantResolveFilename = 1921;
 }  // namespace error
 

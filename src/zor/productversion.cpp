@@ -150,7 +150,13 @@ std::unique_ptr<ProductVersion> ProductVersion::parse(const WString& text, std::
       number = stage.number;
     }
   }
-  return std::make_unique<ProductVersion>(productId, vrmbc, firstYear, lastYear, kind, number);
+  // A text the constructor would refuse (a final release with an odd build, years out of order)
+  // reads as no version instead of raising out of the reader.
+  try {
+    return std::make_unique<ProductVersion>(productId, vrmbc, firstYear, lastYear, kind, number);
+  } catch (const Exception&) {
+    return nullptr;
+  }
 }
 
 const ProductVersion& ProductVersion::current() {

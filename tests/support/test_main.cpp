@@ -1,14 +1,33 @@
-// Test main: a fixed time zone and the "C" locale before any test runs.
+// Test main: a fixed time zone, the "C" locale and a drive C of its own before any test runs,
+// so that no test touches the user's simulated drive.
 #include <gtest/gtest.h>
 
 #include <clocale>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <string>
+#include <system_error>
 
 int main(int argc, char** argv) {
   ::setenv("TZ", "UTC", 1);
   ::tzset();
   std::setlocale(LC_ALL, "C");
+
+  const char* tmp = std::getenv("TMPDIR");
+  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/zor-tests-XXXXXX";
+  std::string drive;
+  if (::mkdtemp(pattern.data()) != nullptr) {
+    drive = pattern;
+    ::setenv("ZOR_DRIVE_C", (drive + "/drive_c").c_str(), 1);
+  }
+
   ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+  int result = RUN_ALL_TESTS();
+
+  if (!drive.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove_all(drive, ignored);
+  }
+  return result;
 }

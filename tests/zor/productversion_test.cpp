@@ -198,28 +198,24 @@ TEST(ProductVersion, ParseWithoutMatchOrWithBrokenInvariants) {
   for (const char16_t* text : {u"", u"1.2", u"Version", u"1.a.3", u"\u0661.\u0662.\u0663", u"\uFF11.\uFF12.\uFF13"}) {
     EXPECT_EQ(ProductVersion::parse(text, 2, 2004, 2010), nullptr) << testing::PrintToString(std::u16string(text));
   }
-  // A final release needs an even build: an odd build without a stage word raises.
+  // Texts the constructor would refuse read as no version: a final release needs an even build,
+  // and the years must be in order.
   struct Row {
     const char16_t* text;
     std::uint16_t firstYear;
     std::uint16_t lastYear;
-    std::int32_t message;
   };
   const Row rows[] = {
-      {u"1.4.1-53", 2004, 2010, 31},
-      {u"1.2.3-5 Pre-alpha", 2004, 2010, 31},  // the written pre-alpha form is not a stage word
-      {u"1.4.0", 2010, 2004, 28},
+      {u"1.4.1-53", 2004, 2010},
+      {u"1.2.3-5 Pre-alpha", 2004, 2010},  // the written pre-alpha form is not a stage word
+      {u"1.4.0", 2010, 2004},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(testing::PrintToString(std::u16string(row.text)));
-    try {
-      ProductVersion::parse(row.text, 2, row.firstYear, row.lastYear);
-      ADD_FAILURE() << "no exception";
-    } catch (const Exception& e) {
-      EXPECT_EQ(e.getReason()->number, row.message);
-      EXPECT_EQ(e.getFunction(), &FNC_ProductVersion);
-    }
+    EXPECT_EQ(ProductVersion::parse(row.text, 2, row.firstYear, row.lastYear), nullptr);
   }
+  // An odd build with a stage word is a valid pre-release.
+  EXPECT_NE(ProductVersion::parse(u"1.4.1-53 Beta", 2, 2004, 2010), nullptr);
 }
 
 TEST(ProductVersion, ParseReadsWhatStyleOneWrites) {

@@ -22,6 +22,7 @@ inline constexpr MessageRecord MSG_CopyFileFailed{
     u"Error copying file '[%1|source]' to '[%2|destination]'.\n(Overwrite policy: [%3|overwrite policy "
     u"description].)",
     &NS_zor_os};
+inline constexpr MessageRecord MSG_CrashHandlerNotInstalled{12, u"Crash handler could not be installed.", &NS_zor_os};
 inline constexpr MessageRecord MSG_DeleteDirectoryFailed{14, u"Error deleting directory '[%1|Path]'.", &NS_zor_os};
 inline constexpr MessageRecord MSG_CanNotDeleteFile{15, u"Can not delete file '[%1|Filename]'.", &NS_zor_os};
 inline constexpr MessageRecord MSG_CreateDirectoryFailed{16, u"Error creating directory '[%1|Path]'.", &NS_zor_os};
@@ -41,11 +42,16 @@ inline constexpr MessageRecord MSG_RenameFailed{44, u"Error renaming '[%1|Source
 inline constexpr MessageRecord MSG_UnableToOpenFile{57, u"Unable to open file '[%1|Filename]'.", &NS_zor_os};
 inline constexpr MessageRecord MSG_CanNotGetFileProperties{68, u"Can not get file properties of '[%1|Filename]'.", &NS_zor_os};
 inline constexpr MessageRecord MSG_CanNotSetFileProperties{69, u"Can not set file properties of '[%1|Filename]'.", &NS_zor_os};
+inline constexpr MessageRecord MSG_OperationFailed{71, u"Operation failed.", &NS_zor_os};
 inline constexpr MessageRecord MSG_TempFilenameFailed{
     77, u"Could not create a filename based on [%1|filename] for a temporary file.", &NS_zor_os};
+inline constexpr MessageRecord MSG_CouldNotSetExtendedRights{82, u"Could not set extended rights for '[%1|Path]'.", &NS_zor_os};
 
 // Classes.
+inline constexpr ClassRecord CLS_AccessRights{"CLS_AccessRights", &NS_zor_os};
+inline constexpr ClassRecord CLS_CrashHandler{"CLS_CrashHandler", &NS_zor_os};
 inline constexpr ClassRecord CLS_DirectoryParser{"CLS_DirectoryParser", &NS_zor_os};
+inline constexpr ClassRecord CLS_Global_function{"CLS_Global_function", &NS_zor_os};
 inline constexpr ClassRecord CLS_FileSystem{"CLS_FileSystem", &NS_zor_os};
 inline constexpr ClassRecord CLS_OsFile{"CLS_OsFile", &NS_zor_os};
 inline constexpr ClassRecord CLS_WindowsFileProperties{"CLS_WindowsFileProperties", &NS_zor_os};
@@ -56,6 +62,7 @@ inline constexpr FunctionRecord FNC_applyTo{"FNC_applyTo", &NS_zor_os};
 inline constexpr FunctionRecord FNC_close{"FNC_close", &NS_zor_os};
 inline constexpr FunctionRecord FNC_copyDirectory{"FNC_copyDirectory", &NS_zor_os};
 inline constexpr FunctionRecord FNC_copyFile{"FNC_copyFile", &NS_zor_os};
+inline constexpr FunctionRecord FNC_createThread{"FNC_createThread", &NS_zor_os};
 inline constexpr FunctionRecord FNC_createDirectory{"FNC_createDirectory", &NS_zor_os};
 inline constexpr FunctionRecord FNC_createPath{"FNC_createPath", &NS_zor_os};
 inline constexpr FunctionRecord FNC_deleteEmptyDirectory{"FNC_deleteEmptyDirectory", &NS_zor_os};
@@ -65,8 +72,11 @@ inline constexpr FunctionRecord FNC_generateTempFilename{"FNC_generateTempFilena
 inline constexpr FunctionRecord FNC_getPosition{"FNC_getPosition", &NS_zor_os};
 inline constexpr FunctionRecord FNC_getSize{"FNC_getSize", &NS_zor_os};
 inline constexpr FunctionRecord FNC_getTempDirectory{"FNC_getTempDirectory", &NS_zor_os};
+inline constexpr FunctionRecord FNC_grantFullPermissionOnContentsToAllUsers{"FNC_grantFullPermissionOnContentsToAllUsers", &NS_zor_os};
+inline constexpr FunctionRecord FNC_installCrashHandler{"FNC_installCrashHandler", &NS_zor_os};
 inline constexpr FunctionRecord FNC_open{"FNC_open", &NS_zor_os};
 inline constexpr FunctionRecord FNC_read{"FNC_read", &NS_zor_os};
+inline constexpr FunctionRecord FNC_removeThread{"FNC_removeThread", &NS_zor_os};
 inline constexpr FunctionRecord FNC_rename{"FNC_rename", &NS_zor_os};
 inline constexpr FunctionRecord FNC_setPosition{"FNC_setPosition", &NS_zor_os};
 inline constexpr FunctionRecord FNC_start{"FNC_start", &NS_zor_os};
