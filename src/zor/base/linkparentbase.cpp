@@ -1,0 +1,7 @@
+#include "zor/base/linkparentbase.h"
+
+namespace zor::base {
+
+LinkParentBase::~LinkParentBase() = default;
+
+}  // namespace zor::base
