@@ -42,6 +42,14 @@ inline constexpr MessageRecord MSG_SpecifiedBaseNotFound{215, u"Specified base n
 inline constexpr MessageRecord MSG_UnexpectedEndOfStream{125, u"\uE000Unexpected end of stream.", &NS_zor_base};
 inline constexpr MessageRecord MSG_IllegalCharacter{135, u"\uE000Illegal character.", &NS_zor_base};
 inline constexpr MessageRecord MSG_TooManyEncodingErrors{146, u"\uE000Too many encoding errors.", &NS_zor_base};
+inline constexpr MessageRecord MSG_CloneNotImplementedCorrectly{10, u"\uE000Clone function is not implemented correctly.", &NS_zor_base};
+inline constexpr MessageRecord MSG_StringDoesNotContainNil{76, u"\uE000String does not contain nil.", &NS_zor_base};
+inline constexpr MessageRecord MSG_UnknownType{105, u"\uE000Unknown type.", &NS_zor_base};
+inline constexpr MessageRecord MSG_UnknownTypeName{106, u"\uE000Unknown type name.", &NS_zor_base};
+inline constexpr MessageRecord MSG_ValueCanNotHoldStorables{110, u"\uE000Value can not hold storables.", &NS_zor_base};
+inline constexpr MessageRecord MSG_ValueDoesNotContainReference{111, u"\uE000Value does not contain a reference.", &NS_zor_base};
+inline constexpr MessageRecord MSG_ValueDoesNotContainStorable{112, u"\uE000Value does not contain a storable.", &NS_zor_base};
+inline constexpr MessageRecord MSG_ValueIsNotQuantifiable{115, u"\uE000Value is not quantifiable.", &NS_zor_base};
 
 // Classes.
 inline constexpr ClassRecord CLS_ValueConverter{"CLS_ValueConverter", &NS_zor_base};
@@ -70,6 +78,22 @@ inline constexpr ClassRecord CLS_NativeBinaryDecoder{"CLS_NativeBinaryDecoder", 
 inline constexpr ClassRecord CLS_Utf16Decoder{"CLS_Utf16Decoder", &NS_zor_base};
 inline constexpr ClassRecord CLS_Ascii7BitDecoder{"CLS_Ascii7BitDecoder", &NS_zor_base};
 inline constexpr ClassRecord CLS_TextReader{"CLS_TextReader", &NS_zor_base};
+inline constexpr ClassRecord CLS_ValueType{"CLS_ValueType", &NS_zor_base};
+inline constexpr ClassRecord CLS_ValueEnum{"CLS_ValueEnum", &NS_zor_base};
+inline constexpr ClassRecord CLS_Nil{"CLS_Nil", &NS_zor_base};
+inline constexpr ClassRecord CLS_Bool{"CLS_Bool", &NS_zor_base};
+inline constexpr ClassRecord CLS_Char{"CLS_Char", &NS_zor_base};
+inline constexpr ClassRecord CLS_UChar{"CLS_UChar", &NS_zor_base};
+inline constexpr ClassRecord CLS_WChar{"CLS_WChar", &NS_zor_base};
+inline constexpr ClassRecord CLS_Short{"CLS_Short", &NS_zor_base};
+inline constexpr ClassRecord CLS_Int{"CLS_Int", &NS_zor_base};
+inline constexpr ClassRecord CLS_Long{"CLS_Long", &NS_zor_base};
+inline constexpr ClassRecord CLS_UInt{"CLS_UInt", &NS_zor_base};
+inline constexpr ClassRecord CLS_ULong{"CLS_ULong", &NS_zor_base};
+inline constexpr ClassRecord CLS_Float{"CLS_Float", &NS_zor_base};
+inline constexpr ClassRecord CLS_Double{"CLS_Double", &NS_zor_base};
+inline constexpr ClassRecord CLS_String{"CLS_String", &NS_zor_base};
+inline constexpr ClassRecord CLS_WString{"CLS_WString", &NS_zor_base};
 
 // Functions.
 inline constexpr FunctionRecord FNC_charToBool{"FNC_charToBool", &NS_zor_base};
@@ -199,5 +223,38 @@ inline constexpr FunctionRecord FNC_decode{"FNC_decode", &NS_zor_base};
 inline constexpr FunctionRecord FNC_read{"FNC_read", &NS_zor_base};
 inline constexpr FunctionRecord FNC_readLine{"FNC_readLine", &NS_zor_base};
 inline constexpr FunctionRecord FNC_write{"FNC_write", &NS_zor_base};
+inline constexpr FunctionRecord FNC_fromString{"FNC_fromString", &NS_zor_base};
+inline constexpr FunctionRecord FNC_fromWString{"FNC_fromWString", &NS_zor_base};
+inline constexpr FunctionRecord FNC_toBool{"FNC_toBool", &NS_zor_base};
+inline constexpr FunctionRecord FNC_toChar{"FNC_toChar", &NS_zor_base};
+inline constexpr FunctionRecord FNC_toUChar{"FNC_toUChar", &NS_zor_base};
+inline constexpr FunctionRecord FNC_toWChar{"FNC_toWChar", &NS_zor_base};
+inline constexpr FunctionRecord FNC_toShort{"FNC_toShort", &NS_zor_base};
+inline constexpr FunctionRecord FNC_toULong{"FNC_toULong", &NS_zor_base};
+inline constexpr FunctionRecord FNC_toInt{"FNC_toInt", &NS_zor_base};
+inline constexpr FunctionRecord FNC_toUInt{"FNC_toUInt", &NS_zor_base};
+inline constexpr FunctionRecord FNC_toLong{"FNC_toLong", &NS_zor_base};
+inline constexpr FunctionRecord FNC_toDouble{"FNC_toDouble", &NS_zor_base};
+inline constexpr FunctionRecord FNC_toFloat{"FNC_toFloat", &NS_zor_base};
+inline constexpr FunctionRecord FNC_toArray{"FNC_toArray", &NS_zor_base};
+inline constexpr FunctionRecord FNC_fromBool{"FNC_fromBool", &NS_zor_base};
+inline constexpr FunctionRecord FNC_fromChar{"FNC_fromChar", &NS_zor_base};
+inline constexpr FunctionRecord FNC_fromShort{"FNC_fromShort", &NS_zor_base};
+inline constexpr FunctionRecord FNC_fromULong{"FNC_fromULong", &NS_zor_base};
+inline constexpr FunctionRecord FNC_fromInt{"FNC_fromInt", &NS_zor_base};
+inline constexpr FunctionRecord FNC_fromLong{"FNC_fromLong", &NS_zor_base};
+inline constexpr FunctionRecord FNC_fromDouble{"FNC_fromDouble", &NS_zor_base};
+inline constexpr FunctionRecord FNC_fromFloat{"FNC_fromFloat", &NS_zor_base};
+inline constexpr FunctionRecord FNC_fromUChar{"FNC_fromUChar", &NS_zor_base};
+inline constexpr FunctionRecord FNC_fromUInt{"FNC_fromUInt", &NS_zor_base};
+inline constexpr FunctionRecord FNC_fromWChar{"FNC_fromWChar", &NS_zor_base};
+inline constexpr FunctionRecord FNC_fromArray{"FNC_fromArray", &NS_zor_base};
+inline constexpr FunctionRecord FNC_getStorable{"FNC_getStorable", &NS_zor_base};
+inline constexpr FunctionRecord FNC_setStorable{"FNC_setStorable", &NS_zor_base};
+inline constexpr FunctionRecord FNC_getReference{"FNC_getReference", &NS_zor_base};
+inline constexpr FunctionRecord FNC_setQuantityId{"FNC_setQuantityId", &NS_zor_base};
+inline constexpr FunctionRecord FNC_clone{"FNC_clone", &NS_zor_base};
+inline constexpr FunctionRecord FNC_getType{"FNC_getType", &NS_zor_base};
+inline constexpr FunctionRecord FNC_getTypeName{"FNC_getTypeName", &NS_zor_base};
 
 }  // namespace zor::base
