@@ -2,6 +2,7 @@
 
 #include "zor/base/arrayexception.h"
 #include "zor/base/records.h"
+#include "zor/base/sharedwstringlist.h"
 #include "zor/cloneable.h"
 #include "zor/stringconverter.h"
 #include "zor/translate.h"

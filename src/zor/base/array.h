@@ -11,6 +11,7 @@
 
 #include "zor/base/arrayelement.h"
 #include "zor/base/arrayelementnode.h"
+#include "zor/base/event.h"
 #include "zor/base/linkparent.h"
 #include "zor/base/mutex.h"
 #include "zor/base/readwritemutex.h"

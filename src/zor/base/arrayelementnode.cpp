@@ -1,6 +1,7 @@
 #include "zor/base/arrayelementnode.h"
 
 #include "zor/base/array.h"
+#include "zor/base/sharedwstringlist.h"
 #include "zor/cloneable.h"
 #include "zor/stringconverter.h"
 
