@@ -1,6 +1,7 @@
 // The one-element array forms of the basic values.
 #include "zor/base/basicvalues.h"
 #include "zor/base/records.h"
+#include "zor/base/textvalues.h"
 #include "zor/exception.h"
 
 namespace zor::base {
@@ -33,5 +34,20 @@ ZOR_INSTANTIATE(ULong)
 ZOR_INSTANTIATE(Float)
 ZOR_INSTANTIATE(Double)
 #undef ZOR_INSTANTIATE
+
+template <class Derived, class Text>
+SmartPointer<Array>& TextValue<Derived, Text>::toArray(SmartPointer<Array>& out, bool force) const {
+  return ValueType::toArray(out, force);
+}
+
+template <class Derived, class Text>
+void TextValue<Derived, Text>::fromArray(const SmartPointer<Array>& array, bool force) {
+  ValueType::fromArray(array, force);
+}
+
+template SmartPointer<Array>& TextValue<StringValue, std::string>::toArray(SmartPointer<Array>&, bool) const;
+template void TextValue<StringValue, std::string>::fromArray(const SmartPointer<Array>&, bool);
+template SmartPointer<Array>& TextValue<WStringValue, WString>::toArray(SmartPointer<Array>&, bool) const;
+template void TextValue<WStringValue, WString>::fromArray(const SmartPointer<Array>&, bool);
 
 }  // namespace zor::base

@@ -27,6 +27,7 @@ inline constexpr MessageRecord MSG_ErrorSettingPosition{19, u"Error setting posi
 inline constexpr MessageRecord MSG_ErrorWritingStream{20, u"Error writing stream.", &NS_zor_base};
 inline constexpr MessageRecord MSG_MemoryBlockTooBig{45, u"\uE000Memory block becomes too big.", &NS_zor_base};
 inline constexpr MessageRecord MSG_EndOfFileReached{15, u"End of file reached.", &NS_zor_base};
+inline constexpr MessageRecord MSG_ThreadCancellation{8, u"\uE000Thread Cancellation.", &NS_zor_base};
 inline constexpr MessageRecord MSG_OverflowOfReferenceCounter{59, u"Overflow of reference counter.", &NS_zor_base};
 inline constexpr MessageRecord MSG_SmartHandleBaseNotValid{80, u"\uE000The body of the SmartHandleBase is not valid.", &NS_zor_base};
 inline constexpr MessageRecord MSG_SmartPointerNotValid{81, u"\uE000The body of the SmartPointer is not valid.", &NS_zor_base};
@@ -50,6 +51,10 @@ inline constexpr MessageRecord MSG_ValueCanNotHoldStorables{110, u"\uE000Value c
 inline constexpr MessageRecord MSG_ValueDoesNotContainReference{111, u"\uE000Value does not contain a reference.", &NS_zor_base};
 inline constexpr MessageRecord MSG_ValueDoesNotContainStorable{112, u"\uE000Value does not contain a storable.", &NS_zor_base};
 inline constexpr MessageRecord MSG_ValueIsNotQuantifiable{115, u"\uE000Value is not quantifiable.", &NS_zor_base};
+inline constexpr MessageRecord MSG_Unknown{104, u"\uE000Unknown.", &NS_zor_base};
+inline constexpr MessageRecord MSG_NoException{147, u"No exception.", &NS_zor_base};
+inline constexpr MessageRecord MSG_InternalError148{148, u"Internal error.", &NS_zor_base};
+inline constexpr MessageRecord MSG_ExceptionInThread{198, u"\uE000Exception in thread.", &NS_zor_base};
 
 // Classes.
 inline constexpr ClassRecord CLS_ValueConverter{"CLS_ValueConverter", &NS_zor_base};
@@ -94,6 +99,11 @@ inline constexpr ClassRecord CLS_Float{"CLS_Float", &NS_zor_base};
 inline constexpr ClassRecord CLS_Double{"CLS_Double", &NS_zor_base};
 inline constexpr ClassRecord CLS_String{"CLS_String", &NS_zor_base};
 inline constexpr ClassRecord CLS_WString{"CLS_WString", &NS_zor_base};
+inline constexpr ClassRecord CLS_Functor0TmplBase{"CLS_Functor0TmplBase", &NS_zor_base};
+inline constexpr ClassRecord CLS_TreadFunctor{"CLS_TreadFunctor", &NS_zor_base};
+inline constexpr ClassRecord CLS_ThreadImp{"CLS_ThreadImp", &NS_zor_base};
+inline constexpr ClassRecord CLS_Thread{"CLS_Thread", &NS_zor_base};
+inline constexpr ClassRecord CLS_EventPostThread{"CLS_EventPostThread", &NS_zor_base};
 
 // Functions.
 inline constexpr FunctionRecord FNC_charToBool{"FNC_charToBool", &NS_zor_base};
@@ -214,7 +224,6 @@ inline constexpr FunctionRecord FNC_getReferenceToContainerValue{"FNC_getReferen
 inline constexpr FunctionRecord FNC_setCurrent{"FNC_setCurrent", &NS_zor_base};
 inline constexpr FunctionRecord FNC_appendValue{"FNC_appendValue", &NS_zor_base};
 inline constexpr FunctionRecord FNC_deepCopy{"FNC_deepCopy", &NS_zor_base};
-inline constexpr FunctionRecord FNC_execute{"FNC_execute", &NS_zor_base};
 inline constexpr FunctionRecord FNC_add_W{"FNC_add_W", &NS_zor_base};
 inline constexpr FunctionRecord FNC_translateModification{"FNC_translateModification", &NS_zor_base};
 inline constexpr FunctionRecord FNC_setPosition{"FNC_setPosition", &NS_zor_base};
@@ -256,5 +265,11 @@ inline constexpr FunctionRecord FNC_setQuantityId{"FNC_setQuantityId", &NS_zor_b
 inline constexpr FunctionRecord FNC_clone{"FNC_clone", &NS_zor_base};
 inline constexpr FunctionRecord FNC_getType{"FNC_getType", &NS_zor_base};
 inline constexpr FunctionRecord FNC_getTypeName{"FNC_getTypeName", &NS_zor_base};
+inline constexpr FunctionRecord FNC_execute{"FNC_execute", &NS_zor_base};
+inline constexpr FunctionRecord FNC_ThreadImp{"FNC_ThreadImp", &NS_zor_base};
+inline constexpr FunctionRecord FNC_serviceCancellation{"FNC_serviceCancellation", &NS_zor_base};
+inline constexpr FunctionRecord FNC_run{"FNC_run", &NS_zor_base};
+inline constexpr FunctionRecord FNC_threadFunction{"FNC_threadFunction", &NS_zor_base};
+inline constexpr FunctionRecord FNC_isMainThread{"FNC_isMainThread", &NS_zor_base};
 
 }  // namespace zor::base
