@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "zor/base/array.h"
 #include "zor/base/records.h"
 #include "zor/base/valueconverter.h"
 #include "zor/cloneable.h"
@@ -40,6 +41,7 @@ constexpr std::int32_t fromFloat = 185;
 constexpr std::int32_t fromUChar = 190;
 constexpr std::int32_t fromUInt = 195;
 constexpr std::int32_t fromWChar = 200;
+constexpr std::int32_t fromArray = 230;
 }  // namespace line
 
 // The converter's functions out of one source type, the identity for the type itself.
@@ -265,6 +267,22 @@ auto convert(V value, bool force, const FunctionRecord& function, std::int32_t l
   return guarded<Holder>(function, line, [&] { return conversion(value, force); });
 }
 
+// The array's typed read of kind K.
+template <BasicKind K>
+auto readElement(const Array& array, std::uint32_t index) {
+  if constexpr (K == BasicKind::Bool) return array.getBool(index);
+  if constexpr (K == BasicKind::Char) return array.getChar(index);
+  if constexpr (K == BasicKind::UChar) return array.getUChar(index);
+  if constexpr (K == BasicKind::WChar) return array.getWChar(index);
+  if constexpr (K == BasicKind::Short) return array.getShort(index);
+  if constexpr (K == BasicKind::Int) return array.getInt(index);
+  if constexpr (K == BasicKind::Long) return array.getLong(index);
+  if constexpr (K == BasicKind::UInt) return array.getUInt(index);
+  if constexpr (K == BasicKind::ULong) return array.getULong(index);
+  if constexpr (K == BasicKind::Float) return array.getFloat(index);
+  if constexpr (K == BasicKind::Double) return array.getDouble(index);
+}
+
 // -1, 0 or +1 with NaN after every number and equal to NaN.
 template <class T>
 int order(T a, T b) {
@@ -352,6 +370,33 @@ template <class Derived, BasicKind K>
 WString& BasicValue<Derived, K>::toWString(WString& out) const {
   out = Traits<K>::writeWide(value_);
   return out;
+}
+
+template <class Derived, BasicKind K>
+SmartPointer<Array>& BasicValue<Derived, K>::toArray(SmartPointer<Array>& out, bool) const {
+  SmartPointer<Array> array(new Array());
+  if constexpr (quantified) {
+    array->appendValue(std::make_unique<Derived>(value_, this->getQuantityId()));
+  } else {
+    array->appendValue(std::make_unique<Derived>(value_));
+  }
+  out = std::move(array);
+  return out;
+}
+
+template <class Derived, BasicKind K>
+void BasicValue<Derived, K>::fromArray(const SmartPointer<Array>& array, bool force) {
+  const Array& source = *array;
+  if (!force && (source.size() != 1 || source.getType(0) != typeId)) {
+    raise(MSG_CanNotConvert, FNC_fromArray, *Traits<K>::cls, Traits<K>::file, line::fromArray);
+  }
+  if (source.size() == 0) {
+    value_ = Traits<K>::defaultValue;
+    if constexpr (quantified) this->setQuantityId(0);
+    return;
+  }
+  value_ = readElement<K>(source, 0);
+  if constexpr (quantified) this->setQuantityId(source.getQuantityId(0));
 }
 
 template <class Derived, BasicKind K>

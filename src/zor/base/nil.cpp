@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include "zor/base/array.h"
 #include "zor/base/basicvalues.h"
 #include "zor/base/records.h"
 #include "zor/exception.h"
@@ -65,6 +66,20 @@ void Nil::fromFloat(float value, bool force) { acceptZero(value, force, FNC_from
 void Nil::fromUChar(std::uint8_t value, bool force) { acceptZero(value, force, FNC_fromUChar, 78); }
 void Nil::fromUInt(std::uint32_t value, bool force) { acceptZero(value, force, FNC_fromUInt, 79); }
 void Nil::fromWChar(char16_t value, bool force) { acceptZero(value, force, FNC_fromWChar, 80); }
+
+SmartPointer<Array>& Nil::toArray(SmartPointer<Array>& out, bool) const {
+  SmartPointer<Array> array(new Array());
+  array->appendValue(std::make_unique<Nil>());
+  out = std::move(array);
+  return out;
+}
+
+void Nil::fromArray(const SmartPointer<Array>& array, bool force) {
+  const Array& source = *array;
+  if (!force && (source.size() != 1 || source.getType(0) != ValueEnum::Nil)) {
+    raise(MSG_CanNotConvert, FNC_fromArray, CLS_Nil, kFile, 90);
+  }
+}
 
 std::unique_ptr<ValueType> Nil::copy() const { return std::make_unique<Nil>(*this); }
 

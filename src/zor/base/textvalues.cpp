@@ -2,6 +2,7 @@
 
 #include <type_traits>
 
+#include "zor/base/array.h"
 #include "zor/base/basicvalues.h"
 #include "zor/base/records.h"
 #include "zor/cloneable.h"
@@ -145,6 +146,29 @@ ZOR_FROM(UChar, std::uint8_t)
 ZOR_FROM(UInt, std::uint32_t)
 ZOR_FROM(WChar, char16_t)
 #undef ZOR_FROM
+
+template <class Derived, class Text>
+SmartPointer<Array>& TextValue<Derived, Text>::toArray(SmartPointer<Array>& out, bool) const {
+  SmartPointer<Array> array(new Array());
+  array->appendValue(std::make_unique<Derived>(value_));
+  out = std::move(array);
+  return out;
+}
+
+template <class Derived, class Text>
+void TextValue<Derived, Text>::fromArray(const SmartPointer<Array>& array, bool force) {
+  const Array& source = *array;
+  if (!force && (source.size() != 1 || source.getType(0) != getType())) {
+    raise(MSG_CanNotConvert, FNC_fromArray, classRecord<Text>(), fileName<Text>(), 150);
+  }
+  if (source.size() == 0) {
+    value_.clear();
+  } else if constexpr (isNarrow<Text>) {
+    value_ = source.getString(0);
+  } else {
+    value_ = source.getWString(0);
+  }
+}
 
 template <class Derived, class Text>
 std::unique_ptr<ValueType> TextValue<Derived, Text>::copy() const {

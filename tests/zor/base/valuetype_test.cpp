@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "zor/base/array.h"
 #include "zor/base/basicvalues.h"
 #include "zor/base/records.h"
 #include "zor/base/sharedwstringlist.h"
@@ -77,6 +78,7 @@ TEST(ValueEnum, UnknownNamesAndIdsAreRefused) {
 
 TEST(ValueType, DefaultConversionsRefuse) {
   FakeValue value;
+  SmartPointer<Array> array(new Array());
   const std::vector<std::pair<std::string, std::function<void()>>> calls = {
       {"FNC_toBool", [&] { value.toBool(true); }},
       {"FNC_toChar", [&] { value.toChar(true); }},
@@ -89,6 +91,7 @@ TEST(ValueType, DefaultConversionsRefuse) {
       {"FNC_toLong", [&] { value.toLong(true); }},
       {"FNC_toDouble", [&] { value.toDouble(true); }},
       {"FNC_toFloat", [&] { value.toFloat(true); }},
+      {"FNC_toArray", [&] { value.toArray(array, true); }},
       {"FNC_fromBool", [&] { value.fromBool(false, true); }},
       {"FNC_fromChar", [&] { value.fromChar(0, true); }},
       {"FNC_fromShort", [&] { value.fromShort(0, true); }},
@@ -100,6 +103,7 @@ TEST(ValueType, DefaultConversionsRefuse) {
       {"FNC_fromUChar", [&] { value.fromUChar(0, true); }},
       {"FNC_fromUInt", [&] { value.fromUInt(0, true); }},
       {"FNC_fromWChar", [&] { value.fromWChar(0, true); }},
+      {"FNC_fromArray", [&] { value.fromArray(array, true); }},
   };
   for (const auto& [function, call] : calls) {
     auto e = raisedBy(call);
