@@ -27,7 +27,6 @@ class ValueType {
   static constexpr std::uint8_t usedFlag = 4;
 
   ValueType() = default;
-  ValueType(const ValueType&) = default;
   ValueType& operator=(const ValueType&) = delete;
 
   // --- The virtual interface, in slot order ---------------------------------------------------
@@ -115,6 +114,8 @@ class ValueType {
 
  protected:
   explicit ValueType(std::uint8_t flags) : flags_(flags) {}
+  // Copies the flag byte.
+  ValueType(const ValueType&) = default;
 
  private:
   std::uint8_t flags_ = usedFlag;
