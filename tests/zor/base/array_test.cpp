@@ -13,6 +13,7 @@
 #include "zor/base/linkchild.h"
 #include "zor/base/records.h"
 #include "zor/base/sharedwstringlist.h"
+#include "zor/base/textvalues.h"
 #include "zor/stringconverter.h"
 #include "zor/translate.h"
 
@@ -240,6 +241,23 @@ TEST(Array, TypedReadsFollowTheConversionMode) {
       }
     }
   }
+}
+
+// Text reads take no force: every value with a text reads as text unless the mode is Strict.
+TEST(Array, TextValuesUnderTheModes) {
+  Array array;
+  array.appendValue(u"narrow", std::make_unique<StringValue>("12"));
+  array.appendValue(u"wide", std::make_unique<WStringValue>(u"x"));
+  EXPECT_EQ(array.getInt(u"narrow"), 12);
+  EXPECT_EQ(array.getWString(u"narrow"), u"12");
+  EXPECT_EQ(array.getString(u"wide"), "x");
+  expectArrayFailure(arrayFailure([&] { array.getInt(1u); }), MSG_CanNotConvert, FNC_getInt);
+
+  array.setTypeConversionMode(Array::Strict, undefinedIid);
+  EXPECT_EQ(array.getString(0u), "12");
+  EXPECT_EQ(array.getWString(1u), u"x");
+  expectArrayFailure(arrayFailure([&] { array.getWString(0u); }), MSG_IncompatibleTypes, FNC_getWString);
+  expectArrayFailure(arrayFailure([&] { array.getInt(u"narrow", 0); }), MSG_IncompatibleTypes, FNC_getInt);
 }
 
 TEST(Array, SetTypeConversionModeAnswersThePreviousMode) {
