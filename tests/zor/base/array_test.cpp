@@ -14,6 +14,8 @@
 #include "zor/base/records.h"
 #include "zor/base/sharedwstringlist.h"
 #include "zor/base/textvalues.h"
+#include "zor/base/weakpointer.h"
+#include "linkfakes.h"
 #include "zor/stringconverter.h"
 #include "zor/translate.h"
 
@@ -87,6 +89,31 @@ TEST(Array, Identity) {
   array.setIdentity(0x20013);
   EXPECT_EQ(array.getTypeInfo(), TypeInfo::forClass(0x20013, ValueEnum::Array));
   EXPECT_EQ(Array().getTypeInfo(), TypeInfo::forType(ValueEnum::Array));
+}
+
+TEST(Array, IsReachedWeakly) {
+  WeakPointer<Array> weak;
+  {
+    SmartPointer<Array> array(new Array());
+    weak = array.getBody();
+    EXPECT_EQ(weak.lock().getBody(), array.getBody());
+  }
+  EXPECT_FALSE(weak.lock().isValid());
+}
+
+// Only arrays and element nodes say what a link to them designates.
+TEST(Array, OtherLinkParentsHaveNoTypeInfo) {
+  test::TestParent parent;
+  try {
+    parent.getTypeInfo();
+    ADD_FAILURE() << "no exception";
+  } catch (const Exception& failure) {
+    EXPECT_EQ(failure.getReason(), &MSG_FunctionMustBeImplementedBySubclass);
+    EXPECT_EQ(failure.getClass(), &CLS_LinkParentBase);
+    EXPECT_EQ(failure.getFunction(), &FNC_getTypeInfo);
+    EXPECT_STREQ(failure.getFile(), "base/linkparentbase");
+    EXPECT_EQ(failure.getLine(), 24);
+  }
 }
 
 TEST(Array, PlainReadsByPositionAndIdentifier) {
