@@ -328,11 +328,11 @@ PathNode* Array::resolvePathFrom(const SharedWStringList& path, std::uint32_t po
 ArrayElementNode* Array::makeNode(ArrayElement& element) {
   refreshIndices(false);
   const std::uint32_t position = element.getIndex();
+  auto node = std::make_unique<ArrayElementNode>(nullptr, nullptr, 0);
   // The node takes the element's place among equal identifiers.
   IdIndex::iterator place = idIndex_.end();
   const bool identified = element.hasId();
   if (identified) place = idIndex_.erase(findEntry(&element));
-  auto node = std::make_unique<ArrayElementNode>(nullptr, nullptr, 0);
   node->initFrom(this, element);
   ArrayElementNode* result = node.get();
   if (current_ == &element) current_ = result;

@@ -13,6 +13,9 @@
 #include "zor/base/linkchild.h"
 #include "zor/base/records.h"
 #include "zor/base/sharedwstringlist.h"
+#include "zor/base/textvalues.h"
+#include "zor/base/weakpointer.h"
+#include "linkfakes.h"
 #include "zor/stringconverter.h"
 #include "zor/translate.h"
 
@@ -86,6 +89,31 @@ TEST(Array, Identity) {
   array.setIdentity(0x20013);
   EXPECT_EQ(array.getTypeInfo(), TypeInfo::forClass(0x20013, ValueEnum::Array));
   EXPECT_EQ(Array().getTypeInfo(), TypeInfo::forType(ValueEnum::Array));
+}
+
+TEST(Array, IsReachedWeakly) {
+  WeakPointer<Array> weak;
+  {
+    SmartPointer<Array> array(new Array());
+    weak = array.getBody();
+    EXPECT_EQ(weak.lock().getBody(), array.getBody());
+  }
+  EXPECT_FALSE(weak.lock().isValid());
+}
+
+// Only arrays and element nodes say what a link to them designates.
+TEST(Array, OtherLinkParentsHaveNoTypeInfo) {
+  test::TestParent parent;
+  try {
+    parent.getTypeInfo();
+    ADD_FAILURE() << "no exception";
+  } catch (const Exception& failure) {
+    EXPECT_EQ(failure.getReason(), &MSG_FunctionMustBeImplementedBySubclass);
+    EXPECT_EQ(failure.getClass(), &CLS_LinkParentBase);
+    EXPECT_EQ(failure.getFunction(), &FNC_getTypeInfo);
+    EXPECT_STREQ(failure.getFile(), "base/linkparentbase");
+    EXPECT_EQ(failure.getLine(), 24);
+  }
 }
 
 TEST(Array, PlainReadsByPositionAndIdentifier) {
@@ -240,6 +268,23 @@ TEST(Array, TypedReadsFollowTheConversionMode) {
       }
     }
   }
+}
+
+// Text reads take no force: every value with a text reads as text unless the mode is Strict.
+TEST(Array, TextValuesUnderTheModes) {
+  Array array;
+  array.appendValue(u"narrow", std::make_unique<StringValue>("12"));
+  array.appendValue(u"wide", std::make_unique<WStringValue>(u"x"));
+  EXPECT_EQ(array.getInt(u"narrow"), 12);
+  EXPECT_EQ(array.getWString(u"narrow"), u"12");
+  EXPECT_EQ(array.getString(u"wide"), "x");
+  expectArrayFailure(arrayFailure([&] { array.getInt(1u); }), MSG_CanNotConvert, FNC_getInt);
+
+  array.setTypeConversionMode(Array::Strict, undefinedIid);
+  EXPECT_EQ(array.getString(0u), "12");
+  EXPECT_EQ(array.getWString(1u), u"x");
+  expectArrayFailure(arrayFailure([&] { array.getWString(0u); }), MSG_IncompatibleTypes, FNC_getWString);
+  expectArrayFailure(arrayFailure([&] { array.getInt(u"narrow", 0); }), MSG_IncompatibleTypes, FNC_getInt);
 }
 
 TEST(Array, SetTypeConversionModeAnswersThePreviousMode) {
