@@ -8,7 +8,9 @@ namespace zor::base::classid {
 inline constexpr Uid Event = 0x20001;
 inline constexpr Uid Storable = 0x20013;
 inline constexpr Uid LinkParentBase = 0x20014;
+inline constexpr Uid ArrayElementNode = 0x20015;
 inline constexpr Uid LinkParent = 0x20016;
+inline constexpr Uid Array = 0x20018;
 inline constexpr Uid LinkChildBase = 0x2001C;
 inline constexpr Uid LinkChild = 0x2001D;
 inline constexpr Uid DynamicDependencyLinkChild = 0x2005F;

@@ -5,6 +5,7 @@
 
 #include "zor/base/classids.h"
 #include "zor/base/pathnode.h"
+#include "zor/base/typeinfo.h"
 #include "zor/identifiable.h"
 
 namespace zor::base {
@@ -30,6 +31,9 @@ class LinkParentBase : public Identifiable, public PathNode {
   virtual std::uint32_t getChildCount() const = 0;
   // True only for the element nodes of arrays.
   virtual bool isElementNode() const { return false; }
+  // What a link to this parent designates. Raises "Function must be implemented by a subclass.";
+  // arrays and element nodes answer.
+  virtual TypeInfo getTypeInfo() const;
 };
 
 }  // namespace zor::base
