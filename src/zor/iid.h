@@ -10,7 +10,7 @@ namespace zor {
 class Iid {
  public:
   Iid();  // takes the next identifier
-  Iid(std::uint32_t high, std::uint32_t low) : high_(high), low_(low) {}
+  constexpr Iid(std::uint32_t high, std::uint32_t low) : high_(high), low_(low) {}
   Iid(const Iid&) = default;
   Iid& operator=(const Iid&) = default;
 

@@ -5,6 +5,12 @@
 
 namespace zor::base::classid {
 
+inline constexpr Uid Event = 0x20001;
 inline constexpr Uid Storable = 0x20013;
+inline constexpr Uid Notification = 0x2002C;
+inline constexpr Uid CompositeNotification = 0x20033;
+inline constexpr Uid ChangeEvent = 0x20034;
+inline constexpr Uid ModificationEvent = 0x2003E;
+inline constexpr Uid CustomizableChange = 0x20041;
 
 }  // namespace zor::base::classid

@@ -9,6 +9,7 @@ namespace zor::base {
 inline constexpr NamespaceRecord NS_zor_base{2, "NS_zor_base"};
 
 // Messages.
+inline constexpr MessageRecord MSG_CalleeNotValid{5, u"\uE000Callee not valid.", &NS_zor_base};
 inline constexpr MessageRecord MSG_CanNotConvert{6, u"Can not convert.", &NS_zor_base};
 inline constexpr MessageRecord MSG_ErrorAllocatingMemory{16, u"\uE000Error allocating memory.", &NS_zor_base};
 inline constexpr MessageRecord MSG_ErrorSettingPosition{19, u"Error setting position.", &NS_zor_base};
@@ -21,6 +22,9 @@ inline constexpr MessageRecord MSG_SmartPointerNotValid{81, u"\uE000The body of 
 inline constexpr MessageRecord MSG_WeakPurePointerNotValid{84, u"\uE000The pure pointer of the WeakPurePointer is not valid.", &NS_zor_base};
 inline constexpr MessageRecord MSG_UnableToConvert{94, u"Unable to convert.", &NS_zor_base};
 inline constexpr MessageRecord MSG_UnderflowOfReferenceCounter{101, u"\uE000Underflow of reference counter.", &NS_zor_base};
+inline constexpr MessageRecord MSG_FunctionMustBeImplementedBySubclass{210, u"Function must be implemented by a subclass.", &NS_zor_base};
+inline constexpr MessageRecord MSG_FunctorAlreadyInList{211, u"Functor already in list.", &NS_zor_base};
+inline constexpr MessageRecord MSG_CanNotTranslateModification{212, u"Can not translate modification.", &NS_zor_base};
 inline constexpr MessageRecord MSG_UnexpectedEndOfStream{125, u"\uE000Unexpected end of stream.", &NS_zor_base};
 inline constexpr MessageRecord MSG_IllegalCharacter{135, u"\uE000Illegal character.", &NS_zor_base};
 inline constexpr MessageRecord MSG_TooManyEncodingErrors{146, u"\uE000Too many encoding errors.", &NS_zor_base};
@@ -32,6 +36,10 @@ inline constexpr ClassRecord CLS_SmartHandleBase{"CLS_SmartHandleBase", &NS_zor_
 inline constexpr ClassRecord CLS_SmartPointer{"CLS_SmartPointer", &NS_zor_base};
 inline constexpr ClassRecord CLS_SmartWeakBodyTmpl{"CLS_SmartWeakBodyTmpl", &NS_zor_base};
 inline constexpr ClassRecord CLS_WeakPurePointer{"CLS_WeakPurePointer", &NS_zor_base};
+inline constexpr ClassRecord CLS_Event{"CLS_Event", &NS_zor_base};
+inline constexpr ClassRecord CLS_CustomizableChange{"CLS_CustomizableChange", &NS_zor_base};
+inline constexpr ClassRecord CLS_Functor1TmplBase{"CLS_Functor1TmplBase", &NS_zor_base};
+inline constexpr ClassRecord CLS_FunctorList1{"CLS_FunctorList1", &NS_zor_base};
 inline constexpr ClassRecord CLS_FileStream{"CLS_FileStream", &NS_zor_base};
 inline constexpr ClassRecord CLS_MemoryStream{"CLS_MemoryStream", &NS_zor_base};
 inline constexpr ClassRecord CLS_CharacterEncoderBase{"CLS_CharacterEncoderBase", &NS_zor_base};
@@ -119,6 +127,10 @@ inline constexpr FunctionRecord FNC_incrementReference{"FNC_incrementReference",
 inline constexpr FunctionRecord FNC_getPosition{"FNC_getPosition", &NS_zor_base};
 inline constexpr FunctionRecord FNC_getSize{"FNC_getSize", &NS_zor_base};
 inline constexpr FunctionRecord FNC_open{"FNC_open", &NS_zor_base};
+inline constexpr FunctionRecord FNC_deepCopy{"FNC_deepCopy", &NS_zor_base};
+inline constexpr FunctionRecord FNC_execute{"FNC_execute", &NS_zor_base};
+inline constexpr FunctionRecord FNC_add_W{"FNC_add_W", &NS_zor_base};
+inline constexpr FunctionRecord FNC_translateModification{"FNC_translateModification", &NS_zor_base};
 inline constexpr FunctionRecord FNC_setPosition{"FNC_setPosition", &NS_zor_base};
 inline constexpr FunctionRecord FNC_addNumberOfReplacements{"FNC_addNumberOfReplacements", &NS_zor_base};
 inline constexpr FunctionRecord FNC_decode{"FNC_decode", &NS_zor_base};
