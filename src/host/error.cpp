@@ -123,6 +123,7 @@ std::string formatMessage(std::uint32_t code) {
     case error::FilenameExcedRange: text = "The filename or extension is too long."; break;
     case error::FileTooLarge: text = "The file size exceeds the limit allowed and cannot be saved."; break;
     case error::Directory: text = "The directory name is invalid."; break;
+    case error::TooManyPosts: text = "Too many posts were made to a semaphore."; break;
     case error::IoDevice: text = "The request could not be performed because of an I/O device error."; break;
     case error::CantResolveFilename: text = "The name of the file cannot be resolved by the system."; break;
     default: return {};

@@ -37,6 +37,7 @@ inline constexpr std::uint32_t AlreadyExists = 183;
 inline constexpr std::uint32_t FilenameExcedRange = 206;
 inline constexpr std::uint32_t FileTooLarge = 223;
 inline constexpr std::uint32_t Directory = 267;
+inline constexpr std::uint32_t TooManyPosts = 298;
 inline constexpr std::uint32_t IoDevice = 1117;
 inline constexpr std::uint32_t CantResolveFilename = 1921;
 }  // namespace error

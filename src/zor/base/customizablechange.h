@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "zor/base/event.h"
+#include "zor/base/eventsender.h"
 
 namespace zor::base {
 
@@ -28,6 +29,15 @@ class CustomizableChange : public CompositeNotification {
 
  private:
   std::int32_t changeKind_;
+};
+
+// The sender of a customizable record's changes.
+class CustomizableChangeSender : public EventSender<CustomizableChange> {
+ public:
+  CustomizableChangeSender() = default;
+  CustomizableChangeSender(const CustomizableChangeSender&) = default;
+  CustomizableChangeSender& operator=(const CustomizableChangeSender&) = default;
+  ~CustomizableChangeSender() override = default;
 };
 
 }  // namespace zor::base

@@ -16,6 +16,7 @@ inline constexpr MessageRecord MSG_ErrorSettingPosition{19, u"Error setting posi
 inline constexpr MessageRecord MSG_ErrorWritingStream{20, u"Error writing stream.", &NS_zor_base};
 inline constexpr MessageRecord MSG_MemoryBlockTooBig{45, u"\uE000Memory block becomes too big.", &NS_zor_base};
 inline constexpr MessageRecord MSG_EndOfFileReached{15, u"End of file reached.", &NS_zor_base};
+inline constexpr MessageRecord MSG_ThreadCancellation{8, u"\uE000Thread Cancellation.", &NS_zor_base};
 inline constexpr MessageRecord MSG_OverflowOfReferenceCounter{59, u"Overflow of reference counter.", &NS_zor_base};
 inline constexpr MessageRecord MSG_SmartHandleBaseNotValid{80, u"\uE000The body of the SmartHandleBase is not valid.", &NS_zor_base};
 inline constexpr MessageRecord MSG_SmartPointerNotValid{81, u"\uE000The body of the SmartPointer is not valid.", &NS_zor_base};
@@ -28,6 +29,10 @@ inline constexpr MessageRecord MSG_CanNotTranslateModification{212, u"Can not tr
 inline constexpr MessageRecord MSG_UnexpectedEndOfStream{125, u"\uE000Unexpected end of stream.", &NS_zor_base};
 inline constexpr MessageRecord MSG_IllegalCharacter{135, u"\uE000Illegal character.", &NS_zor_base};
 inline constexpr MessageRecord MSG_TooManyEncodingErrors{146, u"\uE000Too many encoding errors.", &NS_zor_base};
+inline constexpr MessageRecord MSG_Unknown{104, u"\uE000Unknown.", &NS_zor_base};
+inline constexpr MessageRecord MSG_NoException{147, u"No exception.", &NS_zor_base};
+inline constexpr MessageRecord MSG_InternalError148{148, u"Internal error.", &NS_zor_base};
+inline constexpr MessageRecord MSG_ExceptionInThread{198, u"\uE000Exception in thread.", &NS_zor_base};
 
 // Classes.
 inline constexpr ClassRecord CLS_ValueConverter{"CLS_ValueConverter", &NS_zor_base};
@@ -48,6 +53,11 @@ inline constexpr ClassRecord CLS_NativeBinaryDecoder{"CLS_NativeBinaryDecoder", 
 inline constexpr ClassRecord CLS_Utf16Decoder{"CLS_Utf16Decoder", &NS_zor_base};
 inline constexpr ClassRecord CLS_Ascii7BitDecoder{"CLS_Ascii7BitDecoder", &NS_zor_base};
 inline constexpr ClassRecord CLS_TextReader{"CLS_TextReader", &NS_zor_base};
+inline constexpr ClassRecord CLS_Functor0TmplBase{"CLS_Functor0TmplBase", &NS_zor_base};
+inline constexpr ClassRecord CLS_TreadFunctor{"CLS_TreadFunctor", &NS_zor_base};
+inline constexpr ClassRecord CLS_ThreadImp{"CLS_ThreadImp", &NS_zor_base};
+inline constexpr ClassRecord CLS_Thread{"CLS_Thread", &NS_zor_base};
+inline constexpr ClassRecord CLS_EventPostThread{"CLS_EventPostThread", &NS_zor_base};
 
 // Functions.
 inline constexpr FunctionRecord FNC_charToBool{"FNC_charToBool", &NS_zor_base};
@@ -128,7 +138,6 @@ inline constexpr FunctionRecord FNC_getPosition{"FNC_getPosition", &NS_zor_base}
 inline constexpr FunctionRecord FNC_getSize{"FNC_getSize", &NS_zor_base};
 inline constexpr FunctionRecord FNC_open{"FNC_open", &NS_zor_base};
 inline constexpr FunctionRecord FNC_deepCopy{"FNC_deepCopy", &NS_zor_base};
-inline constexpr FunctionRecord FNC_execute{"FNC_execute", &NS_zor_base};
 inline constexpr FunctionRecord FNC_add_W{"FNC_add_W", &NS_zor_base};
 inline constexpr FunctionRecord FNC_translateModification{"FNC_translateModification", &NS_zor_base};
 inline constexpr FunctionRecord FNC_setPosition{"FNC_setPosition", &NS_zor_base};
@@ -137,5 +146,11 @@ inline constexpr FunctionRecord FNC_decode{"FNC_decode", &NS_zor_base};
 inline constexpr FunctionRecord FNC_read{"FNC_read", &NS_zor_base};
 inline constexpr FunctionRecord FNC_readLine{"FNC_readLine", &NS_zor_base};
 inline constexpr FunctionRecord FNC_write{"FNC_write", &NS_zor_base};
+inline constexpr FunctionRecord FNC_execute{"FNC_execute", &NS_zor_base};
+inline constexpr FunctionRecord FNC_ThreadImp{"FNC_ThreadImp", &NS_zor_base};
+inline constexpr FunctionRecord FNC_serviceCancellation{"FNC_serviceCancellation", &NS_zor_base};
+inline constexpr FunctionRecord FNC_run{"FNC_run", &NS_zor_base};
+inline constexpr FunctionRecord FNC_threadFunction{"FNC_threadFunction", &NS_zor_base};
+inline constexpr FunctionRecord FNC_isMainThread{"FNC_isMainThread", &NS_zor_base};
 
 }  // namespace zor::base

@@ -41,11 +41,13 @@ inline constexpr MessageRecord MSG_RenameFailed{44, u"Error renaming '[%1|Source
 inline constexpr MessageRecord MSG_UnableToOpenFile{57, u"Unable to open file '[%1|Filename]'.", &NS_zor_os};
 inline constexpr MessageRecord MSG_CanNotGetFileProperties{68, u"Can not get file properties of '[%1|Filename]'.", &NS_zor_os};
 inline constexpr MessageRecord MSG_CanNotSetFileProperties{69, u"Can not set file properties of '[%1|Filename]'.", &NS_zor_os};
+inline constexpr MessageRecord MSG_OperationFailed{71, u"Operation failed.", &NS_zor_os};
 inline constexpr MessageRecord MSG_TempFilenameFailed{
     77, u"Could not create a filename based on [%1|filename] for a temporary file.", &NS_zor_os};
 
 // Classes.
 inline constexpr ClassRecord CLS_DirectoryParser{"CLS_DirectoryParser", &NS_zor_os};
+inline constexpr ClassRecord CLS_Global_function{"CLS_Global_function", &NS_zor_os};
 inline constexpr ClassRecord CLS_FileSystem{"CLS_FileSystem", &NS_zor_os};
 inline constexpr ClassRecord CLS_OsFile{"CLS_OsFile", &NS_zor_os};
 inline constexpr ClassRecord CLS_WindowsFileProperties{"CLS_WindowsFileProperties", &NS_zor_os};
@@ -56,6 +58,7 @@ inline constexpr FunctionRecord FNC_applyTo{"FNC_applyTo", &NS_zor_os};
 inline constexpr FunctionRecord FNC_close{"FNC_close", &NS_zor_os};
 inline constexpr FunctionRecord FNC_copyDirectory{"FNC_copyDirectory", &NS_zor_os};
 inline constexpr FunctionRecord FNC_copyFile{"FNC_copyFile", &NS_zor_os};
+inline constexpr FunctionRecord FNC_createThread{"FNC_createThread", &NS_zor_os};
 inline constexpr FunctionRecord FNC_createDirectory{"FNC_createDirectory", &NS_zor_os};
 inline constexpr FunctionRecord FNC_createPath{"FNC_createPath", &NS_zor_os};
 inline constexpr FunctionRecord FNC_deleteEmptyDirectory{"FNC_deleteEmptyDirectory", &NS_zor_os};
@@ -67,6 +70,7 @@ inline constexpr FunctionRecord FNC_getSize{"FNC_getSize", &NS_zor_os};
 inline constexpr FunctionRecord FNC_getTempDirectory{"FNC_getTempDirectory", &NS_zor_os};
 inline constexpr FunctionRecord FNC_open{"FNC_open", &NS_zor_os};
 inline constexpr FunctionRecord FNC_read{"FNC_read", &NS_zor_os};
+inline constexpr FunctionRecord FNC_removeThread{"FNC_removeThread", &NS_zor_os};
 inline constexpr FunctionRecord FNC_rename{"FNC_rename", &NS_zor_os};
 inline constexpr FunctionRecord FNC_setPosition{"FNC_setPosition", &NS_zor_os};
 inline constexpr FunctionRecord FNC_start{"FNC_start", &NS_zor_os};

@@ -1,0 +1,8 @@
+#include "zor/os/win32/crashhandler.h"
+
+namespace zor::os {
+
+CrashHandler::CrashHandler() {}
+CrashHandler::~CrashHandler() {}
+
+}  // namespace zor::os
