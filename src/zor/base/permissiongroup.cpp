@@ -73,7 +73,10 @@ void PermissionGroup::merge(const PermissionGroup& other, bool keepActive, bool 
   for (const auto& [key, theirs] : other.permissions_) {
     auto found = permissions_.find(key);
     if (found == permissions_.end()) {
-      permissions_.emplace(key, std::unique_ptr<Permission>(theirs->clone()));
+      // A permission of an inactive side is not granted here either.
+      std::unique_ptr<Permission> copy(theirs->clone());
+      copy->setActive(otherActive && theirs->isActive());
+      permissions_.emplace(key, std::move(copy));
       continue;
     }
     Permission& mine = *found->second;

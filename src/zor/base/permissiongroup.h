@@ -52,7 +52,8 @@ class PermissionGroup : public SmartBodyTmpl<Mutex>, public Identifiable {
 
   void setAllActive(bool active);
   // Each permission of the other group: a held one becomes active when (keepActive and it is
-  // active) or (otherActive and the other's is active); a missing one is added as it is.
+  // active) or (otherActive and the other's is active); a missing one is added, active when
+  // otherActive and the other's is active.
   void merge(const PermissionGroup& other, bool keepActive, bool otherActive);
   // Keeps the permissions held by both (active only when all four agree); every permission held
   // by one side only goes to the exclusions (when given) and is dropped here.
