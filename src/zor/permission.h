@@ -26,8 +26,7 @@ class Permission {
 
   // group << 32 | namespace << 16 | index.
   std::uint64_t getKey() const {
-    return static_cast<std::uint64_t>(getGroup()) << 32 | static_cast<std::uint64_t>(getNamespace()) << 16 |
-           getIndex();
+    return static_cast<std::uint64_t>(getGroup()) << 32 | static_cast<std::uint64_t>(getNamespace()) << 16 | getIndex();
   }
   // The same permission: equal keys; the activity does not count.
   bool operator==(const Permission& other) const { return getKey() == other.getKey(); }

@@ -66,8 +66,8 @@ void RootPermissionSet::addPermissionEvent(const Permission& permission) {
   Locker locker(transactionLock_);
   auto& event = current_->permissionEvents[permission.getKey()];
   if (!event.isValid()) {
-    const std::int32_t kind = permission.isActive() ? PermissionEvent::PermissionActive
-                                                    : PermissionEvent::PermissionInactive;
+    const std::int32_t kind =
+        permission.isActive() ? PermissionEvent::PermissionActive : PermissionEvent::PermissionInactive;
     event.assign(new PermissionEvent(getInstanceId(), kind, 0, permission.clone()));
   }
 }

@@ -93,9 +93,8 @@ TEST(PermissionDefinitions, ToString) {
 
 TEST(PermissionDefinitions, LogTypeTable) {
   const std::pair<std::int32_t, const Permission*> expected[] = {
-      {11, LogDebugOnlyView},   {3, LogDevelopmentView},   {6, LogErrorView},
-      {10, LogProfileView},     {5, LogFailureView},       {1, LogInfoView},
-      {8, LogInternalErrorView}, {2, LogTraceView},        {4, LogWarningView},
+      {11, LogDebugOnlyView}, {3, LogDevelopmentView},   {6, LogErrorView}, {10, LogProfileView}, {5, LogFailureView},
+      {1, LogInfoView},       {8, LogInternalErrorView}, {2, LogTraceView}, {4, LogWarningView},
   };
   ASSERT_EQ(logTypePermissions.size(), std::size(expected));
   for (std::size_t i = 0; i < logTypePermissions.size(); ++i) {
@@ -113,8 +112,8 @@ TEST(PermissionDefinitions, DefaultLogItemSet) {
   std::vector<std::u16string> granted;
   for (const Definition& row : definitions())
     if (set->isPermitted(*row.permission)) granted.push_back(row.name);
-  EXPECT_EQ(granted, (std::vector<std::u16string>{u"LogInfoView", u"LogWarningView", u"LogFailureView",
-                                                  u"LogErrorView", u"LogInternalErrorView"}));
+  EXPECT_EQ(granted, (std::vector<std::u16string>{u"LogInfoView", u"LogWarningView", u"LogFailureView", u"LogErrorView",
+                                                  u"LogInternalErrorView"}));
   // Each call makes a new set.
   EXPECT_NE(createDefaultLogItemPermissionSet().getBody(), set.getBody());
 }

@@ -138,8 +138,8 @@ TEST(PermissionGroup, IntersectActivityTable) {
     bool thisActive, mine, otherActive, theirs, expected;
   };
   const Row rows[] = {
-      {true, true, true, true, true},     {false, true, true, true, false}, {true, false, true, true, false},
-      {true, true, false, true, false},   {true, true, true, false, false}, {false, false, false, false, false},
+      {true, true, true, true, true},   {false, true, true, true, false}, {true, false, true, true, false},
+      {true, true, false, true, false}, {true, true, true, false, false}, {false, false, false, false, false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(testing::Message() << row.thisActive << row.mine << row.otherActive << row.theirs);

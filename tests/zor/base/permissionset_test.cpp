@@ -67,8 +67,8 @@ TEST(PermissionSet, IsPermittedNeedsActiveSetEntryAndPermission) {
   set->addGroup(SmartPointer<PermissionGroup>(new PermissionGroup(3)), false);
   set->getGroup(3)->add(W);
   EXPECT_TRUE(set->isPermitted(X));
-  EXPECT_FALSE(set->isPermitted(Y));                            // not held
-  EXPECT_FALSE(set->isPermitted(W));                            // entry inactive
+  EXPECT_FALSE(set->isPermitted(Y));                             // not held
+  EXPECT_FALSE(set->isPermitted(W));                             // entry inactive
   EXPECT_FALSE(set->isPermitted(MetaPermission(&defX, false)));  // asked with an inactive one
   set->setActive(false);
   EXPECT_FALSE(set->isPermitted(X));
@@ -178,7 +178,7 @@ TEST(PermissionSet, FindByName) {
   EXPECT_EQ(outer->findByName(u"Outer").getBody(), outer.getBody());
   EXPECT_EQ(outer->findByName(u"Inner").getBody(), inner.getBody());
   EXPECT_EQ(outer->findByName(u"Beta").getBody(), b.getBody());  // first hit in member order
-  EXPECT_FALSE(outer->findByName(u"alpha").isValid());          // case counts
+  EXPECT_FALSE(outer->findByName(u"alpha").isValid());           // case counts
   EXPECT_EQ(a->findByName(u"Alpha").getBody(), a.getBody());
   EXPECT_FALSE(a->findByName(u"Beta").isValid());
 }
@@ -219,7 +219,7 @@ TEST(PermissionSet, DestroyedCompositeLetsGoOfItsMembers) {
 // --- Composition ------------------------------------------------------------------------------
 
 struct Member {
-  std::initializer_list<const Permission*> held;
+  std::vector<const Permission*> held;
   bool active = true;
 };
 
@@ -344,7 +344,8 @@ TEST(CompositePermissionSet, UnknownOperationComposesNothing) {
 }
 
 TEST(CompositePermissionSet, LogicalOperationText) {
-  const std::pair<std::int32_t, const char16_t*> rows[] = {{1, u"And"}, {2, u"Or"}, {3, u"Or"}, {0, u"Or"}, {-1, u"Or"}};
+  const std::pair<std::int32_t, const char16_t*> rows[] = {
+      {1, u"And"}, {2, u"Or"}, {3, u"Or"}, {0, u"Or"}, {-1, u"Or"}};
   for (const auto& [operation, text] : rows) {
     CompositePermissionSet set(u"c", operation, true);
     EXPECT_EQ(set.getLogicalOperationText(), untranslatedMark() + text) << operation;

@@ -4,6 +4,7 @@
 
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "zor/base/metapermission.h"
 #include "zor/base/permissionset.h"
@@ -22,7 +23,7 @@ inline const MetaPermission Y{&defY, true};
 inline const MetaPermission Z{&defZ, true};
 inline const MetaPermission W{&defW, true};
 
-inline SmartPointer<MutablePermissionSet> makeSet(const WString& name, std::initializer_list<const Permission*> held,
+inline SmartPointer<MutablePermissionSet> makeSet(const WString& name, const std::vector<const Permission*>& held,
                                                   bool active = true) {
   SmartPointer<MutablePermissionSet> set(new MutablePermissionSet(name, active));
   for (const Permission* permission : held) set->addPermission(*permission);
@@ -38,8 +39,8 @@ inline SmartPointer<CompositePermissionSet> makeComposite(const WString& name, s
 }
 
 // The names of the permissions of `candidates` that the set grants, in order, joined by blanks.
-inline std::string granted(const PermissionSet& set, std::initializer_list<const Permission*> candidates = {&X, &Y, &Z,
-                                                                                                            &W}) {
+inline std::string granted(const PermissionSet& set,
+                           std::initializer_list<const Permission*> candidates = {&X, &Y, &Z, &W}) {
   std::string names;
   for (const Permission* permission : candidates) {
     if (!set.isPermitted(*permission)) continue;
