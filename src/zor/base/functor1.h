@@ -75,7 +75,8 @@ class Functor1 : public Functor1TmplBase<Target, R, A> {
   }
   bool callIfValid(A argument) override {
     if (!this->isValid()) return false;
-    (target_->*this->method_)(argument);
+    const typename Base::Method method = this->method_;
+    (target_->*method)(argument);
     return true;
   }
   R tryExecute(A argument) override {
@@ -110,8 +111,9 @@ class WeakPureFunctor1 : public Functor1TmplBase<Target, R, A> {
   bool callIfValid(A argument) override {
     Locker locker(target_);
     Target* object = target_.getObject();
-    if (object == nullptr || this->method_ == nullptr) return false;
-    (object->*this->method_)(argument);
+    const typename Base::Method method = this->method_;
+    if (object == nullptr || method == nullptr) return false;
+    (object->*method)(argument);
     return true;
   }
   R tryExecute(A argument) override {

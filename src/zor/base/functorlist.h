@@ -46,7 +46,7 @@ class FunctorList1 {
 
   // Appends at the end; the caller holds the lock. A refused functor is deleted.
   void add_W(std::unique_ptr<Functor> functor) {
-    if (unique_) {
+    if (unique_ && functor != nullptr) {
       for (const std::unique_ptr<Functor>& entry : entries_) {
         if (entry != nullptr && *entry == *functor) raiseFunctorAlreadyInList();
       }

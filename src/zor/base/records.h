@@ -134,12 +134,12 @@ inline constexpr FunctionRecord FNC_int64ToUInt32{"FNC_int64ToUInt32", &NS_zor_b
 inline constexpr FunctionRecord FNC_decrementReference{"FNC_decrementReference", &NS_zor_base};
 inline constexpr FunctionRecord FNC_getValidBody{"FNC_getValidBody", &NS_zor_base};
 inline constexpr FunctionRecord FNC_incrementReference{"FNC_incrementReference", &NS_zor_base};
-inline constexpr FunctionRecord FNC_getPosition{"FNC_getPosition", &NS_zor_base};
-inline constexpr FunctionRecord FNC_getSize{"FNC_getSize", &NS_zor_base};
-inline constexpr FunctionRecord FNC_open{"FNC_open", &NS_zor_base};
 inline constexpr FunctionRecord FNC_deepCopy{"FNC_deepCopy", &NS_zor_base};
 inline constexpr FunctionRecord FNC_add_W{"FNC_add_W", &NS_zor_base};
 inline constexpr FunctionRecord FNC_translateModification{"FNC_translateModification", &NS_zor_base};
+inline constexpr FunctionRecord FNC_getPosition{"FNC_getPosition", &NS_zor_base};
+inline constexpr FunctionRecord FNC_getSize{"FNC_getSize", &NS_zor_base};
+inline constexpr FunctionRecord FNC_open{"FNC_open", &NS_zor_base};
 inline constexpr FunctionRecord FNC_setPosition{"FNC_setPosition", &NS_zor_base};
 inline constexpr FunctionRecord FNC_addNumberOfReplacements{"FNC_addNumberOfReplacements", &NS_zor_base};
 inline constexpr FunctionRecord FNC_decode{"FNC_decode", &NS_zor_base};

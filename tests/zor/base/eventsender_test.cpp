@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -31,12 +32,16 @@ class Recorder {
 class WidgetRecorder : public WeakPureBody {
  public:
   ~WidgetRecorder() override { detach(); }
-  bool onChange(ChangeEvent&) {
+  bool onChange(ChangeEvent& event) {
     ++calls;
+    if (action) action(event);
     return true;
   }
   int calls = 0;
+  std::function<void(ChangeEvent&)> action;
 };
+
+using WeakFunctor = WeakPureFunctor1<WidgetRecorder, bool, ChangeEvent&>;
 
 void sendSimple(ChangeEventSender& sender, const Iid& originator) {
   sender.sendChange(source, originator, 4, u"a", u"b", u"c", u"d", u"e");
@@ -71,8 +76,7 @@ TEST(ChangeEventSender, NoNotificationSendsNothing) {
 TEST(ChangeEventSender, ListenersWhoseTargetsHaveGoneDoNotCount) {
   ChangeEventSender sender;
   auto widget = std::make_unique<WidgetRecorder>();
-  sender.addListener(std::make_unique<WeakPureFunctor1<WidgetRecorder, bool, ChangeEvent&>>(
-      widget.get(), &WidgetRecorder::onChange));
+  sender.addListener(std::make_unique<WeakFunctor>(widget.get(), &WidgetRecorder::onChange));
   EXPECT_TRUE(sender.hasListeners());
   sendSimple(sender, cause);
   EXPECT_EQ(widget->calls, 1);
@@ -110,6 +114,25 @@ TEST(ChangeEventSender, EachFormBuildsItsEvent) {
   EXPECT_EQ(third.getFlags(), 2u);
   EXPECT_EQ(third.getKind(), -1);
   EXPECT_EQ(third.getText(1), u"key");
+}
+
+// The weak functor holds its target's link locked during the call; removing it, or destroying the
+// target, from inside the call must leave the link and the functor intact until the call ends.
+TEST(ChangeEventSender, WeakListenerRemovingOrDestroyingItself) {
+  ChangeEventSender sender;
+  Recorder last;
+  auto* removing = new WidgetRecorder();
+  auto* destroying = new WidgetRecorder();
+  removing->action = [&](ChangeEvent&) { sender.removeListener(removing, &WidgetRecorder::onChange); };
+  destroying->action = [&](ChangeEvent&) { delete destroying; };
+  sender.addListener(std::make_unique<WeakFunctor>(removing, &WidgetRecorder::onChange));
+  sender.addListener(std::make_unique<WeakFunctor>(destroying, &WidgetRecorder::onChange));
+  sender.addListener(&last, &Recorder::onChange);
+  sendSimple(sender, cause);
+  sendSimple(sender, cause);
+  EXPECT_EQ(removing->calls, 1);
+  EXPECT_EQ(last.events.size(), 2u);
+  delete removing;
 }
 
 // A source that owns its sender; a listener may destroy it during the delivery.
