@@ -52,9 +52,20 @@ SmartPointer<Array::ReadWriteMutexBody> Array::getReadWriteMutex() const { retur
 
 TypeInfo Array::getTypeInfo() const { return TypeInfo::forClass(identity_, ValueEnum::Array); }
 
-void Array::notify(std::int32_t kind, const Iid& originator) const {
-  static_cast<void>(kind);
-  static_cast<void>(originator);
+void Array::notify(std::int32_t kind, const Iid& originator) {
+  if (originator == noNotification) return;
+  SmartPointer<ArrayChange> change(new ArrayChange(kind, iid_, originator));
+  send(*change);
+}
+
+void Array::send(ArrayChange& change) {
+  EventSender<ArrayChange>::send(change);
+  LinkParent::onNotifyBack(change);
+}
+
+void Array::onNotifyBack(Notification& event) {
+  if (event.isKindOf(classid::ArrayChange)) EventSender<ArrayChange>::send(static_cast<ArrayChange&>(event));
+  LinkParent::onNotifyBack(event);
 }
 
 // --- Positions and identifiers --------------------------------------------------------------------

@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "zor/base/arrayelement.h"
+#include "zor/base/arraychange.h"
 #include "zor/base/arrayelementnode.h"
 #include "zor/base/event.h"
+#include "zor/base/eventsender.h"
 #include "zor/base/linkparent.h"
 #include "zor/base/mutex.h"
 #include "zor/base/readwritemutex.h"
@@ -88,7 +90,10 @@ namespace zor::base {
 // '[%1|Identifier]' not found." for a missing one. Typed reads follow the conversion mode: Strict
 // reads only values of the requested type ("Incompatible types."), Default converts exactly, Force
 // always converts; a refused conversion is raised as an ArrayException caused by the value's failure.
-class Array : public SmartWeakBodyTmpl<Mutex>, public LinkParent, public ValueContainerBase {
+class Array : public SmartWeakBodyTmpl<Mutex>,
+              public LinkParent,
+              public ValueContainerBase,
+              public EventSender<ArrayChange> {
   ZOR_IDENTITY(classid::Array, u"Array", LinkParent)
  public:
   // The conversion modes of typed reads.
@@ -225,6 +230,9 @@ class Array : public SmartWeakBodyTmpl<Mutex>, public LinkParent, public ValueCo
   // Each component is an identifier or, when no element carries it, "[n]"; the last one designates
   // its element's node (a plain element becomes one). Null for anything that is not found.
   PathNode* resolvePathFrom(const SharedWStringList& path, std::uint32_t position) override;
+  // A change coming up from an element node below: an ArrayChange goes to this array's listeners;
+  // every notification goes on to the owner.
+  void onNotifyBack(Notification& event) override;
   // Turns a plain element into a node in place: same position, identifier, value and place among
   // equal identifiers; it stays current when it was.
   ArrayElementNode* makeNode(ArrayElement& element);
@@ -283,8 +291,10 @@ class Array : public SmartWeakBodyTmpl<Mutex>, public LinkParent, public ValueCo
   IdIndex::iterator findEntry(const ArrayElement* element);
   const Array* findHolder(const SharedWStringList& path, std::uint32_t position) const;
   std::uint32_t append(std::unique_ptr<ValueType> value, const WString* id);
-  // The array has no listeners yet: its changes are not announced.
-  void notify(std::int32_t kind, const Iid& originator) const;
+  // A change of the whole array: to the array's listeners, then up to its owner.
+  void notify(std::int32_t kind, const Iid& originator);
+  // Delivers to the array's own listeners, then hands the change to the owner node.
+  void send(ArrayChange& change);
 
   Iid iid_;
   mutable std::atomic<std::uint32_t> validIndexCount_{0};
