@@ -1,5 +1,6 @@
 #include "zor/base/arraychange.h"
 
+#include <algorithm>
 #include <array>
 
 #include "zor/base/textwriter.h"
@@ -45,6 +46,17 @@ void ArrayChange::adjust(std::int32_t index1, const WString* id1) {
   index1_ = index1;
   id1_ = copyOf(id1);
   needsAdjustment_ = false;
+}
+
+bool ArrayChange::enterNode(const void* node) {
+  if (std::find(passing_->begin(), passing_->end(), node) != passing_->end()) return false;
+  passing_->push_back(node);
+  return true;
+}
+
+void ArrayChange::leaveNode(const void* node) {
+  auto found = std::find(passing_->begin(), passing_->end(), node);
+  if (found != passing_->end()) passing_->erase(found);
 }
 
 void ArrayChange::dump(TextWriter& writer) const {

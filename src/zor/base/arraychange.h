@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "zor/base/event.h"
 
@@ -60,6 +62,11 @@ class ArrayChange : public CompositeNotification {
   bool needsAdjustment() const { return needsAdjustment_; }
   // Says where the element sits (index1, id1 or none) and clears needsAdjustment.
   void adjust(std::int32_t index1, const WString* id1);
+  // The nodes that are passing the change on right now, shared by the change and its copies. A change
+  // that comes back to a node that is still passing it went round a cycle of references: enterNode
+  // then answers false. A node leaves when it has passed the change on.
+  bool enterNode(const void* node);
+  void leaveNode(const void* node);
 
  private:
   std::int32_t kind_;
@@ -68,6 +75,8 @@ class ArrayChange : public CompositeNotification {
   std::optional<WString> id1_;
   std::optional<WString> id2_;
   bool needsAdjustment_ = false;
+  // Shared by the copies of one change.
+  std::shared_ptr<std::vector<const void*>> passing_ = std::make_shared<std::vector<const void*>>();
 };
 
 }  // namespace zor::base
