@@ -551,5 +551,217 @@ TEST(ArrayMutation, SetIdRenamesAndRefusesTakenIdentifiers) {
   EXPECT_EQ(array.getIndex(u"d"), 4u) << "the one entered first";
 }
 
+// --- Removing -------------------------------------------------------------------------------------------
+
+TEST(ArrayMutation, RemoveAnnouncesCurrentThenRemoveThenSize) {
+  Array array;
+  array.addInt(u"a", 1, undefinedIid);
+  array.addInt(u"b", 2, undefinedIid);
+  array.addInt(3, undefinedIid);
+  array.setCurrent(u"b", undefinedIid);
+  Recorder recorder(array);
+  array.remove(u"b", caller);
+  EXPECT_EQ(recorder.texts, (std::vector<std::string>{"Current", "Remove 1 b @b", "Size"}));
+  EXPECT_FALSE(array.hasCurrent());
+  EXPECT_FALSE(array.contains(u"b"));
+  recorder.texts.clear();
+  array.remove(1, caller);
+  EXPECT_EQ(recorder.texts, (std::vector<std::string>{"Remove 1 @[1]", "Size"}));
+  EXPECT_EQ(array.size(), 1u);
+  array.remove(0, noNotification);
+  EXPECT_EQ(recorder.texts.size(), 2u);
+  EXPECT_EQ(array.size(), 0u);
+}
+
+TEST(ArrayMutation, RemoveChecksFirstAndNamesTheTruePosition) {
+  Array array;
+  for (std::int32_t i = 0; i < 5; ++i) array.addInt(i, undefinedIid);
+  // The cached positions behind 0 are stale now.
+  array.insert(0, std::make_unique<Int>(-1), undefinedIid);
+  array.insert(0, std::make_unique<Int>(-2), undefinedIid);
+  Recorder recorder(array);
+  array.remove(6, caller);
+  array.remove(3, caller);
+  EXPECT_EQ(recorder.texts, (std::vector<std::string>{"Remove 6 @[6]", "Size", "Remove 3 @[3]", "Size"}));
+  std::vector<std::int32_t> values;
+  for (std::uint32_t i = 0; i < array.size(); ++i) values.push_back(array.getInt(i));
+  EXPECT_EQ(values, (std::vector<std::int32_t>{-2, -1, 0, 2, 3}));
+
+  recorder.texts.clear();
+  struct Row {
+    std::function<void()> call;
+    const MessageRecord* reason;
+    std::vector<WString> arguments;
+  };
+  const Row rows[] = {
+      {[&] { array.remove(5, caller); }, &MSG_IndexOutOfRange, {mark + u"5", mark + u"0", mark + u"4"}},
+      {[&] { array.remove(u"x", caller); }, &MSG_ItemNotFound, {mark + u"x"}},
+      {[&] { array.takeElement(9); }, &MSG_IndexOutOfRange, {mark + u"9", mark + u"0", mark + u"4"}},
+  };
+  for (const Row& row : rows) {
+    std::unique_ptr<Exception> failure = failureOf(row.call);
+    ASSERT_NE(failure, nullptr);
+    EXPECT_EQ(failure->getReason(), row.reason);
+    EXPECT_EQ(failure->getFunction(), &FNC_remove);
+    EXPECT_EQ(argumentsOf(*failure), row.arguments);
+  }
+  EXPECT_TRUE(recorder.texts.empty());
+  EXPECT_EQ(array.size(), 5u);
+}
+
+TEST(ArrayMutation, RemoveDeletesTheValue) {
+  Array array;
+  WeakPointer<Array> value;
+  array.add(u"n", nested(&value), undefinedIid);
+  ASSERT_TRUE(value.lock().isValid());
+  array.remove(u"n", undefinedIid);
+  EXPECT_FALSE(value.lock().isValid());
+}
+
+TEST(ArrayMutation, ClearAnnouncesCurrentClearAndSizeOnly) {
+  Array array;
+  array.addInt(u"a", 1, undefinedIid);
+  array.add(u"n", std::make_unique<NestedArray>(), undefinedIid);
+  Recorder recorder(array);
+  array.clear(caller);
+  EXPECT_EQ(recorder.texts, (std::vector<std::string>{"Clear", "Size"}));
+  array.addInt(u"a", 1, undefinedIid);
+  array.setCurrent(0u, undefinedIid);
+  recorder.texts.clear();
+  array.clear(caller);
+  EXPECT_EQ(recorder.texts, (std::vector<std::string>{"Current", "Clear", "Size"}));
+  EXPECT_EQ(recorder.changes.back()->getOriginator(), caller);
+  EXPECT_EQ(array.size(), 0u);
+  EXPECT_FALSE(array.contains(u"a"));
+  EXPECT_FALSE(array.hasCurrent());
+  array.clear(noNotification);
+  EXPECT_EQ(recorder.texts.size(), 3u);
+  // The array works as new afterwards.
+  array.addInt(u"a", 2, undefinedIid);
+  array.insert(0, std::make_unique<Int>(1), undefinedIid);
+  EXPECT_EQ(array.getIndex(u"a"), 1u);
+}
+
+TEST(ArrayMutation, TakenElementsMoveWithoutAnnouncementAndKeepTheIdentifierRules) {
+  SmartPointer<Array> source(new Array());
+  source->addInt(u"a", 1, undefinedIid);
+  source->add(u"n", std::make_unique<NestedArray>(), undefinedIid);
+  source->addInt(u"z", 2, undefinedIid);
+  source->setCurrent(u"n", undefinedIid);
+  SmartPointer<Array> target(new Array());
+  target->addInt(u"n", 0, undefinedIid);
+  Recorder sourceRecorder(*source);
+  Recorder targetRecorder(*target);
+
+  std::unique_ptr<ArrayElement> node = source->takeElement(1);
+  EXPECT_EQ(static_cast<ArrayElementNode&>(*node).getOwner(), nullptr);
+  EXPECT_FALSE(source->hasCurrent());
+  EXPECT_FALSE(source->contains(u"n"));
+  EXPECT_EQ(source->getIndex(u"z"), 1u);
+
+  // A unique array refuses a second "n"; the element is deleted.
+  std::unique_ptr<Exception> failure = failureOf([&] { target->adoptElement(std::move(node)); });
+  ASSERT_NE(failure, nullptr);
+  EXPECT_EQ(failure->getReason(), &MSG_ElementAlreadyExists);
+  EXPECT_EQ(failure->getFunction(), &FNC_adoptElement);
+  EXPECT_EQ(argumentsOf(*failure), std::vector<WString>{mark + u"n"});
+  EXPECT_EQ(target->size(), 1u);
+
+  std::unique_ptr<ArrayElement> other = source->takeElement(0);
+  EXPECT_EQ(target->adoptElement(std::move(other)), 1u);
+  EXPECT_EQ(target->getIndex(u"a"), 1u);
+  EXPECT_EQ(target->getInt(u"a"), 1);
+
+  source->add(u"m", std::make_unique<NestedArray>(), undefinedIid);
+  Array& moved = static_cast<NestedArray*>(source->getValue(u"m"))->array();
+  sourceRecorder.texts.clear();
+  EXPECT_EQ(target->adoptElement(source->takeElement(1)), 2u);
+  ArrayElementNode* adopted = target->getLink(u"m");
+  EXPECT_EQ(adopted->getArray(), target.getBody());
+  EXPECT_EQ(moved.getOwner(), static_cast<PathNode*>(adopted));
+  // Changes of the moved array now come up in the target.
+  moved.addInt(1, caller);
+  EXPECT_EQ(targetRecorder.texts, (std::vector<std::string>{"Add 0 @m.[0]", "Size @m"}));
+  EXPECT_TRUE(sourceRecorder.texts.empty());
+}
+
+// --- Attributes of a value ------------------------------------------------------------------------------
+
+TEST(ArrayMutation, SetTypeConvertsUnderTheConversionMode) {
+  Array array;
+  array.addDouble(u"d", 2.0, undefinedIid);
+  array.addDouble(u"h", 2.5, undefinedIid);
+  array.setQuantityId(0, 4, undefinedIid);
+  Recorder recorder(array);
+  EXPECT_EQ(array.setType(0, ValueEnum::Int, caller), ValueEnum::Double);
+  EXPECT_EQ(array.getType(0), ValueEnum::Int);
+  EXPECT_EQ(array.getInt(0), 2);
+  EXPECT_EQ(array.getQuantityId(0), 4) << "the quantity goes along";
+  EXPECT_EQ(array.setType(0, ValueEnum::Int, caller), ValueEnum::Int);
+  EXPECT_EQ(recorder.texts, std::vector<std::string>{"Type 0 d @d"});
+
+  // 2.5 is no Int without force; the element keeps its value.
+  std::unique_ptr<Exception> failure = failureOf([&] { array.setType(1, ValueEnum::Int, caller); });
+  EXPECT_EQ(failure->getReason(), &MSG_CanNotConvert);
+  EXPECT_EQ(array.getType(1), ValueEnum::Double);
+  array.setTypeConversionMode(Array::Force, noNotification);
+  array.setType(1, ValueEnum::Int, caller);
+  EXPECT_EQ(array.getInt(1), 2);
+  array.setType(1, ValueEnum::WString, caller);
+  EXPECT_EQ(array.getWString(1), u"2");
+  array.setType(1, ValueEnum::Nil, noNotification);
+  EXPECT_EQ(array.getType(1), ValueEnum::Nil);
+  EXPECT_EQ(recorder.texts.size(), 3u);
+
+  failure = failureOf([&] { array.setType(0, ValueEnum::Storable, caller); });
+  EXPECT_EQ(failure->getReason(), &MSG_TypeNotSupported);
+  failure = failureOf([&] { array.setType(5, ValueEnum::Int, caller); });
+  EXPECT_EQ(failure->getReason(), &MSG_IndexOutOfRange);
+  EXPECT_EQ(failure->getFunction(), &FNC_setType);
+}
+
+TEST(ArrayMutation, QuantityIdsAlwaysAndFlagsOnlyWhenChangedAreAnnounced) {
+  Array array;
+  array.addInt(u"a", 1, undefinedIid);
+  array.addBool(u"b", true, undefinedIid);
+  Recorder recorder(array);
+  EXPECT_EQ(array.setQuantityId(0, 5, caller), 0);
+  EXPECT_EQ(array.setQuantityId(0, 5, caller), 5);
+  array.setFlags(0, ValueType::usedFlag, caller);
+  array.setFlags(0, 1, caller);
+  array.setUsed(u"a", false, caller);
+  array.setUsed(u"a", true, caller);
+  array.setUsed(u"a", true, caller);
+  EXPECT_EQ(recorder.texts, (std::vector<std::string>{"Quantity 0 a @a", "Quantity 0 a @a", "Flags 0 a @a",
+                                                      "Flags 0 a @a"}));
+  EXPECT_EQ(array.getFlags(0), 1 | ValueType::usedFlag);
+  // Not quantifiable: the value's refusal passes on and nothing is announced.
+  std::unique_ptr<Exception> failure = failureOf([&] { array.setQuantityId(1, 2, caller); });
+  EXPECT_EQ(failure->getReason(), &MSG_ValueIsNotQuantifiable);
+  EXPECT_EQ(recorder.texts.size(), 4u);
+  failure = failureOf([&] { array.setUsed(u"x", true, caller); });
+  EXPECT_EQ(failure->getFunction(), &FNC_setUsed);
+  failure = failureOf([&] { array.setFlags(2, 0, caller); });
+  EXPECT_EQ(failure->getFunction(), &FNC_setFlags);
+}
+
+TEST(ArrayMutation, CurrentElementAndConversionModeAreAnnouncedWhenTheyChange) {
+  Array array;
+  array.addInt(u"a", 1, undefinedIid);
+  array.addInt(u"b", 2, undefinedIid);
+  Recorder recorder(array);
+  array.setCurrent(u"a", caller);
+  array.setCurrent(0u, caller);
+  array.setCurrent(1u, caller);
+  array.resetCurrent(caller);
+  array.resetCurrent(caller);
+  EXPECT_EQ(array.setTypeConversionMode(Array::Strict, caller), Array::Default);
+  EXPECT_EQ(array.setTypeConversionMode(Array::Strict, caller), Array::Strict);
+  array.setCurrent(u"b", noNotification);
+  EXPECT_EQ(recorder.texts,
+            (std::vector<std::string>{"Current", "Current", "Current", "TypeConversionMode"}));
+  EXPECT_EQ(array.getCurrentId(), u"b");
+}
+
 }  // namespace
 }  // namespace zor::base
