@@ -5,27 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "support/raised.h"
 #include "zor/base/records.h"
 #include "zor/base/streambase.h"
 #include "zor/exception.h"
 
 namespace zor::base::test {
 
-// The zor::Exception that `operation` raises; a test failure when it raises none.
-inline std::optional<Exception> raised(const std::function<void()>& operation) {
-  try {
-    operation();
-  } catch (const Exception& exception) {
-    return exception;
-  }
-  ADD_FAILURE() << "no zor::Exception raised";
-  return std::nullopt;
-}
+using zor::test::raised;
 
 // A failure of NS_zor_base: message number and text, records, source and line.
 inline void expectStreamFailure(const std::optional<Exception>& exception, const MessageRecord& message,
