@@ -14,12 +14,7 @@ namespace zor::base {
 namespace {
 
 using test::TestParent;
-
-std::vector<LinkChildBase*> childrenOf(const LinkParent& parent) {
-  std::vector<LinkChildBase*> children;
-  for (std::uint32_t i = 0; i < parent.getChildCount(); ++i) children.push_back(parent.getChild(i));
-  return children;
-}
+using test::childrenOf;
 
 TEST(LinkUsage, KindAndFlagShareOneByte) {
   struct Row {

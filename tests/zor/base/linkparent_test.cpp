@@ -12,12 +12,7 @@ namespace {
 
 using test::LogCapture;
 using test::TestParent;
-
-std::vector<LinkChildBase*> childrenOf(const LinkParent& parent) {
-  std::vector<LinkChildBase*> children;
-  for (std::uint32_t i = 0; i < parent.getChildCount(); ++i) children.push_back(parent.getChild(i));
-  return children;
-}
+using test::childrenOf;
 
 TEST(LinkParent, Identity) {
   TestParent parent;
