@@ -20,9 +20,9 @@ namespace zor::base {
 namespace {
 
 using test::bytes;
+using test::contents;
 using test::expectStreamFailure;
 using test::raised;
-using test::contents;
 using test::utf16Bytes;
 
 TEST(Utf16Encoder, NameHeaderAndText) {

@@ -13,8 +13,8 @@
 namespace zor::base {
 namespace {
 
-using test::TestParent;
 using test::childrenOf;
+using test::TestParent;
 
 TEST(LinkUsage, KindAndFlagShareOneByte) {
   struct Row {

@@ -10,9 +10,9 @@
 namespace zor::base {
 namespace {
 
+using test::childrenOf;
 using test::LogCapture;
 using test::TestParent;
-using test::childrenOf;
 
 TEST(LinkParent, Identity) {
   TestParent parent;

@@ -20,9 +20,9 @@ namespace zor::base {
 namespace {
 
 using test::bytes;
+using test::contents;
 using test::expectStreamFailure;
 using test::raised;
-using test::contents;
 
 // An encoder that reports its destruction.
 class TrackedEncoder : public Ascii7BitEncoder {
