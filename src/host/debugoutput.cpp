@@ -4,6 +4,9 @@
 
 #include <atomic>
 #include <cstring>
+#include <string>
+
+#include "host/utf8.h"
 
 namespace host {
 
@@ -32,36 +35,15 @@ void debugOutput(const char16_t* text) {
   // Converted on the stack; a piece of up to 1024 units goes out whole. Lone surrogates become U+FFFD.
   char buffer[4100];
   unsigned long used = 0;
-  auto put = [&](char32_t c) {
+  const std::size_t count = std::char_traits<char16_t>::length(text);
+  for (std::size_t i = 0; i < count; ++i) {
+    char32_t c = codePointAt(text, count, i);
+    if (isSurrogate(c)) c = 0xFFFD;
     if (used + 4 > sizeof buffer) {
       emit(buffer, used);
       used = 0;
     }
-    if (c < 0x80) {
-      buffer[used++] = static_cast<char>(c);
-    } else if (c < 0x800) {
-      buffer[used++] = static_cast<char>(0xC0 | (c >> 6));
-      buffer[used++] = static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      buffer[used++] = static_cast<char>(0xE0 | (c >> 12));
-      buffer[used++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      buffer[used++] = static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      buffer[used++] = static_cast<char>(0xF0 | (c >> 18));
-      buffer[used++] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      buffer[used++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      buffer[used++] = static_cast<char>(0x80 | (c & 0x3F));
-    }
-  };
-  for (const char16_t* p = text; *p; ++p) {
-    char32_t c = *p;
-    if (c >= 0xD800 && c < 0xDC00 && p[1] >= 0xDC00 && p[1] < 0xE000) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (p[1] - 0xDC00);
-      ++p;
-    } else if (c >= 0xD800 && c < 0xE000) {
-      c = 0xFFFD;
-    }
-    put(c);
+    used += encodeUtf8(c, buffer + used);
   }
   if (used) emit(buffer, used);
 }

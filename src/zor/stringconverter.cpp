@@ -7,6 +7,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "host/utf8.h"
 #include "zor/exception.h"
 #include "zor/records.h"
 
@@ -176,31 +177,11 @@ WString utf8ToUtf16(const char* text, std::size_t size) {
 std::string utf16ToUtf8(const char16_t* text, std::size_t size) {
   std::string result;
   result.reserve(size);
-  auto fail = [] { raise(MSG_InvalidWide, FNC_wcsToMbs, CLS_StringConverter, kFile, kLineWcsToMbs); };
+  char bytes[4];
   for (std::size_t i = 0; i < size; ++i) {
-    std::uint32_t c = text[i];
-    if (c >= 0xD800 && c <= 0xDBFF) {
-      if (i + 1 == size || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF) fail();
-      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00u);
-      ++i;
-    } else if (c >= 0xDC00 && c <= 0xDFFF) {
-      fail();
-    }
-    if (c < 0x80) {
-      result.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-      result.push_back(static_cast<char>(0xC0 | (c >> 6)));
-      result.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-      result.push_back(static_cast<char>(0xE0 | (c >> 12)));
-      result.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      result.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-      result.push_back(static_cast<char>(0xF0 | (c >> 18)));
-      result.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-      result.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      result.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
+    const char32_t c = host::codePointAt(text, size, i);
+    if (host::isSurrogate(c)) raise(MSG_InvalidWide, FNC_wcsToMbs, CLS_StringConverter, kFile, kLineWcsToMbs);
+    result.append(bytes, host::encodeUtf8(c, bytes));
   }
   return result;
 }

@@ -72,19 +72,8 @@ void DisplayPath::prepend(const DisplayName& displayName) {
   uniqueItems().push_front(std::move(copy));
 }
 
-bool DisplayPath::isUnique() const {
-  Body* body = body_.getBody();
-  return body != nullptr && body->getReferenceCount() == 1;
-}
+bool DisplayPath::isUnique() const { return isSoleHolder(body_); }
 
-DisplayPath::Items& DisplayPath::uniqueItems() {
-  if (!isUnique()) {
-    // Our own count keeps the shared body alive while it is copied under its lock.
-    SmartPointer<Body> old(body_.getValidBody());
-    MutexLocker locker(*old);
-    body_.assign(old->cloneBody());
-  }
-  return body_.getValidBody()->get();
-}
+DisplayPath::Items& DisplayPath::uniqueItems() { return uniqueValue(body_); }
 
 }  // namespace zor::base

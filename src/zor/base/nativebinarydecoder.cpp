@@ -1,6 +1,7 @@
 #include "zor/base/nativebinarydecoder.h"
 
 #include <bit>
+#include <type_traits>
 #include <vector>
 
 #include "zor/base/records.h"
@@ -10,16 +11,26 @@
 namespace zor::base {
 namespace {
 
-// `Width` bytes, least significant first, as an unsigned number.
-template <std::size_t Width>
-std::uint64_t getLittleEndian(StreamBase& stream) {
-  std::uint8_t bytes[Width];
-  if (stream.read(bytes, static_cast<std::uint32_t>(Width)) < Width) {
+// A value of sizeof(T) bytes, least significant first, in one read; a short read fails and leaves
+// the value as it was. Integers take the low bytes, a bool is true for any byte but 0, floating
+// values take the bits.
+template <class T>
+std::int32_t decodeLittleEndian(T& value, StreamBase& stream) {
+  constexpr std::size_t width = sizeof(T);
+  std::uint8_t bytes[width];
+  if (stream.read(bytes, static_cast<std::uint32_t>(width)) < width) {
     raise(MSG_UnexpectedEndOfStream, FNC_read, CLS_NativeBinaryDecoder, "base/nativebinarydecoder", 92);
   }
-  std::uint64_t value = 0;
-  for (std::size_t i = 0; i < Width; ++i) value |= static_cast<std::uint64_t>(bytes[i]) << (8 * i);
-  return value;
+  std::uint64_t bits = 0;
+  for (std::size_t i = 0; i < width; ++i) bits |= static_cast<std::uint64_t>(bytes[i]) << (8 * i);
+  if constexpr (std::is_integral_v<T>) {
+    value = static_cast<T>(bits);
+  } else if constexpr (width == 4) {
+    value = std::bit_cast<T>(static_cast<std::uint32_t>(bits));
+  } else {
+    value = std::bit_cast<T>(bits);
+  }
+  return static_cast<std::int32_t>(width);
 }
 
 }  // namespace
@@ -45,48 +56,39 @@ std::int32_t NativeBinaryDecoder::decode(std::string& value, StreamBase& stream)
 }
 
 std::int32_t NativeBinaryDecoder::decode(double& value, StreamBase& stream) {
-  value = std::bit_cast<double>(getLittleEndian<8>(stream));
-  return 8;
+  return decodeLittleEndian(value, stream);
 }
 
 std::int32_t NativeBinaryDecoder::decode(float& value, StreamBase& stream) {
-  value = std::bit_cast<float>(static_cast<std::uint32_t>(getLittleEndian<4>(stream)));
-  return 4;
+  return decodeLittleEndian(value, stream);
 }
 
 std::int32_t NativeBinaryDecoder::decode(std::uint32_t& value, StreamBase& stream) {
-  value = static_cast<std::uint32_t>(getLittleEndian<4>(stream));
-  return 4;
+  return decodeLittleEndian(value, stream);
 }
 
 std::int32_t NativeBinaryDecoder::decode(std::int32_t& value, StreamBase& stream) {
-  value = static_cast<std::int32_t>(getLittleEndian<4>(stream));
-  return 4;
+  return decodeLittleEndian(value, stream);
 }
 
 std::int32_t NativeBinaryDecoder::decode(std::uint16_t& value, StreamBase& stream) {
-  value = static_cast<std::uint16_t>(getLittleEndian<2>(stream));
-  return 2;
+  return decodeLittleEndian(value, stream);
 }
 
 std::int32_t NativeBinaryDecoder::decode(std::int16_t& value, StreamBase& stream) {
-  value = static_cast<std::int16_t>(getLittleEndian<2>(stream));
-  return 2;
+  return decodeLittleEndian(value, stream);
 }
 
 std::int32_t NativeBinaryDecoder::decode(std::uint8_t& value, StreamBase& stream) {
-  value = static_cast<std::uint8_t>(getLittleEndian<1>(stream));
-  return 1;
+  return decodeLittleEndian(value, stream);
 }
 
 std::int32_t NativeBinaryDecoder::decode(char& value, StreamBase& stream) {
-  value = static_cast<char>(getLittleEndian<1>(stream));
-  return 1;
+  return decodeLittleEndian(value, stream);
 }
 
 std::int32_t NativeBinaryDecoder::decode(bool& value, StreamBase& stream) {
-  value = getLittleEndian<1>(stream) != 0;
-  return 1;
+  return decodeLittleEndian(value, stream);
 }
 
 }  // namespace zor::base

@@ -87,21 +87,9 @@ WString SharedWStringList::takeLast() {
   return last;
 }
 
-bool SharedWStringList::isUnique() const {
-  Body* body = body_.getBody();
-  return body != nullptr && body->getReferenceCount() == 1;
-}
+bool SharedWStringList::isUnique() const { return isSoleHolder(body_); }
 
-SharedWStringList::Items& SharedWStringList::uniqueItems() {
-  if (!isUnique()) {
-    // Our own count keeps the old body alive until it is unlocked, even when its other owners
-    // let it go meanwhile.
-    SmartPointer<Body> old(body_.getValidBody());
-    MutexLocker locker(*old);
-    body_.assign(old->cloneBody());
-  }
-  return body_.getValidBody()->get();
-}
+SharedWStringList::Items& SharedWStringList::uniqueItems() { return uniqueValue(body_); }
 
 SharedWStringList::Items SharedWStringList::split(const WString& text, const WString& separator) {
   Items list;

@@ -1,9 +1,12 @@
-// Counted bodies that own a plain value (a container, a lock), so the value can be shared.
+// Counted bodies that own a plain value (a container, a lock), so the value can be shared, and
+// copy-on-write through them.
 #pragma once
 
 #include <memory>
 
+#include "zor/base/mutex.h"
 #include "zor/base/smartbody.h"
+#include "zor/base/smartpointer.h"
 
 namespace zor::base {
 
@@ -48,5 +51,26 @@ class SmartBodyWrapperAdvanced : public SmartBodyWrapper<T> {
     return new SmartBodyWrapperAdvanced(std::make_unique<T>(this->get()));
   }
 };
+
+// Copy-on-write through a pointer to a SmartBodyWrapperAdvanced: whether the holder is the body's
+// only one.
+template <class T>
+bool isSoleHolder(const SmartPointer<SmartBodyWrapperAdvanced<T>>& body) {
+  SmartBodyWrapperAdvanced<T>* held = body.getBody();
+  return held != nullptr && held->getReferenceCount() == 1;
+}
+
+// The value, to be changed: a body that other holders share is first replaced by a copy of its own.
+template <class T>
+T& uniqueValue(SmartPointer<SmartBodyWrapperAdvanced<T>>& body) {
+  if (!isSoleHolder(body)) {
+    // Our own count keeps the old body alive until it is unlocked, even when its other holders
+    // let it go meanwhile.
+    SmartPointer<SmartBodyWrapperAdvanced<T>> old(body.getValidBody());
+    MutexLocker locker(*old);
+    body.assign(old->cloneBody());
+  }
+  return body.getValidBody()->get();
+}
 
 }  // namespace zor::base

@@ -20,23 +20,10 @@ namespace zor::base {
 namespace {
 
 using test::bytes;
+using test::contents;
 using test::expectStreamFailure;
 using test::raised;
-
-std::vector<std::uint8_t> contents(MemoryStream& stream) {
-  const std::uint8_t* buffer = stream.getBuffer();
-  if (buffer == nullptr) return {};
-  return {buffer, buffer + stream.getSize()};
-}
-
-std::vector<std::uint8_t> utf16Bytes(const WString& text) {
-  std::vector<std::uint8_t> result;
-  for (char16_t c : text) {
-    result.push_back(static_cast<std::uint8_t>(c));
-    result.push_back(static_cast<std::uint8_t>(c >> 8));
-  }
-  return result;
-}
+using test::utf16Bytes;
 
 TEST(Utf16Encoder, NameHeaderAndText) {
   Utf16Encoder encoder;

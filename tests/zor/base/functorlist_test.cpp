@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/logcapture.h"
 #include "zor/base/functor1.h"
 #include "zor/base/functorlist.h"
 #include "zor/base/records.h"
@@ -21,6 +22,7 @@ struct Message {
 };
 
 using List = FunctorList1<bool, Message&>;
+using zor::test::CapturingHandler;
 
 // A listener that records its calls in a shared journal and runs an optional action.
 class Listener {
@@ -56,15 +58,6 @@ class TracedFunctor : public Functor1<Listener, bool, Message&> {
 
  private:
   bool* destroyed_;
-};
-
-class CapturingHandler : public LogHandler {
- public:
-  explicit CapturingHandler(std::vector<std::unique_ptr<LogItemBase>>& items) : items_(items) {}
-  void handle(const LogItemBase& item) override { items_.push_back(cloneAs<LogItemBase>(item)); }
-
- private:
-  std::vector<std::unique_ptr<LogItemBase>>& items_;
 };
 
 void send(List& list, int value) {

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
 
 #include "linkfakes.h"
+#include "support/raised.h"
 #include "zor/base/records.h"
 #include "zor/exception.h"
 #include "zor/records.h"
@@ -13,24 +13,8 @@
 namespace zor::base {
 namespace {
 
+using test::childrenOf;
 using test::TestParent;
-
-std::vector<LinkChildBase*> childrenOf(const LinkParent& parent) {
-  std::vector<LinkChildBase*> children;
-  for (std::uint32_t i = 0; i < parent.getChildCount(); ++i) children.push_back(parent.getChild(i));
-  return children;
-}
-
-// The exception that `action` raises; fails the test when there is none.
-std::unique_ptr<Exception> raisedBy(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const Exception& exception) {
-    return std::make_unique<Exception>(exception);
-  }
-  ADD_FAILURE() << "no exception";
-  return nullptr;
-}
 
 TEST(LinkUsage, KindAndFlagShareOneByte) {
   struct Row {
@@ -165,8 +149,8 @@ TEST(LinkChild, AFailedCopyIsNotLeftAttached) {
   LinkChild child;
   child.setParent(&parent, true);
   parent.refuse = true;
-  auto raised = raisedBy([&] { LinkChild copy(child); });
-  ASSERT_NE(raised, nullptr);
+  auto raised = zor::test::raised([&] { LinkChild copy(child); });
+  ASSERT_TRUE(raised.has_value());
   EXPECT_EQ(raised->getReason(), &MSG_CanNotConvert);
   EXPECT_EQ(childrenOf(parent), (std::vector<LinkChildBase*>{&child}));
 }
@@ -193,8 +177,8 @@ TEST(LinkChild, MakeNewRefusesAWrongResult) {
   DynamicDependencyLinkChild dynamic;  // makes a plain LinkChild
   NullMakingChild nullMaking;
   for (const LinkChildBase* child : std::vector<const LinkChildBase*>{&dynamic, &nullMaking}) {
-    auto raised = raisedBy([&] { child->makeNew(); });
-    ASSERT_NE(raised, nullptr);
+    auto raised = zor::test::raised([&] { child->makeNew(); });
+    ASSERT_TRUE(raised.has_value());
     EXPECT_EQ(raised->getReason(), &MSG_MakeNewDerivedNotImplemented);
     EXPECT_EQ(raised->getReasonText(), u"Internal Error: makeNewDerived() was not implemented correctly.");
     EXPECT_EQ(raised->getReason()->number, 213);
@@ -234,8 +218,8 @@ TEST(DynamicDependencyLinkChild, CloneIsRefused) {
   TestParent parent;
   DynamicDependencyLinkChild child;
   child.setParent(&parent, true);
-  auto raised = raisedBy([&] { child.clone(); });
-  ASSERT_NE(raised, nullptr);
+  auto raised = zor::test::raised([&] { child.clone(); });
+  ASSERT_TRUE(raised.has_value());
   EXPECT_EQ(raised->getReason(), &MSG_CloneNotImplemented);
   // The wrong copy has gone and left the parent.
   EXPECT_EQ(childrenOf(parent), (std::vector<LinkChildBase*>{&child}));
@@ -296,8 +280,8 @@ TEST(ArrayElementChild, ANotificationThatCannotBeCopiedIsRefused) {
   test::RecordingNode owner;
   ArrayElementChild child(LinkUsage(linkkind::Plain), &owner);
   SmartPointer<Notification> event(new Notification(Iid(1, 1), undefinedIid));
-  auto raised = raisedBy([&] { child.onParentNotification(*event); });
-  ASSERT_NE(raised, nullptr);
+  auto raised = zor::test::raised([&] { child.onParentNotification(*event); });
+  ASSERT_TRUE(raised.has_value());
   EXPECT_EQ(raised->getReason(), &MSG_FunctionMustBeImplementedBySubclass);
   EXPECT_TRUE(owner.received.empty());
 }

@@ -1,16 +1,16 @@
 // Small path nodes for the tests of links and paths: a parent that resolves nothing, a node that adds
-// a path component, a record that adds a display name, and a log handler that keeps what it gets.
+// a path component, a record that adds a display name; the children of a parent, and the log capture.
 #pragma once
 
-#include <memory>
+#include <utility>
 #include <vector>
 
+#include "support/logcapture.h"
 #include "zor/base/displaypath.h"
 #include "zor/base/event.h"
 #include "zor/base/linkchild.h"
 #include "zor/base/linkparent.h"
 #include "zor/base/sharedwstringlist.h"
-#include "zor/log.h"
 
 namespace zor::base::test {
 
@@ -68,24 +68,13 @@ class RecordingNode : public PathNode {
   PathNode* getOwnerNode() const override { return nullptr; }
 };
 
-class CapturingHandler : public LogHandler {
- public:
-  explicit CapturingHandler(std::vector<std::unique_ptr<LogItemBase>>& items) : items_(items) {}
-  void handle(const LogItemBase& item) override { items_.push_back(cloneAs<LogItemBase>(item)); }
+// The parent's children in their order.
+inline std::vector<LinkChildBase*> childrenOf(const LinkParent& parent) {
+  std::vector<LinkChildBase*> children;
+  for (std::uint32_t i = 0; i < parent.getChildCount(); ++i) children.push_back(parent.getChild(i));
+  return children;
+}
 
- private:
-  std::vector<std::unique_ptr<LogItemBase>>& items_;
-};
-
-// Installs a capturing handler for its lifetime.
-class LogCapture {
- public:
-  LogCapture() { Log::setHandler(std::make_unique<CapturingHandler>(items_)); }
-  ~LogCapture() { Log::setHandler(nullptr); }
-  const std::vector<std::unique_ptr<LogItemBase>>& items() const { return items_; }
-
- private:
-  std::vector<std::unique_ptr<LogItemBase>> items_;
-};
+using zor::test::LogCapture;
 
 }  // namespace zor::base::test

@@ -10,14 +10,9 @@
 namespace zor::base {
 namespace {
 
+using test::childrenOf;
 using test::LogCapture;
 using test::TestParent;
-
-std::vector<LinkChildBase*> childrenOf(const LinkParent& parent) {
-  std::vector<LinkChildBase*> children;
-  for (std::uint32_t i = 0; i < parent.getChildCount(); ++i) children.push_back(parent.getChild(i));
-  return children;
-}
 
 TEST(LinkParent, Identity) {
   TestParent parent;

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <memory>
 
 #include "linkfakes.h"
+#include "support/raised.h"
 #include "zor/base/records.h"
 #include "zor/exception.h"
 
@@ -14,20 +14,10 @@ using test::ComponentNode;
 using test::RecordNode;
 using test::TestParent;
 
-std::unique_ptr<Exception> raisedBy(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const Exception& exception) {
-    return std::make_unique<Exception>(exception);
-  }
-  ADD_FAILURE() << "no exception";
-  return nullptr;
-}
-
 void expectBaseNotFound(const std::function<void()>& action, const ClassRecord& cls, const FunctionRecord& function,
                         const char* file, std::int32_t line) {
-  auto raised = raisedBy(action);
-  ASSERT_NE(raised, nullptr);
+  auto raised = zor::test::raised(action);
+  ASSERT_TRUE(raised.has_value());
   EXPECT_EQ(raised->getReason(), &MSG_SpecifiedBaseNotFound);
   EXPECT_EQ(raised->getReasonText(), u"Specified base not found.");
   EXPECT_EQ(raised->getReason()->number, 215);
@@ -178,8 +168,8 @@ class PlainNode : public RecordingNode {
 TEST(PathNode, OnNotifyBackMustBeImplemented) {
   PlainNode node;
   SmartPointer<Notification> event(new Notification(Iid(1, 2), undefinedIid));
-  auto raised = raisedBy([&] { node.onNotifyBack(*event); });
-  ASSERT_NE(raised, nullptr);
+  auto raised = zor::test::raised([&] { node.onNotifyBack(*event); });
+  ASSERT_TRUE(raised.has_value());
   EXPECT_EQ(raised->getReason(), &MSG_FunctionMustBeImplementedBySubclass);
   EXPECT_EQ(raised->getReasonText(), u"Function must be implemented by a subclass.");
   EXPECT_EQ(raised->getClass(), &CLS_PathNode);

@@ -1,31 +1,23 @@
 // Helpers of the stream tests: the exception an operation raises and its checks, and the bytes
-// of a stream.
+// of a stream and of a text.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "support/raised.h"
 #include "zor/base/records.h"
+#include "zor/base/memorystream.h"
 #include "zor/base/streambase.h"
 #include "zor/exception.h"
 
 namespace zor::base::test {
 
-// The zor::Exception that `operation` raises; a test failure when it raises none.
-inline std::optional<Exception> raised(const std::function<void()>& operation) {
-  try {
-    operation();
-  } catch (const Exception& exception) {
-    return exception;
-  }
-  ADD_FAILURE() << "no zor::Exception raised";
-  return std::nullopt;
-}
+using zor::test::raised;
 
 // A failure of NS_zor_base: message number and text, records, source and line.
 inline void expectStreamFailure(const std::optional<Exception>& exception, const MessageRecord& message,
@@ -49,6 +41,23 @@ inline std::vector<std::uint8_t> bytes(const std::string& text) { return {text.b
 inline std::vector<std::uint8_t> pattern(std::uint32_t count, std::uint32_t start = 0) {
   std::vector<std::uint8_t> result(count);
   for (std::uint32_t i = 0; i < count; ++i) result[i] = static_cast<std::uint8_t>((start + i) * 7 + (start + i) / 251);
+  return result;
+}
+
+// The bytes a memory stream holds, whatever its position.
+inline std::vector<std::uint8_t> contents(MemoryStream& stream) {
+  const std::uint8_t* buffer = stream.getBuffer();
+  if (buffer == nullptr) return {};
+  return {buffer, buffer + stream.getSize()};
+}
+
+// The units of `text`, low byte first.
+inline std::vector<std::uint8_t> utf16Bytes(const WString& text) {
+  std::vector<std::uint8_t> result;
+  for (char16_t c : text) {
+    result.push_back(static_cast<std::uint8_t>(c));
+    result.push_back(static_cast<std::uint8_t>(c >> 8));
+  }
   return result;
 }
 

@@ -21,6 +21,7 @@ namespace {
 using test::bytes;
 using test::expectStreamFailure;
 using test::raised;
+using test::utf16Bytes;
 
 // Bytes in memory that hand out at most `piece` bytes per read, so that decoded blocks end anywhere.
 class TrickleStream : public StreamBase {
@@ -51,15 +52,6 @@ class TrickleStream : public StreamBase {
   std::uint32_t piece_;
   std::uint32_t position_ = 0;
 };
-
-std::vector<std::uint8_t> utf16Bytes(const WString& text) {
-  std::vector<std::uint8_t> result;
-  for (char16_t c : text) {
-    result.push_back(static_cast<std::uint8_t>(c));
-    result.push_back(static_cast<std::uint8_t>(c >> 8));
-  }
-  return result;
-}
 
 SmartPointer<StreamBase> memory(const std::vector<std::uint8_t>& data) {
   SmartPointer<MemoryStream> stream(new MemoryStream(0));

@@ -20,14 +20,9 @@ namespace zor::base {
 namespace {
 
 using test::bytes;
+using test::contents;
 using test::expectStreamFailure;
 using test::raised;
-
-std::vector<std::uint8_t> contents(MemoryStream& stream) {
-  const std::uint8_t* buffer = stream.getBuffer();
-  if (buffer == nullptr) return {};
-  return {buffer, buffer + stream.getSize()};
-}
 
 // An encoder that reports its destruction.
 class TrackedEncoder : public Ascii7BitEncoder {

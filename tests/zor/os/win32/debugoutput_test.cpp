@@ -51,6 +51,13 @@ TEST_F(DebugOutputTest, WideTextArrivesAsUtf8) {
   EXPECT_EQ(pieces[0], "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80x");
 }
 
+TEST_F(DebugOutputTest, LoneSurrogatesArriveAsReplacementCharacters) {
+  const std::u16string text = u"a\xD800" u"b\xDC00\xD83D";
+  outputDebugText(text.data(), text.size());
+  ASSERT_EQ(pieces.size(), 1u);
+  EXPECT_EQ(pieces[0], "a\xEF\xBF\xBD" "b\xEF\xBF\xBD\xEF\xBF\xBD");
+}
+
 TEST_F(DebugOutputTest, CountLimitsTheText) {
   const char* text = "hello world";
   outputDebugText(text, 5);
