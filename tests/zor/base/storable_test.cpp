@@ -9,6 +9,7 @@
 #include "zor/base/array.h"
 #include "zor/base/arrayexception.h"
 #include "zor/base/records.h"
+#include "zor/base/textvalues.h"
 #include "zor/exception.h"
 #include "zor/globalobjectfactory.h"
 #include "zor/records.h"
