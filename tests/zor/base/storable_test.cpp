@@ -135,6 +135,18 @@ TEST(Storable, CloneRefusesAWrongOrMissingCopyWithoutLeaking) {
   EXPECT_EQ(Sample::live(), before);
 }
 
+TEST(Storable, AssignmentKeepsTheBody) {
+  SmartPointer<Storable> shared(new Sample(u"a", 1));
+  Sample other(u"b", 2);
+  auto& target = dynamic_cast<Sample&>(*shared);
+  target = other;
+  EXPECT_EQ(target.name, u"b");
+  EXPECT_EQ(target.count, 2);
+  EXPECT_EQ(shared->getReferenceCount(), 1u);
+  EXPECT_EQ(other.getReferenceCount(), 0u);
+  EXPECT_NE(target.getLink(), other.getLink());
+}
+
 TEST(Storable, IsWatchedWeakly) {
   SmartPointer<Storable> storable(new Sample());
   WeakLink<Mutex>* link = storable->getLink();

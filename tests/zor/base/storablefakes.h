@@ -23,6 +23,7 @@ template <class T>
 struct LiveCount {
   LiveCount() { ++live(); }
   LiveCount(const LiveCount&) { ++live(); }
+  LiveCount& operator=(const LiveCount&) { return *this; }
   ~LiveCount() { --live(); }
   static int& live() {
     static int live = 0;
