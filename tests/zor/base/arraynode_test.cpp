@@ -118,9 +118,10 @@ TEST(ArrayNode, ChangesOfALinkedElementArriveAsChangesOfTheReferencingElement) {
   a->setInt(u"e", 5, caller);
   EXPECT_EQ(journal, (Journal{"B: Value 2 @[2]", "B: Value 3 r @r", "A: Value 1 e @e"}));
   // The copies that reached B carry A's sender and the caller.
-  EXPECT_EQ(recordB.changes[2]->getSender(), a->getIid());
-  EXPECT_EQ(recordB.changes[2]->getOriginator(), caller);
-  EXPECT_FALSE(recordB.changes[2]->needsAdjustment());
+  ASSERT_EQ(recordB.changes.size(), 2u);
+  EXPECT_EQ(recordB.changes[0]->getSender(), a->getIid());
+  EXPECT_EQ(recordB.changes[0]->getOriginator(), caller);
+  EXPECT_FALSE(recordB.changes[0]->needsAdjustment());
   EXPECT_EQ(b->getInt(u"r"), 5);
 
   // Renaming the target reaches the reference with the old name as id1 of the original change.
@@ -198,7 +199,8 @@ TEST(ArrayNode, ChildrenThatLeaveDuringADeliveryAreSkippedAndLogged) {
   EXPECT_EQ(second.calls, 0);
   EXPECT_EQ(third.calls, 1) << "no child after the one that left is skipped";
   ASSERT_EQ(log.items().size(), 2u);
-  EXPECT_EQ(log.items()[0]->getReason(), &MSG_NotificationBusy);
+  ASSERT_NE(log.items()[0]->getCause(), nullptr);
+  EXPECT_EQ(log.items()[0]->getCause()->getReason(), &MSG_NotificationBusy);
   EXPECT_EQ(log.items()[1]->getReason(), &MSG_ChildrenChangedDuringNotification);
   EXPECT_EQ(log.items()[1]->getClass(), &CLS_ArrayElementNode);
   EXPECT_EQ(log.items()[1]->getFunction(), &FNC_notifyChildren);
@@ -249,8 +251,11 @@ TEST(ArrayNode, ChangesGoRoundACycleOfReferencesOnce) {
   SmartPointer<Notification> other(new CustomizableChange(Iid(9, 9), caller, 1));
   (inner->getLink(u"c"))->onNotifyBack(*other);
   ASSERT_EQ(log.items().size(), 1u);
-  EXPECT_EQ(log.items()[0]->getReason(), &MSG_NotificationBusy) << StringConverter::toString(log.items()[0]->getReasonText());
-  EXPECT_EQ(log.items()[0]->getClass(), &CLS_ArrayElementNode);
+  const LogItemBase* cause = log.items()[0]->getCause();
+  ASSERT_NE(cause, nullptr);
+  EXPECT_EQ(cause->getReason(), &MSG_NotificationBusy);
+  EXPECT_EQ(cause->getClass(), &CLS_ArrayElementNode);
+  EXPECT_EQ(cause->getFunction(), &FNC_onNotifyBack);
 }
 
 // Destroying or clearing an array whose elements refer to each other sends nothing into it.
