@@ -462,9 +462,12 @@ class Array : public SmartWeakBodyTmpl<Mutex>,
   void setId(ArrayElement& element, const WString& newId, const Iid& originator);
 
   // --- Removing ------------------------------------------------------------------------------------------
+  // The position (or identifier) is checked before anything changes. Announces Current when the
+  // element was the current one, then Remove to the element's links and for the element (with the
+  // position and identifier it had), deletes it (its links let go of it), then Size.
   virtual void remove(const WString& id, const Iid& originator);
   virtual void remove(std::uint32_t index, const Iid& originator);
-  // Deletes every element; no change per element.
+  // Deletes every element: no change per element; Current (when one was current), Clear and Size.
   void clear(const Iid& originator);
   // Removes the element without hooks or notification and hands it over; a node no longer points
   // back at this array.
