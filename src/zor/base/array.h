@@ -558,6 +558,8 @@ class Array : public SmartWeakBodyTmpl<Mutex>,
 
   // The element whose node is told of a link added or removed: runs the hook and sends Link or Unlink.
   void onNodeLinkChanged(ArrayElementNode& node, bool added);
+  // Whether a change would reach anybody: a listener or an owner. Changes nobody hears are not made.
+  bool isHeard() const;
   // Builds and sends a change of an element from its position and identifier (null: none).
   void sendElementChange(std::int32_t kind, std::uint32_t index, const WString* id, const Iid& originator);
   // The steps of add, insert, remove and set shared by their forms.
