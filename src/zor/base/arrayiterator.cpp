@@ -3,6 +3,7 @@
 #include "zor/base/array.h"
 #include "zor/base/arrayexception.h"
 #include "zor/base/records.h"
+#include "zor/base/storable.h"
 #include "zor/base/valueenum.h"
 #include "zor/exception.h"
 
@@ -82,6 +83,11 @@ std::int32_t ArrayIterator::getType() const {
 SmartPointer<Array> ArrayIterator::getArray() const {
   const StackElement& level = current(FNC_getArray);
   return level.getArray()->getArray(level.getIndex());
+}
+
+SmartPointer<Storable> ArrayIterator::getStorable() const {
+  const StackElement& level = current(FNC_getStorable);
+  return level.getArray()->getStorable(level.getIndex());
 }
 
 Reference* ArrayIterator::getReference() const {

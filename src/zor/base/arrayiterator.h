@@ -7,13 +7,14 @@
 
 #include "zor/base/smartpointer.h"
 #include "zor/base/valuetype.h"
+#include "zor/logrecords.h"
 #include "zor/types.h"
 
 namespace zor::base {
 
 class Array;
 class Reference;
-struct FunctionRecord;
+class Storable;
 
 // The iterator keeps a stack of levels, one per array being walked; the current element is the top
 // level's array at the top level's index. The plain iterator stays on the level it started with;
@@ -43,8 +44,8 @@ class ArrayIterator {
     SmartPointer<Array> array_;
   };
 
-  // Starts on `array`; with a type filter (a value type id, 0 for none) the
-  // walk begins at the first element of that type, or at its end when there is none.
+  // Starts on `array`; with a type filter (a value type id, 0 for none) the walk begins at the first
+  // element of that type, or at its end when there is none.
   explicit ArrayIterator(const SmartPointer<Array>& array, std::int32_t typeFilter = 0);
   ArrayIterator(const ArrayIterator&) = delete;
   ArrayIterator& operator=(const ArrayIterator&) = delete;
@@ -69,6 +70,7 @@ class ArrayIterator {
   std::int32_t getType() const;
   // The typed reads of the level's array, under its conversion mode.
   SmartPointer<Array> getArray() const;
+  SmartPointer<Storable> getStorable() const;
   // The held reference, still owned by the value: in Default and Force mode, or for a reference
   // value in Strict mode, the value's own answer; otherwise "Incompatible types.".
   Reference* getReference() const;

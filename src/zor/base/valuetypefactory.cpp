@@ -3,6 +3,7 @@
 #include <string>
 
 #include "zor/base/array.h"
+#include "zor/base/arrayvalue.h"
 #include "zor/base/basicvalues.h"
 #include "zor/base/records.h"
 #include "zor/base/textvalues.h"
@@ -106,6 +107,8 @@ std::unique_ptr<ValueType> ValueTypeFactory::make(std::int32_t typeId) {
       return std::make_unique<StringValue>();
     case ValueEnum::WString:
       return std::make_unique<WStringValue>();
+    case ValueEnum::Array:
+      return std::make_unique<ArrayValue>();
     default:
       refuseType(44);
   }
@@ -114,7 +117,17 @@ std::unique_ptr<ValueType> ValueTypeFactory::make(std::int32_t typeId) {
 std::unique_ptr<ValueType> ValueTypeFactory::make(std::int32_t typeId, const ValueType& source, bool force) {
   std::unique_ptr<ValueType> value = make(typeId);
   convert(*value, source, force);
-  if (value->isQuantifiable()) value->setQuantityId(source.getQuantityId());
+  if (value->getType() == ValueEnum::Array) {
+    // An array source shares its own array, whose elements keep their quantities. Any other source
+    // gave a new array that nobody else holds yet; it may be empty (Nil).
+    if (source.getType() != ValueEnum::Array) {
+      SmartPointer<Array> array;
+      value->toArray(array, false);
+      if (array->size() > 0 && array->isQuantifiable(0)) array->getValue(0)->setQuantityId(source.getQuantityId());
+    }
+  } else if (value->isQuantifiable()) {
+    value->setQuantityId(source.getQuantityId());
+  }
   return value;
 }
 
