@@ -119,7 +119,7 @@ std::unique_ptr<ValueType> ValueTypeFactory::make(std::int32_t typeId, const Val
   convert(*value, source, force);
   if (value->getType() == ValueEnum::Array) {
     // An array source shares its own array, whose elements keep their quantities. Any other source
-    // gave a new array that nobody else holds yet; it may be empty (Nil).
+    // went into the new value's own array, which nobody else holds yet; Nil left it empty.
     if (source.getType() != ValueEnum::Array) {
       SmartPointer<Array> array;
       value->toArray(array, false);

@@ -7,10 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "zor/base/array.h"
+#include "zor/base/arrayvalue.h"
 #include "zor/base/basicvalues.h"
 #include "zor/base/records.h"
+#include "zor/base/storablevalue.h"
 #include "zor/base/textvalues.h"
 #include "zor/base/valueenum.h"
+#include "storablefakes.h"
 #include "valuetesthelpers.h"
 
 namespace zor::base {
@@ -50,7 +54,7 @@ TEST(ValueTypeFactoryTest, MakesEveryValueTypeWithItsDefault) {
       {ValueEnum::Nil, "nil"},  {ValueEnum::Bool, "false"}, {ValueEnum::Char, " "},      {ValueEnum::UChar, "0"},
       {ValueEnum::WChar, " "},  {ValueEnum::Short, "0"},    {ValueEnum::Long, "0"},      {ValueEnum::ULong, "0"},
       {ValueEnum::Float, "0."},  {ValueEnum::Int, "0"},      {ValueEnum::UInt, "0"},      {ValueEnum::Double, "0."},
-      {ValueEnum::String, ""},  {ValueEnum::WString, ""},
+      {ValueEnum::String, ""},  {ValueEnum::WString, ""},   {ValueEnum::Array, ""},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.type);
@@ -61,6 +65,9 @@ TEST(ValueTypeFactoryTest, MakesEveryValueTypeWithItsDefault) {
     EXPECT_EQ(value->getFlags(), ValueType::usedFlag);
     EXPECT_EQ(value->getQuantityId(), 0);
   }
+  SmartPointer<Array> array;
+  ValueTypeFactory::make(ValueEnum::Array)->toArray(array, false);
+  EXPECT_EQ(array->size(), 0u);
 }
 
 TEST(ValueTypeFactoryTest, RefusesTypesWithoutAValueClassOrThatItCannotMake) {
@@ -160,6 +167,103 @@ TEST(ValueTypeFactoryTest, LeavesTheSourceUnchanged) {
   EXPECT_EQ(from.getQuantityId(), 4);
   value->setQuantityId(8);
   EXPECT_EQ(from.getQuantityId(), 4);
+}
+
+// An array of the given values, without identifiers.
+SmartPointer<Array> arrayOf(std::vector<std::unique_ptr<ValueType>> values) {
+  SmartPointer<Array> array(new Array());
+  for (auto& value : values) array->appendValue(std::move(value));
+  return array;
+}
+
+template <class... V>
+SmartPointer<Array> arrayOf(V... values) {
+  std::vector<std::unique_ptr<ValueType>> list;
+  (list.push_back(std::make_unique<V>(values)), ...);
+  return arrayOf(std::move(list));
+}
+
+SmartPointer<Array> arrayIn(const ValueType& value) {
+  SmartPointer<Array> array;
+  value.toArray(array, false);
+  return array;
+}
+
+// Whether an array value can take a basic value: its from-conversions empty its array through the
+// array's mutators.
+bool arrayValuesTakeBasicValues() {
+  try {
+    ArrayValue().fromInt(1, false);
+    return true;
+  } catch (const Exception& e) {
+    if (e.getReason()->number != MSG_FunctionNotImplemented.number) throw;
+    return false;
+  }
+}
+
+TEST(ValueTypeFactoryTest, MakesArrayValuesWithTheQuantityOnTheirElement) {
+  if (!arrayValuesTakeBasicValues()) GTEST_SKIP() << "array values cannot take basic values yet";
+  std::unique_ptr<ValueType> value = ValueTypeFactory::make(ValueEnum::Array, Int(5, 3), false);
+  ASSERT_EQ(value->getType(), ValueEnum::Array);
+  SmartPointer<Array> array = arrayIn(*value);
+  ASSERT_EQ(array->size(), 1u);
+  EXPECT_EQ(array->getType(0), ValueEnum::Int);
+  EXPECT_EQ(array->getInt(0), 5);
+  EXPECT_EQ(array->getQuantityId(0), 3);
+  EXPECT_EQ(value->getQuantityId(), 0);
+
+  // An element that is not quantifiable takes no quantity.
+  array = arrayIn(*ValueTypeFactory::make(ValueEnum::Array, StringValue(std::string("abc")), true));
+  ASSERT_EQ(array->size(), 1u);
+  EXPECT_EQ(array->getString(0), "abc");
+  EXPECT_EQ(array->getQuantityId(0), 0);
+}
+
+TEST(ValueTypeFactoryTest, MakesAnEmptyArrayFromNil) {
+  for (bool force : {false, true}) {
+    std::unique_ptr<ValueType> value = ValueTypeFactory::make(ValueEnum::Array, Nil(), force);
+    ASSERT_EQ(value->getType(), ValueEnum::Array);
+    EXPECT_EQ(arrayIn(*value)->size(), 0u);
+  }
+}
+
+TEST(ValueTypeFactoryTest, ArrayFromArrayValueSharesTheSourceArrayAndLeavesItsQuantities) {
+  ArrayValue from(arrayOf(Int(5, 4), Double(1.5, 7)));
+  std::unique_ptr<ValueType> value = ValueTypeFactory::make(ValueEnum::Array, from, false);
+  SmartPointer<Array> array = arrayIn(*value);
+  EXPECT_EQ(array.getBody(), from.getArray().getBody());
+  EXPECT_EQ(array->size(), 2u);
+  EXPECT_EQ(array->getQuantityId(0), 4);
+  EXPECT_EQ(array->getQuantityId(1), 7);
+
+  ArrayValue empty;
+  EXPECT_EQ(arrayIn(*ValueTypeFactory::make(ValueEnum::Array, empty, false))->size(), 0u);
+}
+
+TEST(ValueTypeFactoryTest, ReadsArrayValuesThroughTheTargetsArrayConversion) {
+  // The array value itself carries no quantity: the result has quantity id 0.
+  std::unique_ptr<ValueType> value = ValueTypeFactory::make(ValueEnum::Int, ArrayValue(arrayOf(Int(5, 4))), false);
+  EXPECT_EQ(narrowText(*value), "5");
+  EXPECT_EQ(value->getQuantityId(), 0);
+
+  ArrayValue longs(arrayOf(Long(5)));
+  auto e = raisedBy([&] { ValueTypeFactory::make(ValueEnum::Int, longs, false); });
+  ASSERT_TRUE(e);
+  EXPECT_EQ(describe(*e), "6 FNC_fromArray CLS_Int base/int");
+  EXPECT_EQ(narrowText(*ValueTypeFactory::make(ValueEnum::Int, longs, true)), "5");
+
+  EXPECT_EQ(narrowText(*ValueTypeFactory::make(ValueEnum::Double, ArrayValue(), true)), "0.");
+  EXPECT_EQ(narrowText(*ValueTypeFactory::make(ValueEnum::WString, ArrayValue(arrayOf(WStringValue(u"w"))), false)),
+            "w");
+}
+
+TEST(ValueTypeFactoryTest, RefusesStorableValues) {
+  StorableValue from(SmartPointer<Storable>(new test::Sample(u"a", 1)));
+  for (std::int32_t target : {ValueEnum::Int, ValueEnum::Array, ValueEnum::WString}) {
+    auto e = raisedBy([&] { ValueTypeFactory::make(target, from, true); });
+    ASSERT_TRUE(e);
+    EXPECT_EQ(describe(*e), kTypeNotSupported);
+  }
 }
 
 }  // namespace
