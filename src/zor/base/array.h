@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "zor/base/arrayelement.h"
 #include "zor/base/arraychange.h"
+#include "zor/base/arrayelement.h"
 #include "zor/base/arrayelementnode.h"
 #include "zor/base/event.h"
 #include "zor/base/eventsender.h"
@@ -26,6 +26,8 @@
 #include "zor/logitem.h"
 
 namespace zor::base {
+
+class ArrayElementReference;
 
 // The typed reads and the forms each one has. X(Name, Result, Parameter) gives get<Name>, the C++
 // type it answers and the type in which its default is passed.
@@ -460,9 +462,12 @@ class Array : public SmartWeakBodyTmpl<Mutex>,
   void setId(ArrayElement& element, const WString& newId, const Iid& originator);
 
   // --- Removing ------------------------------------------------------------------------------------------
+  // The position (or identifier) is checked before anything changes. Announces Current when the
+  // element was the current one, then Remove to the element's links and for the element (with the
+  // position and identifier it had), deletes it (its links let go of it), then Size.
   virtual void remove(const WString& id, const Iid& originator);
   virtual void remove(std::uint32_t index, const Iid& originator);
-  // Deletes every element; no change per element.
+  // Deletes every element: no change per element; Current (when one was current), Clear and Size.
   void clear(const Iid& originator);
   // Removes the element without hooks or notification and hands it over; a node no longer points
   // back at this array.
@@ -491,6 +496,12 @@ class Array : public SmartWeakBodyTmpl<Mutex>,
   // Hands the event to the links of the element at index; nothing for a plain element or a position
   // beyond the end.
   void notifyLinksAt(std::uint32_t index, Notification& event);
+
+  // A new reference to the element at index, its path leading from `base` (from the tree's root when
+  // null); with resolve it is linked at once when the element exists. The index check names
+  // getLinkCount.
+  std::unique_ptr<ArrayElementReference> getElementReference(std::uint32_t index, LinkParentBase* base, bool resolve,
+                                                             std::uint8_t kind);
 
   // Whether the array is being destroyed: it sends nothing any more.
   bool isDestroying() const { return destroying_; }
@@ -547,6 +558,8 @@ class Array : public SmartWeakBodyTmpl<Mutex>,
 
   // The element whose node is told of a link added or removed: runs the hook and sends Link or Unlink.
   void onNodeLinkChanged(ArrayElementNode& node, bool added);
+  // Whether a change would reach anybody: a listener or an owner. Changes nobody hears are not made.
+  bool isHeard() const;
   // Builds and sends a change of an element from its position and identifier (null: none).
   void sendElementChange(std::int32_t kind, std::uint32_t index, const WString* id, const Iid& originator);
   // The steps of add, insert, remove and set shared by their forms.
