@@ -620,7 +620,7 @@ TEST_F(ReferenceTest, ARemovedTargetUnlinksTheReferenceAndItsTreeHearsIt) {
   ASSERT_NE(failure->getCause(), nullptr);
   EXPECT_EQ(failure->getCause()->getReason(), &MSG_ResolvePathNotAllowed);
   // The removal reaches the holder as a change of its element "r", and so does the lost link.
-  EXPECT_EQ(heard.texts, (std::vector<std::string>{"Remove 0 r @r", "Unlink @r"}));
+  EXPECT_EQ(heard.texts, (std::vector<std::string>{"Remove 0 r @r", "Unlink 0 r @r"}));
 
   // A path set again finds a new element of that name.
   inner->addInt(u"x", 3, undefinedIid);
