@@ -474,7 +474,19 @@ class ProbeItem : public EventPostThread::Item {
 
 using Events = std::vector<std::string>;
 
-TEST(EventPostThread, StartsWithItsFirstUserAndEndsWithTheLast) {
+// The life of the event post thread is process-wide: a user left by an earlier test in the same
+// process (a static sender, say) would keep it alive. These scenarios run in a fresh process.
+void inFreshProcess(void (*scenario)()) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        scenario();
+        std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+void firstUserToLast() {
   Probe probe;
   SmartPointer<EventPostThread> first = EventPostThread::getInstance();
   SmartPointer<EventPostThread> second = EventPostThread::getInstance();
@@ -503,7 +515,7 @@ TEST(EventPostThread, StartsWithItsFirstUserAndEndsWithTheLast) {
   EXPECT_EQ(probe.take(), (Events{"c", "~c"}));
 }
 
-TEST(EventPostThread, ItemTakenWhenTheStopIsSeenIsRunAndDeleted) {
+void itemTakenWhenTheStopIsSeen() {
   Probe probe;
   Event held;
   SmartPointer<EventPostThread> user = EventPostThread::getInstance();
@@ -519,6 +531,10 @@ TEST(EventPostThread, ItemTakenWhenTheStopIsSeenIsRunAndDeleted) {
   EXPECT_EQ(probe.take(), (Events{"held", "~held", "last", "~last"}));
 }
 
+TEST(EventPostThread, StartsWithItsFirstUserAndEndsWithTheLast) { inFreshProcess(&firstUserToLast); }
+
+TEST(EventPostThread, ItemTakenWhenTheStopIsSeenIsRunAndDeleted) { inFreshProcess(&itemTakenWhenTheStopIsSeen); }
+
 // Sets an event when it runs: every item posted before it has run.
 class Marker : public EventPostThread::Item {
  public:
@@ -529,7 +545,7 @@ class Marker : public EventPostThread::Item {
   Event& reached_;
 };
 
-TEST(EventPostThread, ExceptionsOfItemsAreKeptAndTheThreadGoesOn) {
+void exceptionsOfItems() {
   Probe probe;
   SmartPointer<EventPostThread> user = EventPostThread::getInstance();
   EXPECT_EQ(user->getPending(), nullptr);
@@ -564,4 +580,6 @@ TEST(EventPostThread, ExceptionsOfItemsAreKeptAndTheThreadGoesOn) {
 }
 
 }  // namespace
+TEST(EventPostThread, ExceptionsOfItemsAreKeptAndTheThreadGoesOn) { inFreshProcess(&exceptionsOfItems); }
+
 }  // namespace zor::base
