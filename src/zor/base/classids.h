@@ -14,6 +14,7 @@ inline constexpr Uid Array = 0x20018;
 inline constexpr Uid LinkChildBase = 0x2001C;
 inline constexpr Uid LinkChild = 0x2001D;
 inline constexpr Uid DynamicDependencyLinkChild = 0x2005F;
+inline constexpr Uid ArrayChange = 0x2002B;
 inline constexpr Uid Notification = 0x2002C;
 inline constexpr Uid CompositeNotification = 0x20033;
 inline constexpr Uid ChangeEvent = 0x20034;
