@@ -251,6 +251,9 @@ class Array : public SmartWeakBodyTmpl<Mutex>,
   // The text read by identifier, copied into *out.
   const std::string& getString(const WString& id, std::string* out) const;
   const WString& getWString(const WString& id, WString* out) const;
+  // The storable of a storable value, shared.
+  SmartPointer<Storable> getStorable(std::uint32_t index) const;
+  SmartPointer<Storable> getStorable(const WString& id) const;
 
   // --- Elements, positions and identifiers ------------------------------------------------------
   // Raises "Index [%1|Index] is out of range [[%2|Start]..[%3|End]]." with `function` for a position

@@ -6,6 +6,7 @@
 namespace zor::base::classid {
 
 inline constexpr Uid Event = 0x20001;
+inline constexpr Uid StorableWindowsPath = 0x20012;
 inline constexpr Uid Storable = 0x20013;
 inline constexpr Uid LinkParentBase = 0x20014;
 inline constexpr Uid ArrayElementNode = 0x20015;
