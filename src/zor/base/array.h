@@ -27,6 +27,9 @@
 
 namespace zor::base {
 
+class CloneContext;
+class TextWriter;
+
 // The typed reads and the forms each one has. X(Name, Result, Parameter) gives get<Name>, the C++
 // type it answers and the type in which its default is passed.
 #define ZOR_ARRAY_READS_BY_INDEX(X)                                                                  \
@@ -180,6 +183,10 @@ class Array : public SmartWeakBodyTmpl<Mutex>,
 
   Array();
   Array(const Array&) = delete;
+  // A new array (new iid, no listeners, no owner) sharing source's read-write mutex and taking over
+  // its duplicate permission; with copyElements every element is copied within cloneContext (which
+  // may be null), then identity, conversion mode and the position of the current element follow.
+  Array(const Array& source, bool copyElements, CloneContext* cloneContext);
   Array& operator=(const Array&) = delete;
   // Deletes every element in position order; nothing is announced.
   ~Array() override;
@@ -494,6 +501,38 @@ class Array : public SmartWeakBodyTmpl<Mutex>,
 
   // Whether the array is being destroyed: it sends nothing any more.
   bool isDestroying() const { return destroying_; }
+
+  // --- Cloning, comparison and dump ---------------------------------------------------------------------
+  // A new copy of this array's own class; every class derived from Array overrides it
+  // (ZOR_ARRAY_CREATE_CLONE in clonecontext.h).
+  virtual void createClone(SmartPointer<Array>& out, CloneContext* cloneContext) const;
+  // Around createClone in clone; nothing here.
+  virtual void beforeClone() const;
+  virtual void afterClone() const;
+  // Around the re-targeting of references in the copy made by cloneWithLinks; passed on to every
+  // nested array.
+  virtual void beforeRelink();
+  virtual void afterRelink();
+  // beforeClone, createClone, afterClone; a copy of another class (or none) raises "Clone function is
+  // not implemented correctly.". An array that contains itself raises "The array contains itself.".
+  void clone(SmartPointer<Array>& out, CloneContext* cloneContext) const;
+  // The deep copy: references that lead into the copied subtree lead into the copy.
+  SmartPointer<Array>& cloneWithLinks(SmartPointer<Array>& out, bool relinkExternal, bool allowOutsideBase) const;
+  // 0 when equal; -21/21 sizes, -11/11 identifiers, else the first value comparison that differs.
+  // matching 1 pairs elements by identifier, any other value by position (3 also compares identifiers).
+  std::int32_t compare(const Array& other, bool allowFewer, bool recurse, std::int32_t matching) const;
+  // compare(other, false, true, 3) == 0.
+  bool operator==(const Array& other) const;
+  // The debug text of the array, its elements and nested arrays; lines end in CR LF.
+  void dump(TextWriter& writer, std::uint32_t indent, bool refresh, std::uint32_t first, std::uint32_t last,
+            bool details) const;
+  // dump(writer, 0, true, 0, 0, true).
+  void dump(TextWriter& writer) const;
+  // Adds to target an Int per unresolved reference (171) and Nil value (1), named by its internal path.
+  virtual void collectUnresolved(bool recurse, bool references, bool nils, Array& target) const;
+  // The name of a quantity in detailed dumps; without a namer the id is written in decimal.
+  using QuantityNamer = WString (*)(QuantityId);
+  static void setQuantityNamer(QuantityNamer namer);
 
  protected:
   // --- Notification ------------------------------------------------------------------------------------
