@@ -534,6 +534,13 @@ class Array : public SmartWeakBodyTmpl<Mutex>,
   using QuantityNamer = WString (*)(QuantityId);
   static void setQuantityNamer(QuantityNamer namer);
 
+  // --- Merging ---------------------------------------------------------------------------------------------
+  // Merges other into this array by identifier: nested arrays recursively, storables read themselves,
+  // other values are replaced by copies or conversions. Answers the number of elements changed, added
+  // or removed, nested merges included, and announces one Update.
+  virtual std::uint32_t update(const Array& other, bool addMissing, bool removeExtra, bool ignoreMissing,
+                               const Iid& originator);
+
  protected:
   // --- Notification ------------------------------------------------------------------------------------
   // Each sends nothing for the originator noNotification.
@@ -550,6 +557,16 @@ class Array : public SmartWeakBodyTmpl<Mutex>,
   void notifyId(const ArrayElement& element, const WString* oldId, const Iid& originator);
   // Delivers to the array's own listeners, then hands the change to the owner node.
   void send(ArrayChange& change);
+
+  // --- The steps of update -------------------------------------------------------------------------------
+  // Merges source's value into the element; answers the count it adds.
+  std::uint32_t updateElement(ArrayElement& element, const ArrayElement& source, bool addMissing, bool removeExtra,
+                              bool ignoreMissing, const Iid& originator);
+  // The element holds an array value: the nested array takes source's value.
+  std::uint32_t updateArrayValue(ArrayElement& element, const ValueType& source, bool addMissing, bool removeExtra,
+                                 bool ignoreMissing, const Iid& originator);
+  // The element holds a storable value: the storable reads itself from source's value.
+  void updateStorableValue(ArrayElement& element, const ValueType& source);
 
  private:
   // The identifier index orders elements by identifier (16-bit code units); equal identifiers keep
