@@ -70,7 +70,6 @@ inline constexpr MessageRecord MSG_Unknown{104, u"\uE000Unknown.", &NS_zor_base}
 inline constexpr MessageRecord MSG_NoException{147, u"No exception.", &NS_zor_base};
 inline constexpr MessageRecord MSG_InternalError148{148, u"Internal error.", &NS_zor_base};
 inline constexpr MessageRecord MSG_ExceptionInThread{198, u"\uE000Exception in thread.", &NS_zor_base};
-inline constexpr MessageRecord MSG_TypeNotSupported{88, u"\uE000Type not supported.", &NS_zor_base};
 inline constexpr MessageRecord MSG_IteratorOutOfBounds{43, u"Iterator out of bounds.", &NS_zor_base};
 
 // Classes.
