@@ -12,16 +12,8 @@ inline constexpr NamespaceRecord NS_zor_os{48, "NS_zor_os"};
 inline constexpr MessageRecord MSG_AppendToFileFailed{1, u"Append to file '[%1|Filename]' failed.", &NS_zor_os};
 inline constexpr MessageRecord MSG_DirectoryAlreadyExists{7, u"Can not create a directory that already exists.", &NS_zor_os};
 inline constexpr MessageRecord MSG_CanNotFindFiles{8, u"Can not find files.", &NS_zor_os};
-inline constexpr MessageRecord MSG_CopyDirectoryFailed{
-    10,
-    u"Failed to copy directory '[%1|source] to '[%2|Destination]'.\n(Overwrite policy: [%3|overwrite policy "
-    u"description].)",
-    &NS_zor_os};
-inline constexpr MessageRecord MSG_CopyFileFailed{
-    11,
-    u"Error copying file '[%1|source]' to '[%2|destination]'.\n(Overwrite policy: [%3|overwrite policy "
-    u"description].)",
-    &NS_zor_os};
+inline constexpr MessageRecord MSG_CopyDirectoryFailed{10, u"Failed to copy directory '[%1|source] to '[%2|Destination]'.\n(Overwrite policy: [%3|overwrite policy description].)", &NS_zor_os};
+inline constexpr MessageRecord MSG_CopyFileFailed{11, u"Error copying file '[%1|source]' to '[%2|destination]'.\n(Overwrite policy: [%3|overwrite policy description].)", &NS_zor_os};
 inline constexpr MessageRecord MSG_CrashHandlerNotInstalled{12, u"Crash handler could not be installed.", &NS_zor_os};
 inline constexpr MessageRecord MSG_DeleteDirectoryFailed{14, u"Error deleting directory '[%1|Path]'.", &NS_zor_os};
 inline constexpr MessageRecord MSG_CanNotDeleteFile{15, u"Can not delete file '[%1|Filename]'.", &NS_zor_os};
@@ -43,8 +35,7 @@ inline constexpr MessageRecord MSG_UnableToOpenFile{57, u"Unable to open file '[
 inline constexpr MessageRecord MSG_CanNotGetFileProperties{68, u"Can not get file properties of '[%1|Filename]'.", &NS_zor_os};
 inline constexpr MessageRecord MSG_CanNotSetFileProperties{69, u"Can not set file properties of '[%1|Filename]'.", &NS_zor_os};
 inline constexpr MessageRecord MSG_OperationFailed{71, u"Operation failed.", &NS_zor_os};
-inline constexpr MessageRecord MSG_TempFilenameFailed{
-    77, u"Could not create a filename based on [%1|filename] for a temporary file.", &NS_zor_os};
+inline constexpr MessageRecord MSG_TempFilenameFailed{77, u"Could not create a filename based on [%1|filename] for a temporary file.", &NS_zor_os};
 inline constexpr MessageRecord MSG_CouldNotSetExtendedRights{82, u"Could not set extended rights for '[%1|Path]'.", &NS_zor_os};
 
 // Classes.
