@@ -24,41 +24,6 @@ T readSingle(const Array& array, bool force, std::int32_t typeId, const Function
   return read(array);
 }
 
-// A deep copy of `source`, built without notification: each value cloned deeply, identifiers, the
-// duplicate permission, the identity and the conversion mode kept.
-SmartPointer<Array> copyArray(const Array& source, bool relinkExternal, bool allowOutsideBase) {
-  SmartPointer<Array> copy(new Array());
-  if (!source.requiresUniqueIds()) copy->allowDuplicateIds();
-  for (std::uint32_t i = 0; i < source.size(); ++i) {
-    std::unique_ptr<ValueType> value = source.getValue(i)->clone(true, relinkExternal, allowOutsideBase);
-    if (source.hasId(i)) {
-      copy->add(source.getId(i), std::move(value), noNotification);
-    } else {
-      copy->add(std::move(value), noNotification);
-    }
-  }
-  copy->setIdentity(source.getIdentity());
-  copy->setTypeConversionMode(source.getTypeConversionMode(), noNotification);
-  return copy;
-}
-
-// By position: sizes -21/+21, identifiers -11/+11 (an identifier orders after none), then the
-// values' compareWith.
-std::int32_t compareArrays(const Array& a, const Array& b) {
-  const std::uint32_t n = a.size();
-  const std::uint32_t m = b.size();
-  if (n != m) return n < m ? -21 : 21;
-  for (std::uint32_t i = 0; i < n; ++i) {
-    const bool hasA = a.hasId(i);
-    const bool hasB = b.hasId(i);
-    if (hasA != hasB) return hasA ? 11 : -11;
-    if (hasA && a.getId(i) != b.getId(i)) return a.getId(i) < b.getId(i) ? -11 : 11;
-    const std::int32_t result = a.getValue(i)->compareWith(*b.getValue(i));
-    if (result != 0) return result;
-  }
-  return 0;
-}
-
 }  // namespace
 
 ArrayValue::ArrayValue() : array_(new Array()) {}
@@ -167,7 +132,10 @@ std::unique_ptr<ValueType> ArrayValue::shallowClone() const { return std::make_u
 
 std::unique_ptr<ValueType> ArrayValue::deepClone(bool relinkExternal, bool allowOutsideBase) const {
   auto result = std::make_unique<ArrayValue>(*this);
-  if (array_.isValid()) result->array_ = copyArray(*array_, relinkExternal, allowOutsideBase);
+  if (array_.isValid()) {
+    SmartPointer<Array> copy;
+    result->array_ = array_->cloneWithLinks(copy, relinkExternal, allowOutsideBase);
+  }
   return result;
 }
 
@@ -176,7 +144,7 @@ std::unique_ptr<ValueType> ArrayValue::newDerivedValueType() const { return std:
 std::int32_t ArrayValue::compare(const ValueType& other) const {
   const auto& that = *downcast<const ArrayValue>(&other);
   if (array_.getBody() == that.array_.getBody()) return 0;
-  return compareArrays(*array_, *that.array_);
+  return array_->compare(*that.array_, false, true, 3);
 }
 
 bool ArrayValue::isArrayOfKind(Uid uid) const { return array_->isKindOf(uid); }

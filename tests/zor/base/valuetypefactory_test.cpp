@@ -189,20 +189,7 @@ SmartPointer<Array> arrayIn(const ValueType& value) {
   return array;
 }
 
-// Whether an array value can take a basic value: its from-conversions empty its array through the
-// array's mutators.
-bool arrayValuesTakeBasicValues() {
-  try {
-    ArrayValue().fromInt(1, false);
-    return true;
-  } catch (const Exception& e) {
-    if (e.getReason()->number != MSG_FunctionNotImplemented.number) throw;
-    return false;
-  }
-}
-
 TEST(ValueTypeFactoryTest, MakesArrayValuesWithTheQuantityOnTheirElement) {
-  if (!arrayValuesTakeBasicValues()) GTEST_SKIP() << "array values cannot take basic values yet";
   std::unique_ptr<ValueType> value = ValueTypeFactory::make(ValueEnum::Array, Int(5, 3), false);
   ASSERT_EQ(value->getType(), ValueEnum::Array);
   SmartPointer<Array> array = arrayIn(*value);
