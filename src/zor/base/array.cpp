@@ -11,10 +11,6 @@ namespace zor::base {
 
 namespace {
 
-// The kinds of array changes this part of the array makes.
-constexpr std::int32_t changeTypeConversionMode = 9;
-constexpr std::int32_t changeCurrent = 15;
-
 WString marked(const WString& text) { return untranslatedMark() + text; }
 WString markedNumber(std::uint32_t number) { return marked(StringConverter::toWString(number)); }
 
@@ -23,6 +19,8 @@ WString markedNumber(std::uint32_t number) { return marked(StringConverter::toWS
 Array::Array() = default;
 
 Array::~Array() {
+  // Nodes that die now detach their links; what those send back into this array is dropped.
+  destroying_ = true;
   idIndex_.clear();
   current_ = nullptr;
   for (std::unique_ptr<ArrayElement>& element : elements_) element.reset();
@@ -32,7 +30,7 @@ std::int32_t Array::setTypeConversionMode(std::int32_t mode, const Iid& originat
   const std::int32_t old = typeConversionMode_;
   if (mode != old) {
     typeConversionMode_ = mode;
-    notify(changeTypeConversionMode, originator);
+    notify(ArrayChange::TypeConversionMode, originator);
   }
   return old;
 }
@@ -52,10 +50,83 @@ SmartPointer<Array::ReadWriteMutexBody> Array::getReadWriteMutex() const { retur
 
 TypeInfo Array::getTypeInfo() const { return TypeInfo::forClass(identity_, ValueEnum::Array); }
 
-void Array::notify(std::int32_t kind, const Iid& originator) const {
-  static_cast<void>(kind);
-  static_cast<void>(originator);
+// --- Notification -----------------------------------------------------------------------------------
+
+void Array::send(ArrayChange& change) {
+  if (destroying_) return;
+  EventSender<ArrayChange>::send(change);
+  LinkParent::onNotifyBack(change);
 }
+
+void Array::onNotifyBack(Notification& event) {
+  if (destroying_) return;
+  if (event.isKindOf(classid::ArrayChange)) EventSender<ArrayChange>::send(static_cast<ArrayChange&>(event));
+  LinkParent::onNotifyBack(event);
+}
+
+void Array::notify(std::int32_t kind, const Iid& originator) {
+  if (originator == noNotification) return;
+  SmartPointer<ArrayChange> change(new ArrayChange(kind, iid_, originator));
+  send(*change);
+}
+
+void Array::sendElementChange(std::int32_t kind, std::uint32_t index, const WString* id, const Iid& originator) {
+  if (originator == noNotification) return;
+  SmartPointer<ArrayChange> change(new ArrayChange(kind, iid_, static_cast<std::int32_t>(index), id, originator));
+  change->addPathComponent(id != nullptr ? *id : StringConverter::indexToWString(index));
+  send(*change);
+}
+
+void Array::notifyElement(std::int32_t kind, const ArrayElement& element, const Iid& originator) {
+  if (originator == noNotification) return;
+  sendElementChange(kind, indexOf(&element), element.findId(), originator);
+}
+
+void Array::notifyLinks(std::int32_t kind, ArrayElement& element, const Iid& originator) {
+  if (originator == noNotification || destroying_ || !element.isNode()) return;
+  auto& node = static_cast<ArrayElementNode&>(element);
+  if (node.getChildCount() == 0) return;
+  SmartPointer<ArrayChange> change(new ArrayChange(kind, iid_, originator, true));
+  node.notifyChildren(*change);
+}
+
+void Array::notifyElementAndLinks(std::int32_t kind, ArrayElement& element, const Iid& originator) {
+  notifyLinks(kind, element, originator);
+  notifyElement(kind, element, originator);
+}
+
+void Array::notifyId(const ArrayElement& element, const WString* oldId, const Iid& originator) {
+  if (originator == noNotification) return;
+  const std::uint32_t index = indexOf(&element);
+  SmartPointer<ArrayChange> change(
+      new ArrayChange(ArrayChange::Id, iid_, static_cast<std::int32_t>(index), oldId, element.findId(), originator));
+  change->addPathComponent(oldId != nullptr ? *oldId : StringConverter::indexToWString(index));
+  send(*change);
+}
+
+void Array::onNodeLinkChanged(ArrayElementNode& node, bool added) {
+  if (destroying_) return;
+  const std::uint32_t index = indexOf(&node);
+  if (added) {
+    onLinkAdded(index, node.findId());
+  } else {
+    onLinkRemoved(index, node.findId());
+  }
+  notifyElement(added ? ArrayChange::Link : ArrayChange::Unlink, node, undefinedIid);
+}
+
+// --- Hooks --------------------------------------------------------------------------------------------
+
+void Array::beforeInsert(std::uint32_t, const ValueType&, const WString*, const Iid&) {}
+void Array::afterInsert(std::uint32_t, const Iid&) {}
+void Array::beforeAdd(std::uint32_t, const ValueType&, const WString*, const Iid&) {}
+void Array::afterAdd(std::uint32_t, const Iid&) {}
+void Array::beforeSet(std::uint32_t, const ValueType&, const WString*, const Iid&) {}
+void Array::afterSet(std::uint32_t, const Iid&) {}
+void Array::onLinkAdded(std::uint32_t, const WString*) {}
+void Array::onLinkRemoved(std::uint32_t, const WString*) {}
+
+bool Array::isVeto(const LogItemBase& failure) { return failure.getReason() == &MSG_VetoArrayChange; }
 
 // --- Positions and identifiers --------------------------------------------------------------------
 
@@ -162,21 +233,21 @@ std::uint32_t Array::getIndex(const WString& id) const { return indexOf(findElem
 void Array::resetCurrent(const Iid& originator) {
   if (current_ == nullptr) return;
   current_ = nullptr;
-  notify(changeCurrent, originator);
+  notify(ArrayChange::Current, originator);
 }
 
 void Array::setCurrent(const WString& id, const Iid& originator) {
   ArrayElement* element = findElement(id, &FNC_setCurrent);
   if (element == current_) return;
   current_ = element;
-  notify(changeCurrent, originator);
+  notify(ArrayChange::Current, originator);
 }
 
 void Array::setCurrent(std::uint32_t index, const Iid& originator) {
   ArrayElement* element = elementAt(index, FNC_setCurrent);
   if (element == current_) return;
   current_ = element;
-  notify(changeCurrent, originator);
+  notify(ArrayChange::Current, originator);
 }
 
 std::uint32_t Array::getCurrentIndex() const {
@@ -360,30 +431,40 @@ Reference* Array::getReferenceToContainerValue() {
 
 // --- Storage ----------------------------------------------------------------------------------------------
 
-std::uint32_t Array::appendValue(std::unique_ptr<ValueType> value) { return append(std::move(value), nullptr); }
-
-std::uint32_t Array::appendValue(const WString& id, std::unique_ptr<ValueType> value) {
-  return append(std::move(value), &id);
+std::uint32_t Array::appendValue(std::unique_ptr<ValueType> value) {
+  return appendElement(makeElement(std::move(value), size()));
 }
 
-std::uint32_t Array::append(std::unique_ptr<ValueType> value, const WString* id) {
+std::uint32_t Array::appendValue(const WString& id, std::unique_ptr<ValueType> value) {
+  if (uniqueIds_ && locate(id) != nullptr) {
+    raiseArrayException(MSG_ElementAlreadyExists, FNC_appendValue, makeArguments(marked(id)));
+  }
+  std::unique_ptr<ArrayElement> element = makeElement(std::move(value), size());
+  element->setId(id);
+  return appendElement(std::move(element));
+}
+
+std::unique_ptr<ArrayElement> Array::makeElement(std::unique_ptr<ValueType> value, std::uint32_t index) {
+  if (value->needsNode()) return std::make_unique<ArrayElementNode>(this, std::move(value), index);
+  return std::make_unique<ArrayElement>(std::move(value), index);
+}
+
+std::uint32_t Array::appendElement(std::unique_ptr<ArrayElement> element) {
   const std::uint32_t index = size();
-  if (id != nullptr && uniqueIds_ && locate(*id) != nullptr) {
-    raiseArrayException(MSG_ElementAlreadyExists, FNC_appendValue, makeArguments(marked(*id)));
-  }
-  std::unique_ptr<ArrayElement> element;
-  if (value->needsNode()) {
-    element = std::make_unique<ArrayElementNode>(this, std::move(value), index);
-  } else {
-    element = std::make_unique<ArrayElement>(std::move(value), index);
-  }
-  if (id != nullptr) element->setId(*id);
+  element->setIndex(index);
   ArrayElement* entry = element.get();
   elements_.push_back(std::move(element));
+  if (entry->hasId()) {
+    try {
+      idIndex_.insert(entry);
+    } catch (...) {
+      elements_.pop_back();
+      throw;
+    }
+  }
   if (validIndexCount_.load(std::memory_order_acquire) == index) {
     validIndexCount_.store(index + 1, std::memory_order_release);
   }
-  if (id != nullptr) idIndex_.insert(entry);
   return index;
 }
 

@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "zor/base/arrayelement.h"
+#include "zor/base/arraychange.h"
 #include "zor/base/arrayelementnode.h"
 #include "zor/base/event.h"
+#include "zor/base/eventsender.h"
 #include "zor/base/linkparent.h"
 #include "zor/base/mutex.h"
 #include "zor/base/readwritemutex.h"
@@ -21,6 +23,7 @@
 #include "zor/base/valuecontainerbase.h"
 #include "zor/base/valuetype.h"
 #include "zor/iid.h"
+#include "zor/logitem.h"
 
 namespace zor::base {
 
@@ -76,6 +79,80 @@ namespace zor::base {
   X(ULong, std::uint32_t, std::uint32_t)                                                             \
   X(WChar, char16_t, char16_t)
 
+// The typed forms of adding and setting for the basic and text values. X(Name, Parameter) gives
+// add<Name> / set<Name> and the type of the value passed; each form builds its value class (quantity
+// id 0, flag byte 4) and adds or sets it. The forms for arrays, storables and references are declared
+// one by one.
+#define ZOR_ARRAY_ADDS(X)                                                                            \
+  X(Bool, bool)                                                                                      \
+  X(Char, char)                                                                                      \
+  X(UChar, std::uint8_t)                                                                             \
+  X(WChar, char16_t)                                                                                 \
+  X(Short, std::int16_t)                                                                             \
+  X(ULong, std::uint32_t)                                                                            \
+  X(Int, std::int32_t)                                                                               \
+  X(UInt, std::uint32_t)                                                                             \
+  X(Long, std::int32_t)                                                                              \
+  X(Float, float)                                                                                    \
+  X(Double, double)                                                                                  \
+  X(String, const std::string&)                                                                      \
+  X(WString, const WString&)
+
+#define ZOR_ARRAY_ADDS_WITH_ID(X)                                                                    \
+  X(Bool, bool)                                                                                      \
+  X(UChar, std::uint8_t)                                                                             \
+  X(WChar, char16_t)                                                                                 \
+  X(Short, std::int16_t)                                                                             \
+  X(ULong, std::uint32_t)                                                                            \
+  X(Int, std::int32_t)                                                                               \
+  X(UInt, std::uint32_t)                                                                             \
+  X(Long, std::int32_t)                                                                              \
+  X(Double, double)                                                                                  \
+  X(String, const std::string&)                                                                      \
+  X(WString, const WString&)
+
+// The forms offered under the name add, overloaded by the type of the value. A 32-bit int is added as
+// Int and an unsigned one as UInt (Long and ULong only by their own names); a character pointer is a
+// text, with or without identifier.
+#define ZOR_ARRAY_OVERLOADED_ADDS(X)                                                                 \
+  X(Bool, bool)                                                                                      \
+  X(Char, char)                                                                                      \
+  X(UChar, std::uint8_t)                                                                             \
+  X(WChar, char16_t)                                                                                 \
+  X(Short, std::int16_t)                                                                             \
+  X(Int, std::int32_t)                                                                               \
+  X(UInt, std::uint32_t)                                                                             \
+  X(Float, float)                                                                                    \
+  X(Double, double)                                                                                  \
+  X(String, const std::string&)                                                                      \
+  X(WString, const WString&)
+
+#define ZOR_ARRAY_OVERLOADED_ADDS_WITH_ID(X)                                                         \
+  X(Bool, bool)                                                                                      \
+  X(UChar, std::uint8_t)                                                                             \
+  X(WChar, char16_t)                                                                                 \
+  X(Short, std::int16_t)                                                                             \
+  X(Int, std::int32_t)                                                                               \
+  X(UInt, std::uint32_t)                                                                             \
+  X(String, const std::string&)                                                                      \
+  X(WString, const WString&)
+
+#define ZOR_ARRAY_SETS(X)                                                                            \
+  X(Char, char)                                                                                      \
+  X(UChar, std::uint8_t)                                                                             \
+  X(WChar, char16_t)                                                                                 \
+  X(Short, std::int16_t)                                                                             \
+  X(ULong, std::uint32_t)                                                                            \
+  X(Int, std::int32_t)                                                                               \
+  X(UInt, std::uint32_t)                                                                             \
+  X(Long, std::int32_t)                                                                              \
+  X(Double, double)                                                                                  \
+  X(String, const std::string&)                                                                      \
+  X(WString, const WString&)
+
+#define ZOR_ARRAY_SETS_BY_ID(X)                                                                      \
+  X(Int, std::int32_t)
+
 // Thread rules. An array takes no lock of its own. Any number of threads may read one array at the
 // same time (the const operations) while no thread changes it; a change needs exclusive access,
 // which the array's owner provides from outside, for instance with the shared read-write mutex the
@@ -88,7 +165,10 @@ namespace zor::base {
 // '[%1|Identifier]' not found." for a missing one. Typed reads follow the conversion mode: Strict
 // reads only values of the requested type ("Incompatible types."), Default converts exactly, Force
 // always converts; a refused conversion is raised as an ArrayException caused by the value's failure.
-class Array : public SmartWeakBodyTmpl<Mutex>, public LinkParent, public ValueContainerBase {
+class Array : public SmartWeakBodyTmpl<Mutex>,
+              public LinkParent,
+              public ValueContainerBase,
+              public EventSender<ArrayChange> {
   ZOR_IDENTITY(classid::Array, u"Array", LinkParent)
  public:
   // The conversion modes of typed reads.
@@ -171,6 +251,9 @@ class Array : public SmartWeakBodyTmpl<Mutex>, public LinkParent, public ValueCo
   // The text read by identifier, copied into *out.
   const std::string& getString(const WString& id, std::string* out) const;
   const WString& getWString(const WString& id, WString* out) const;
+  // The storable of a storable value, shared.
+  SmartPointer<Storable> getStorable(std::uint32_t index) const;
+  SmartPointer<Storable> getStorable(const WString& id) const;
 
   // --- Elements, positions and identifiers ------------------------------------------------------
   // Raises "Index [%1|Index] is out of range [[%2|Start]..[%3|End]]." with `function` for a position
@@ -225,6 +308,9 @@ class Array : public SmartWeakBodyTmpl<Mutex>, public LinkParent, public ValueCo
   // Each component is an identifier or, when no element carries it, "[n]"; the last one designates
   // its element's node (a plain element becomes one). Null for anything that is not found.
   PathNode* resolvePathFrom(const SharedWStringList& path, std::uint32_t position) override;
+  // A change coming up from an element node below: an ArrayChange goes to this array's listeners;
+  // every notification goes on to the owner.
+  void onNotifyBack(Notification& event) override;
   // Turns a plain element into a node in place: same position, identifier, value and place among
   // equal identifiers; it stays current when it was.
   ArrayElementNode* makeNode(ArrayElement& element);
@@ -244,12 +330,187 @@ class Array : public SmartWeakBodyTmpl<Mutex>, public LinkParent, public ValueCo
   Reference* getReferenceToContainerValue() override;
 
   // --- Storage ----------------------------------------------------------------------------------------
-  // Stores the value at the end, as a node when it needs one, and answers its position. This is the
-  // storage step of adding: it runs no hooks and announces nothing. While identifiers must be unique,
-  // a taken one raises "Element '[%1|Identifier]' already exists." and the value is deleted. The value
-  // must not be null.
+  // Stores the value at the end, as a node when it needs one, and answers its position: a silent add
+  // that runs no hooks and announces nothing. While identifiers must be unique, a taken one raises
+  // "Element '[%1|Identifier]' already exists." and the value is deleted. The value must not be null.
   std::uint32_t appendValue(std::unique_ptr<ValueType> value);
   std::uint32_t appendValue(const WString& id, std::unique_ptr<ValueType> value);
+
+  // === Changes ========================================================================================
+  //
+  // Every change takes an originator and copies it into the ArrayChanges it sends; noNotification
+  // sends nothing (the hooks still run). A change goes to the array's own listeners, then up through
+  // the element node that holds the array to the listeners of every enclosing array, each time with a
+  // path that starts below that array. A change of an element also goes to the links of the element
+  // (kind in hand, position still to be filled in by the first node on the way up).
+  //
+  // A value handed to a mutator belongs to the array from the call on: it is stored, or deleted when
+  // the call fails or is vetoed.
+  //
+  // Order of a change: before-hook, checks, the change itself, then the links of the element, the
+  // after-hook, the element's change and the array's Size change. A before-hook may refuse the change
+  // by raising, or cancel it quietly by raising a zor::Exception whose reason is "Veto array change."
+  // (the mutator then answers -1 or returns). What an after-hook or a listener raises (a veto
+  // included) reaches the caller unchanged AFTER the change was applied: the array keeps the new
+  // state and the changes that were still to be sent are not sent. Callers rely on this order.
+  //
+  // A listener or hook that changes the same array re-enters it; the changes it makes are complete
+  // before the outer change sends what it still has to send (which then names the outer element's
+  // position and identifier as they were when it was changed).
+
+  // --- Hooks (all do nothing here) ---------------------------------------------------------------------
+  virtual void beforeInsert(std::uint32_t index, const ValueType& value, const WString* id, const Iid& originator);
+  virtual void afterInsert(std::uint32_t index, const Iid& originator);
+  virtual void beforeAdd(std::uint32_t index, const ValueType& value, const WString* id, const Iid& originator);
+  virtual void afterAdd(std::uint32_t index, const Iid& originator);
+  virtual void beforeSet(std::uint32_t index, const ValueType& value, const WString* id, const Iid& originator);
+  virtual void afterSet(std::uint32_t index, const Iid& originator);
+  // A link child of kind 1, 2, 4 or 5 was added to or removed from the node of the element.
+  virtual void onLinkAdded(std::uint32_t index, const WString* id);
+  virtual void onLinkRemoved(std::uint32_t index, const WString* id);
+  // Whether `failure` is the quiet cancellation of a change ("Veto array change.").
+  static bool isVeto(const LogItemBase& failure);
+
+  // --- Adding ------------------------------------------------------------------------------------------
+  // Each answers the new position, or -1 when a before-hook vetoed. A taken identifier (while
+  // identifiers must be unique) raises "Unable to add." caused by "Element '[%1|Identifier]' already
+  // exists."; every other zor::Exception before the element is stored is raised as "Unable to add."
+  // with the failure as cause.
+  std::int32_t add(std::unique_ptr<ValueType> value, const Iid& originator);
+  std::int32_t add(const WString& id, std::unique_ptr<ValueType> value, const Iid& originator);
+  std::int32_t addNil(const Iid& originator);
+  std::int32_t addNil(const WString& id, const Iid& originator);
+#define ZOR_ARRAY_DECLARE_ADD(Name, Parameter) std::int32_t add##Name(Parameter value, const Iid& originator);
+#define ZOR_ARRAY_DECLARE_ADD_ID(Name, Parameter) \
+  std::int32_t add##Name(const WString& id, Parameter value, const Iid& originator);
+#define ZOR_ARRAY_DECLARE_OVERLOADED_ADD(Name, Parameter) \
+  std::int32_t add(Parameter value, const Iid& originator) { return add##Name(value, originator); }
+#define ZOR_ARRAY_DECLARE_OVERLOADED_ADD_ID(Name, Parameter)              \
+  std::int32_t add(const WString& id, Parameter value, const Iid& originator) { \
+    return add##Name(id, value, originator);                              \
+  }
+  ZOR_ARRAY_ADDS(ZOR_ARRAY_DECLARE_ADD)
+  ZOR_ARRAY_ADDS_WITH_ID(ZOR_ARRAY_DECLARE_ADD_ID)
+  ZOR_ARRAY_OVERLOADED_ADDS(ZOR_ARRAY_DECLARE_OVERLOADED_ADD)
+  ZOR_ARRAY_OVERLOADED_ADDS_WITH_ID(ZOR_ARRAY_DECLARE_OVERLOADED_ADD_ID)
+#undef ZOR_ARRAY_DECLARE_ADD
+#undef ZOR_ARRAY_DECLARE_ADD_ID
+#undef ZOR_ARRAY_DECLARE_OVERLOADED_ADD
+#undef ZOR_ARRAY_DECLARE_OVERLOADED_ADD_ID
+  // An array value holding (sharing) the array; a storable value holding the storable; a reference
+  // value holding a copy of the reference.
+  std::int32_t addArray(const SmartPointer<Array>& array, const Iid& originator);
+  std::int32_t addArray(const WString& id, const SmartPointer<Array>& array, const Iid& originator);
+  std::int32_t addStorable(const SmartPointer<Storable>& storable, const Iid& originator);
+  std::int32_t addStorable(const WString& id, const SmartPointer<Storable>& storable, const Iid& originator);
+  std::int32_t addReference(const WString& id, const Reference& reference, const Iid& originator);
+  std::int32_t add(const SmartPointer<Array>& array, const Iid& originator) { return addArray(array, originator); }
+  std::int32_t add(const WString& id, const SmartPointer<Array>& array, const Iid& originator) {
+    return addArray(id, array, originator);
+  }
+  std::int32_t add(const char* text, const Iid& originator) { return addString(std::string(text), originator); }
+  std::int32_t add(const char16_t* text, const Iid& originator) { return addWString(WString(text), originator); }
+  std::int32_t add(const WString& id, const char* text, const Iid& originator) {
+    return addString(id, std::string(text), originator);
+  }
+  std::int32_t add(const WString& id, const char16_t* text, const Iid& originator) {
+    return addWString(id, WString(text), originator);
+  }
+  // Adds a clone (deep or shallow) of every value of `other` with its identifier, in order; answers
+  // what the last add answered (-1 for an empty `other`).
+  std::int32_t append(const Array& other, bool deep, const Iid& originator);
+  // append(other, true, undefinedIid).
+  Array& appendAll(const Array& other);
+
+  // --- Inserting ---------------------------------------------------------------------------------------
+  // Before the element at index; inserting at the end is add's job. Every zor::Exception before the
+  // element is stored (an index out of range, a taken identifier) is raised as "Unable to insert."
+  // with the failure as cause; a veto returns quietly.
+  void insert(std::uint32_t index, std::unique_ptr<ValueType> value, const Iid& originator);
+  void insert(std::uint32_t index, const WString& id, std::unique_ptr<ValueType> value, const Iid& originator);
+  void insertArray(std::uint32_t index, const SmartPointer<Array>& array, const Iid& originator);
+  void insertArray(std::uint32_t index, const WString& id, const SmartPointer<Array>& array, const Iid& originator);
+
+  // --- Setting -----------------------------------------------------------------------------------------
+  // Replaces the value of the element at index (a plain element becomes a node when the value needs
+  // one) and, with an identifier, renames it afterwards. An element whose value is a value container
+  // hands the new value to the container instead. An identifier carried by another element (while
+  // identifiers must be unique) raises "Unable to set."; a veto returns quietly.
+  void setValue(std::uint32_t index, std::unique_ptr<ValueType> value, const WString* id, const Iid& originator);
+  // The same for the element that carries `id`.
+  void setValue(const WString& id, std::unique_ptr<ValueType> value, const Iid& originator);
+#define ZOR_ARRAY_DECLARE_SET(Name, Parameter) \
+  void set##Name(std::uint32_t index, Parameter value, const Iid& originator);
+#define ZOR_ARRAY_DECLARE_SET_ID(Name, Parameter) \
+  void set##Name(const WString& id, Parameter value, const Iid& originator);
+  ZOR_ARRAY_SETS(ZOR_ARRAY_DECLARE_SET)
+  ZOR_ARRAY_SETS_BY_ID(ZOR_ARRAY_DECLARE_SET_ID)
+#undef ZOR_ARRAY_DECLARE_SET
+#undef ZOR_ARRAY_DECLARE_SET_ID
+  void setArray(std::uint32_t index, const SmartPointer<Array>& array, const Iid& originator);
+  void setStorable(std::uint32_t index, const SmartPointer<Storable>& storable, const Iid& originator);
+  void setReference(std::uint32_t index, const Reference& reference, const Iid& originator);
+  void setArray(const WString& id, const SmartPointer<Array>& array, const Iid& originator);
+  void setStorable(const WString& id, const SmartPointer<Storable>& storable, const Iid& originator);
+
+  // --- Identifiers ---------------------------------------------------------------------------------------
+  // Renames the element that carries `id`; nothing happens when it carries newId already. A newId
+  // carried by another element (while identifiers must be unique) raises "Unable to set.".
+  virtual void setId(const WString& id, const WString& newId, const Iid& originator);
+  void setId(ArrayElement& element, const WString& newId, const Iid& originator);
+
+  // --- Removing ------------------------------------------------------------------------------------------
+  virtual void remove(const WString& id, const Iid& originator);
+  virtual void remove(std::uint32_t index, const Iid& originator);
+  // Deletes every element; no change per element.
+  void clear(const Iid& originator);
+  // Removes the element without hooks or notification and hands it over; a node no longer points
+  // back at this array.
+  std::unique_ptr<ArrayElement> takeElement(std::uint32_t index);
+  // Appends an element taken from another array, without hooks or notification; a node points back
+  // at this array from now on. The identifier index and the uniqueness rule apply as for add: a taken
+  // identifier raises "Element '[%1|Identifier]' already exists." and the element is deleted.
+  std::uint32_t adoptElement(std::unique_ptr<ArrayElement> element);
+
+  // --- Attributes of a value -------------------------------------------------------------------------------
+  // Converts the value to the type (forced in Force mode) and answers the old type id. A conversion to
+  // Array makes the element a node.
+  std::int32_t setType(std::uint32_t index, std::int32_t typeId, const Iid& originator);
+  // Announced even when the id does not change. Answers the old id.
+  QuantityId setQuantityId(std::uint32_t index, QuantityId quantityId, const Iid& originator);
+  // Announced only when the flag byte changes.
+  void setFlags(std::uint32_t index, std::uint8_t flags, const Iid& originator);
+  void setUsed(const WString& id, bool used, const Iid& originator);
+
+  // --- Links -----------------------------------------------------------------------------------------------
+  // Detaches every link child of the element nodes; with recursive, also inside every array that an
+  // element node holds.
+  void removeAllLinks(bool recursive);
+  // Detaches every link child of the node that holds this array; nothing for a root.
+  void removeOwnLinks();
+  // Hands the event to the links of the element at index; nothing for a plain element or a position
+  // beyond the end.
+  void notifyLinksAt(std::uint32_t index, Notification& event);
+
+  // Whether the array is being destroyed: it sends nothing any more.
+  bool isDestroying() const { return destroying_; }
+
+ protected:
+  // --- Notification ------------------------------------------------------------------------------------
+  // Each sends nothing for the originator noNotification.
+  // A change of the whole array.
+  void notify(std::int32_t kind, const Iid& originator);
+  // A change of the element, with its position, identifier and path component.
+  void notifyElement(std::int32_t kind, const ArrayElement& element, const Iid& originator);
+  // A change handed to the links of the element (nothing for a plain element); the array's own
+  // listeners do not get it.
+  void notifyLinks(std::int32_t kind, ArrayElement& element, const Iid& originator);
+  // notifyLinks, then notifyElement.
+  void notifyElementAndLinks(std::int32_t kind, ArrayElement& element, const Iid& originator);
+  // The element was renamed from oldId (null: it had none).
+  void notifyId(const ArrayElement& element, const WString* oldId, const Iid& originator);
+  // Delivers to the array's own listeners, then hands the change to the owner node.
+  void send(ArrayChange& change);
 
  private:
   // The identifier index orders elements by identifier (16-bit code units); equal identifiers keep
@@ -282,9 +543,30 @@ class Array : public SmartWeakBodyTmpl<Mutex>, public LinkParent, public ValueCo
   // The entry of this very element in the identifier index.
   IdIndex::iterator findEntry(const ArrayElement* element);
   const Array* findHolder(const SharedWStringList& path, std::uint32_t position) const;
-  std::uint32_t append(std::unique_ptr<ValueType> value, const WString* id);
-  // The array has no listeners yet: its changes are not announced.
-  void notify(std::int32_t kind, const Iid& originator) const;
+  friend class ArrayElementNode;
+
+  // The element whose node is told of a link added or removed: runs the hook and sends Link or Unlink.
+  void onNodeLinkChanged(ArrayElementNode& node, bool added);
+  // Builds and sends a change of an element from its position and identifier (null: none).
+  void sendElementChange(std::int32_t kind, std::uint32_t index, const WString* id, const Iid& originator);
+  // The steps of add, insert, remove and set shared by their forms.
+  std::int32_t addElement(std::unique_ptr<ValueType> value, const WString* id, const Iid& originator);
+  void insertValue(std::uint32_t index, std::unique_ptr<ValueType> value, const WString* id, const Iid& originator);
+  std::unique_ptr<ArrayElement> removeAt(std::uint32_t index, bool erase, const Iid& originator);
+  // Makes the element that holds the value (a node when the value needs one).
+  std::unique_ptr<ArrayElement> makeElement(std::unique_ptr<ValueType> value, std::uint32_t index);
+  // Puts the element at the end and into the identifier index; answers its position.
+  std::uint32_t appendElement(std::unique_ptr<ArrayElement> element);
+  // The value container that the element's value stands for; null when it is none.
+  ValueContainerBase* containerOf(const ArrayElement& element) const;
+  // The part of setting that may still be undone or vetoed: the container takes the value (contained
+  // is then set), or the before-hook, the check of newId and the new value in the element (which may
+  // become a node). Answers the element that holds the value now.
+  ArrayElement* putValue(ArrayElement& element, std::uint32_t index, std::unique_ptr<ValueType> value,
+                         const WString* newId, const WString* hookId, const Iid& originator, bool& contained);
+  // The announcements of setting, then the renaming to newId.
+  void finishSet(ArrayElement& element, std::uint32_t index, bool contained, const WString* newId,
+                 const Iid& originator);
 
   Iid iid_;
   mutable std::atomic<std::uint32_t> validIndexCount_{0};
@@ -295,6 +577,7 @@ class Array : public SmartWeakBodyTmpl<Mutex>, public LinkParent, public ValueCo
   ReadWriteMutexHolder readWriteMutex_;
   bool uniqueIds_ = true;
   ArrayElement* current_ = nullptr;
+  bool destroying_ = false;
 };
 
 }  // namespace zor::base

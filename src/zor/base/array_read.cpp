@@ -2,6 +2,7 @@
 #include "zor/base/array.h"
 #include "zor/base/arrayexception.h"
 #include "zor/base/records.h"
+#include "zor/base/reference.h"
 
 namespace zor::base {
 
@@ -64,9 +65,11 @@ struct ReadArray {
   }
 };
 
-// The type a strict read compares. A reference value stands for the type its reference designates;
-// that needs the reference classes, so until they exist it is compared as a Reference.
-std::int32_t strictTypeId(const ValueType& value) { return value.getType(); }
+// The type a strict read compares. A reference value stands for the type its reference designates.
+std::int32_t strictTypeId(const ValueType& value) {
+  const std::int32_t type = value.getType();
+  return type == ValueEnum::Reference ? value.getReference()->getTypeInfo().getType() : type;
+}
 
 // The typed read of a value: Strict mode wants the requested type; the conversion runs with force in
 // Force mode. A failure of the lookup or the conversion is raised as an ArrayException without a

@@ -38,6 +38,24 @@ class ArrayElementNode : public ArrayElement, public LinkParent {
   // The node's position in its array.
   std::uint32_t getOwnIndex() const;
 
+  // Hands a change to every link child that is attached when the call starts. A child that leaves
+  // meanwhile is not called; that is logged ("The list with children changed during notification.")
+  // and delivery goes on. The node may die during the delivery: nothing touches it afterwards.
+  void notifyChildren(Notification& event);
+  // A change coming up from the nested array or from a link child: the links of the element hear it,
+  // then it goes to the owning array with the node's path component in front. It stops at the array
+  // that sent it, at a node it has passed before (a cycle through references) and at an array or node
+  // that is being destroyed. The owner must be an array: "An array element node must point back to an
+  // array." otherwise.
+  void onNotifyBack(Notification& event) override;
+  // Link children of kind 1, 2, 4 and 5 are announced to the owning array: its onLinkAdded or
+  // onLinkRemoved hook, then a Link or Unlink change of the element.
+  bool addChild(LinkChildBase* child, bool notifyChild) override;
+  bool removeChild(LinkChildBase* child, bool notifyChild) override;
+  // Set from the start of destruction on (by the node's destructor or by the array that deletes it):
+  // the node sends nothing.
+  void setDestroying() { destroying_ = true; }
+
   bool isElementNode() const override { return true; }
   // The value's descriptor.
   TypeInfo getTypeInfo() const override;
@@ -54,6 +72,15 @@ class ArrayElementNode : public ArrayElement, public LinkParent {
   PathNode* asPathNode() { return static_cast<LinkParent*>(this); }
   void attachValue();
   void detachValue();
+  // The owning array when the node may still talk to it: null while the node or the array is being
+  // destroyed, or without owner.
+  Array* liveArray() const;
+  void announceLink(LinkChildBase* child, bool added);
+  bool isChild(const LinkChildBase* child) const;
+
+  bool destroying_ = false;
+  // Cleared when the node dies, so that a delivery running meanwhile sees it.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace zor::base

@@ -375,11 +375,9 @@ WString& BasicValue<Derived, K>::toWString(WString& out) const {
 template <class Derived, BasicKind K>
 SmartPointer<Array>& BasicValue<Derived, K>::toArray(SmartPointer<Array>& out, bool) const {
   SmartPointer<Array> array(new Array());
-  if constexpr (quantified) {
-    array->appendValue(std::make_unique<Derived>(value_, this->getQuantityId()));
-  } else {
-    array->appendValue(std::make_unique<Derived>(value_));
-  }
+  // The typed add of the class; a number then takes its quantity id along.
+  array->add(std::make_unique<Derived>(value_), undefinedIid);
+  if constexpr (quantified) array->setQuantityId(0, this->getQuantityId(), undefinedIid);
   out = std::move(array);
   return out;
 }

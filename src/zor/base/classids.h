@@ -6,14 +6,20 @@
 namespace zor::base::classid {
 
 inline constexpr Uid Event = 0x20001;
+inline constexpr Uid StorableWindowsPath = 0x20012;
 inline constexpr Uid Storable = 0x20013;
 inline constexpr Uid LinkParentBase = 0x20014;
 inline constexpr Uid ArrayElementNode = 0x20015;
 inline constexpr Uid LinkParent = 0x20016;
 inline constexpr Uid Array = 0x20018;
+inline constexpr Uid ReferenceBase = 0x2001B;
 inline constexpr Uid LinkChildBase = 0x2001C;
 inline constexpr Uid LinkChild = 0x2001D;
+inline constexpr Uid Reference = 0x2001E;
+inline constexpr Uid StrictReference = 0x2001F;
+inline constexpr Uid ArrayElementReference = 0x20020;
 inline constexpr Uid DynamicDependencyLinkChild = 0x2005F;
+inline constexpr Uid ArrayChange = 0x2002B;
 inline constexpr Uid Notification = 0x2002C;
 inline constexpr Uid CompositeNotification = 0x20033;
 inline constexpr Uid ChangeEvent = 0x20034;

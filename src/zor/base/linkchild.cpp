@@ -1,5 +1,6 @@
 #include "zor/base/linkchild.h"
 
+#include "zor/base/arraychange.h"
 #include "zor/base/event.h"
 #include "zor/base/linkparentbase.h"
 #include "zor/base/smartpointer.h"
@@ -80,6 +81,13 @@ void ArrayElementChild::onParentNotification(Notification& event) {
   // Held as events are: a listener up the tree may keep its own reference to the copy.
   SmartPointer<Notification> copy(cloneAs<Notification>(event).release());
   onNotifyBack(*copy);
+}
+
+bool ArrayElementChild::detach(bool notifyParent) {
+  if (!LinkChild::detach(notifyParent)) return false;
+  SmartPointer<Notification> change(new ArrayChange(ArrayChange::Unlink, undefinedIid, undefinedIid));
+  onNotifyBack(*change);
+  return true;
 }
 
 DynamicDependencyLinkChild::DynamicDependencyLinkChild(DynamicDependencyItem* item, PathNode* owner)

@@ -55,6 +55,9 @@ class ArrayElementChild : public LinkChild {
   ArrayElementChild* makeNewDerived() const override;
   // Passes a copy of the event to the owner, so that the parent's instance is never changed.
   void onParentNotification(Notification& event) override;
+  // As LinkChild; when a parent was left, tells the owner with an Unlink ArrayChange (no sender, no
+  // originator). A child that is being destroyed tells nobody.
+  bool detach(bool notifyParent) override;
 };
 
 // The link child of an entry of a dynamic dependency of stored data (link kind 3). It forwards no

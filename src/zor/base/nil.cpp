@@ -69,7 +69,7 @@ void Nil::fromWChar(char16_t value, bool force) { acceptZero(value, force, FNC_f
 
 SmartPointer<Array>& Nil::toArray(SmartPointer<Array>& out, bool) const {
   SmartPointer<Array> array(new Array());
-  array->appendValue(std::make_unique<Nil>());
+  array->addNil(undefinedIid);
   out = std::move(array);
   return out;
 }

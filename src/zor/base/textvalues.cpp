@@ -150,7 +150,11 @@ ZOR_FROM(WChar, char16_t)
 template <class Derived, class Text>
 SmartPointer<Array>& TextValue<Derived, Text>::toArray(SmartPointer<Array>& out, bool) const {
   SmartPointer<Array> array(new Array());
-  array->appendValue(std::make_unique<Derived>(value_));
+  if constexpr (std::is_same_v<Text, std::string>) {
+    array->addString(value_, undefinedIid);
+  } else {
+    array->addWString(value_, undefinedIid);
+  }
   out = std::move(array);
   return out;
 }

@@ -34,9 +34,9 @@ TypeInfo::TypeInfo(const Array& array) : type_(0), quantityId_(0), uid_(0) {
 TypeInfo::~TypeInfo() = default;
 
 void TypeInfo::writeTo(Array& array) const {
-  array.appendValue(typeKey(), std::make_unique<Int>(type_));
-  array.appendValue(quantityIdKey(), std::make_unique<Short>(static_cast<std::int16_t>(quantityId_)));
-  array.appendValue(uidKey(), std::make_unique<Int>(static_cast<std::int32_t>(uid_)));
+  array.addInt(typeKey(), type_, noNotification);
+  array.addShort(quantityIdKey(), static_cast<std::int16_t>(quantityId_), noNotification);
+  array.addInt(uidKey(), static_cast<std::int32_t>(uid_), noNotification);
 }
 
 }  // namespace zor::base

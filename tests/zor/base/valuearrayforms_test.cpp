@@ -194,7 +194,9 @@ TEST(TypeInfo, WritingTwiceIsRefusedWhileIdentifiersAreUnique) {
     TypeInfo::forType(ValueEnum::Bool).writeTo(array);
     FAIL() << "not refused";
   } catch (const Exception& e) {
-    EXPECT_EQ(e.getReason(), &MSG_ElementAlreadyExists);
+    EXPECT_EQ(e.getReason(), &MSG_UnableToAdd);
+    ASSERT_NE(e.getCause(), nullptr);
+    EXPECT_EQ(e.getCause()->getReason(), &MSG_ElementAlreadyExists);
   }
   EXPECT_EQ(array.size(), 3u);
   array.allowDuplicateIds();

@@ -1,0 +1,186 @@
+#include "zor/base/arrayvalue.h"
+
+#include "zor/base/array.h"
+#include "zor/base/basicvalues.h"
+#include "zor/base/event.h"
+#include "zor/base/records.h"
+#include "zor/base/textvalues.h"
+#include "zor/cloneable.h"
+#include "zor/exception.h"
+
+namespace zor::base {
+
+namespace {
+
+constexpr const char* kFile = "base/arrayvalue";
+
+// Without force exactly one element of type `typeId`; an empty array gives `defaultValue`, any other
+// its element 0 read by `read`.
+template <class T, class Read>
+T readSingle(const Array& array, bool force, std::int32_t typeId, const FunctionRecord& function,
+             std::int32_t line, T defaultValue, Read read) {
+  if (!force && (array.size() != 1 || array.getType(0) != typeId)) {
+    raise(MSG_CanNotConvert, function, CLS_ArrayValue, kFile, line);
+  }
+  if (array.size() == 0) return defaultValue;
+  return read(array);
+}
+
+// A deep copy of `source`: each value cloned deeply, identifiers, the duplicate permission, the
+// identity and the conversion mode kept.
+SmartPointer<Array> copyArray(const Array& source, bool relinkExternal, bool allowOutsideBase) {
+  SmartPointer<Array> copy(new Array());
+  if (!source.requiresUniqueIds()) copy->allowDuplicateIds();
+  for (std::uint32_t i = 0; i < source.size(); ++i) {
+    std::unique_ptr<ValueType> value = source.getValue(i)->clone(true, relinkExternal, allowOutsideBase);
+    if (source.hasId(i)) {
+      copy->appendValue(source.getId(i), std::move(value));
+    } else {
+      copy->appendValue(std::move(value));
+    }
+  }
+  copy->setIdentity(source.getIdentity());
+  copy->setTypeConversionMode(source.getTypeConversionMode(), noNotification);
+  return copy;
+}
+
+// By position: sizes -21/+21, identifiers -11/+11 (an identifier orders after none), then the
+// values' compareWith.
+std::int32_t compareArrays(const Array& a, const Array& b) {
+  const std::uint32_t n = a.size();
+  const std::uint32_t m = b.size();
+  if (n != m) return n < m ? -21 : 21;
+  for (std::uint32_t i = 0; i < n; ++i) {
+    const bool hasA = a.hasId(i);
+    const bool hasB = b.hasId(i);
+    if (hasA != hasB) return hasA ? 11 : -11;
+    if (hasA && a.getId(i) != b.getId(i)) return a.getId(i) < b.getId(i) ? -11 : 11;
+    const std::int32_t result = a.getValue(i)->compareWith(*b.getValue(i));
+    if (result != 0) return result;
+  }
+  return 0;
+}
+
+}  // namespace
+
+ArrayValue::ArrayValue() : array_(new Array()) {}
+
+ArrayValue::ArrayValue(SmartPointer<Array> array) : array_(std::move(array)) {}
+
+ArrayValue::ArrayValue(const ArrayValue& other) : ValueType(other), array_(other.array_) {}
+
+ArrayValue::~ArrayValue() = default;
+
+std::int32_t ArrayValue::getType() const { return ValueEnum::Array; }
+
+// --- Conversions out ----------------------------------------------------------------------------------
+
+#define ZOR_ARRAYVALUE_TO(Name, Type, Default, Line)                                                \
+  Type ArrayValue::to##Name(bool force) const {                                                     \
+    return readSingle<Type>(*array_, force, ValueEnum::Name, FNC_to##Name, Line, Default,           \
+                            [](const Array& array) { return array.get##Name(0); });                 \
+  }
+ZOR_ARRAYVALUE_TO(Bool, bool, false, 61)
+ZOR_ARRAYVALUE_TO(Char, char, ' ', 62)
+ZOR_ARRAYVALUE_TO(UChar, std::uint8_t, 0, 63)
+ZOR_ARRAYVALUE_TO(WChar, char16_t, u' ', 64)
+ZOR_ARRAYVALUE_TO(Short, std::int16_t, 0, 65)
+ZOR_ARRAYVALUE_TO(ULong, std::uint32_t, 0, 66)
+ZOR_ARRAYVALUE_TO(Int, std::int32_t, 0, 67)
+ZOR_ARRAYVALUE_TO(UInt, std::uint32_t, 0, 68)
+ZOR_ARRAYVALUE_TO(Long, std::int32_t, 0, 69)
+ZOR_ARRAYVALUE_TO(Double, double, 0.0, 70)
+ZOR_ARRAYVALUE_TO(Float, float, 0.0f, 71)
+#undef ZOR_ARRAYVALUE_TO
+
+std::string& ArrayValue::toString(std::string& out) const {
+  const Array& array = *array_;
+  out = array.size() == 0 ? std::string() : array.getString(0);
+  return out;
+}
+
+WString& ArrayValue::toWString(WString& out) const {
+  const Array& array = *array_;
+  out = array.size() == 0 ? WString() : array.getWString(0);
+  return out;
+}
+
+SmartPointer<Array>& ArrayValue::toArray(SmartPointer<Array>& out, bool) const {
+  out = array_;
+  return out;
+}
+
+// --- Conversions in -------------------------------------------------------------------------------------
+
+void ArrayValue::replaceContents(std::unique_ptr<ValueType> value) {
+  Array& array = *array_;
+  static_cast<void>(array);
+  static_cast<void>(value);
+  raise(MSG_FunctionNotImplemented, FNC_fromArray, CLS_ArrayValue, kFile, 110);
+}
+
+void ArrayValue::fromString(const char* text, bool) {
+  replaceContents(std::make_unique<StringValue>(text == nullptr ? std::string() : std::string(text)));
+}
+
+void ArrayValue::fromWString(const char16_t* text, bool) {
+  replaceContents(std::make_unique<WStringValue>(text == nullptr ? WString() : WString(text)));
+}
+
+void ArrayValue::fromBool(bool value, bool) { replaceContents(std::make_unique<Bool>(value)); }
+void ArrayValue::fromChar(char value, bool) { replaceContents(std::make_unique<Char>(value)); }
+void ArrayValue::fromShort(std::int16_t value, bool) { replaceContents(std::make_unique<Short>(value)); }
+void ArrayValue::fromULong(std::uint32_t value, bool) { replaceContents(std::make_unique<ULong>(value)); }
+void ArrayValue::fromInt(std::int32_t value, bool) { replaceContents(std::make_unique<Int>(value)); }
+void ArrayValue::fromLong(std::int32_t value, bool) { replaceContents(std::make_unique<Long>(value)); }
+void ArrayValue::fromDouble(double value, bool) { replaceContents(std::make_unique<Double>(value)); }
+void ArrayValue::fromFloat(float value, bool) { replaceContents(std::make_unique<Float>(value)); }
+void ArrayValue::fromUChar(std::uint8_t value, bool) { replaceContents(std::make_unique<UChar>(value)); }
+void ArrayValue::fromUInt(std::uint32_t value, bool) { replaceContents(std::make_unique<UInt>(value)); }
+void ArrayValue::fromWChar(char16_t value, bool) { replaceContents(std::make_unique<WChar>(value)); }
+
+void ArrayValue::fromArray(const SmartPointer<Array>& array, bool) { array_ = array; }
+
+// --- Identity and tree ------------------------------------------------------------------------------------
+
+Uid ArrayValue::getClassUid() const { return array_.isValid() ? array_->getIdentity() : 0; }
+
+bool ArrayValue::changeOwner(PathNode* newOwner, PathNode* expectedOwner) {
+  if (!array_.isValid() || newOwner == expectedOwner || array_->getOwner() != expectedOwner) return false;
+  array_->setOwner(newOwner);
+  return true;
+}
+
+bool ArrayValue::setOwner(PathNode* newOwner) {
+  if (!array_.isValid() || array_->getOwner() == newOwner) return false;
+  array_->setOwner(newOwner);
+  return true;
+}
+
+PathNode* ArrayValue::resolvePathFrom(const SharedWStringList& path, std::uint32_t position) {
+  return array_.isValid() ? array_->resolvePathFrom(path, position) : nullptr;
+}
+
+// --- Copies and comparison ----------------------------------------------------------------------------------
+
+std::unique_ptr<ValueType> ArrayValue::copy() const { return deepClone(true, false); }
+
+std::unique_ptr<ValueType> ArrayValue::shallowClone() const { return std::make_unique<ArrayValue>(*this); }
+
+std::unique_ptr<ValueType> ArrayValue::deepClone(bool relinkExternal, bool allowOutsideBase) const {
+  auto result = std::make_unique<ArrayValue>(*this);
+  if (array_.isValid()) result->array_ = copyArray(*array_, relinkExternal, allowOutsideBase);
+  return result;
+}
+
+std::unique_ptr<ValueType> ArrayValue::newDerivedValueType() const { return std::make_unique<ArrayValue>(); }
+
+std::int32_t ArrayValue::compare(const ValueType& other) const {
+  const auto& that = *downcast<const ArrayValue>(&other);
+  if (array_.getBody() == that.array_.getBody()) return 0;
+  return compareArrays(*array_, *that.array_);
+}
+
+bool ArrayValue::isArrayOfKind(Uid uid) const { return array_->isKindOf(uid); }
+
+}  // namespace zor::base
