@@ -70,6 +70,8 @@ inline constexpr MessageRecord MSG_Unknown{104, u"\uE000Unknown.", &NS_zor_base}
 inline constexpr MessageRecord MSG_NoException{147, u"No exception.", &NS_zor_base};
 inline constexpr MessageRecord MSG_InternalError148{148, u"Internal error.", &NS_zor_base};
 inline constexpr MessageRecord MSG_ExceptionInThread{198, u"\uE000Exception in thread.", &NS_zor_base};
+inline constexpr MessageRecord MSG_TypeNotSupported{88, u"\uE000Type not supported.", &NS_zor_base};
+inline constexpr MessageRecord MSG_IteratorOutOfBounds{43, u"Iterator out of bounds.", &NS_zor_base};
 
 // Classes.
 inline constexpr ClassRecord CLS_ValueConverter{"CLS_ValueConverter", &NS_zor_base};
@@ -117,6 +119,8 @@ inline constexpr ClassRecord CLS_Float{"CLS_Float", &NS_zor_base};
 inline constexpr ClassRecord CLS_Double{"CLS_Double", &NS_zor_base};
 inline constexpr ClassRecord CLS_String{"CLS_String", &NS_zor_base};
 inline constexpr ClassRecord CLS_WString{"CLS_WString", &NS_zor_base};
+inline constexpr ClassRecord CLS_ValueTypeFactory{"CLS_ValueTypeFactory", &NS_zor_base};
+inline constexpr ClassRecord CLS_ArrayIterator{"CLS_ArrayIterator", &NS_zor_base};
 inline constexpr ClassRecord CLS_ArrayValue{"CLS_ArrayValue", &NS_zor_base};
 inline constexpr ClassRecord CLS_StorableValue{"CLS_StorableValue", &NS_zor_base};
 inline constexpr ClassRecord CLS_Storable{"CLS_Storable", &NS_zor_base};
@@ -308,5 +312,7 @@ inline constexpr FunctionRecord FNC_serviceCancellation{"FNC_serviceCancellation
 inline constexpr FunctionRecord FNC_run{"FNC_run", &NS_zor_base};
 inline constexpr FunctionRecord FNC_threadFunction{"FNC_threadFunction", &NS_zor_base};
 inline constexpr FunctionRecord FNC_isMainThread{"FNC_isMainThread", &NS_zor_base};
+inline constexpr FunctionRecord FNC_make{"FNC_make", &NS_zor_base};
+inline constexpr FunctionRecord FNC_operatorPrefixIncrement{"FNC_operatorPrefixIncrement", &NS_zor_base};
 
 }  // namespace zor::base
