@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "zor/base/arrayelementnode.h"
+#include "zor/base/arrayvalue.h"
 #include "zor/base/nestedarrayiterator.h"
 #include "zor/base/records.h"
 #include "zor/base/reference.h"
@@ -76,16 +77,17 @@ void relink(Array& array) {
       const WString id = hasId ? array.getId(i) : WString();
       array.remove(i, noNotification);
       nested->setOwner(nullptr);
+      auto value = std::make_unique<ArrayValue>(nested);
       if (i == array.size()) {
         if (hasId) {
-          array.addArray(id, nested, noNotification);
+          array.add(id, std::move(value), noNotification);
         } else {
-          array.addArray(nested, noNotification);
+          array.add(std::move(value), noNotification);
         }
       } else if (hasId) {
-        array.insertArray(i, id, nested, noNotification);
+        array.insert(i, id, std::move(value), noNotification);
       } else {
-        array.insertArray(i, nested, noNotification);
+        array.insert(i, std::move(value), noNotification);
       }
       array.setFlags(i, flags, noNotification);
     }
