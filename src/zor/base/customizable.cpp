@@ -99,11 +99,32 @@ void relink(Array& array) {
 
 Customizable::Customizable() { setTypeConversionMode(Strict, noNotification); }
 
+// The source's read lock lives until the delegated constructor has copied the array part.
+Customizable::Customizable(const Customizable& source, bool copyElements, CloneContext* cloneContext)
+    : Customizable(source, copyElements, cloneContext, ReadLock(source)) {}
+
+Customizable::Customizable(const Customizable& source, bool copyElements, CloneContext* cloneContext,
+                           const ReadLock& sourceLock)
+    : Array(source, copyElements, cloneContext), Modifiable(source) {
+  static_cast<void>(sourceLock);
+}
+
 Customizable::~Customizable() = default;
 
 TypeInfo Customizable::getTypeInfo() const { return TypeInfo::forClass(getIdentity(), ValueEnum::Array); }
 
 // --- Update bracket ----------------------------------------------------------------------------------------
+
+std::uint32_t Customizable::update(const Array& other, bool addMissing, bool removeExtra, bool ignoreMissing,
+                                   const Iid& originator) {
+  std::uint32_t changed = 0;
+  {
+    WriteLock lock(*this);
+    changed = Array::update(other, addMissing, removeExtra, ignoreMissing, originator);
+  }
+  sendChange(originator, 0);
+  return changed;
+}
 
 bool Customizable::beginUpdate() {
   lockWrite();

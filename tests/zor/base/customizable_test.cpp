@@ -13,6 +13,7 @@
 #include "zor/base/arrayelementnode.h"
 #include "zor/base/arrayvalue.h"
 #include "zor/base/basicvalues.h"
+#include "zor/base/clonecontext.h"
 #include "zor/base/customizable.h"
 #include "zor/base/records.h"
 #include "zor/base/reference.h"
@@ -399,6 +400,133 @@ TEST(Customizable, ConcurrentSetModifiedWithReaders) {
   }
   for (auto& worker : workers) ASSERT_TRUE(worker->finishes());
   EXPECT_TRUE(record->isModified());
+}
+
+// --- Merging ---------------------------------------------------------------------------------------------
+
+SmartPointer<Array> updatesOf(std::int32_t x) {
+  SmartPointer<Array> updates(new Array());
+  updates->addInt(u"x", x, noNotification);
+  return updates;
+}
+
+TEST(Customizable, UpdateAnnouncesOneWholeRecordChange) {
+  for (const bool modified : {false, true}) {
+    SCOPED_TRACE(modified ? "modified" : "not modified");
+    SmartPointer<Customizable> outer = newRecord();
+    SmartPointer<Customizable> record = newRecord(modified);
+    addArrayTo(*outer, u"rec", SmartPointer<Array>(record), noNotification);
+    record->addInt(u"x", 1, noNotification);
+    record->addInt(u"y", 2, noNotification);
+    Journal journal;
+    ChangeLog outerLog(*outer, journal, "outer");
+    ChangeLog log(*record, journal, "rec");
+    EXPECT_EQ(record->update(*updatesOf(5), false, false, false, caller), 1u);
+    EXPECT_EQ(record->getInt(u"x"), 5);
+    EXPECT_EQ(journal, Journal({"outer: kind 0 @rec", "rec: kind 0"}));
+    EXPECT_EQ(log.changes[0]->getOriginator(), caller);
+    EXPECT_FALSE(record->isWriteLocked());
+  }
+}
+
+TEST(Customizable, FailedUpdateReleasesTheLockAndAnnouncesNothing) {
+  SmartPointer<Customizable> record = newRecord();
+  record->addInt(u"x", 1, noNotification);
+  Journal journal;
+  ChangeLog log(*record, journal, "rec");
+  SmartPointer<Array> updates = updatesOf(5);
+  updates->addInt(u"missing", 1, noNotification);
+  std::unique_ptr<Exception> failure = failureOf([&] { record->update(*updates, false, false, false, caller); });
+  ASSERT_NE(failure, nullptr);
+  EXPECT_EQ(failure->getReason()->number, 79);
+  EXPECT_FALSE(record->isWriteLocked());
+  EXPECT_TRUE(journal.empty());
+  Worker writer([record] { Customizable::UpdateGuard guard(*record); });
+  EXPECT_TRUE(writer.finishes());
+}
+
+// Reads the record under its read lock whenever the record's array listeners hear a change.
+struct ArrayReader {
+  explicit ArrayReader(SmartPointer<Customizable> record) : record(std::move(record)) {}
+  bool onChange(ArrayChange&) {
+    Customizable::ReadLock lock(*record);
+    reads.push_back(record->getInt(u"x"));
+    return true;
+  }
+  SmartPointer<Customizable> record;
+  std::vector<std::int32_t> reads;
+};
+
+TEST(Customizable, ArrayListenerReadsTheRecordDuringAnUpdate) {
+  SmartPointer<Customizable> record = newRecord();
+  record->addInt(u"x", 1, noNotification);
+  auto reader = std::make_shared<ArrayReader>(record);
+  record->addListener(reader.get(), &ArrayReader::onChange);
+  // The array's own changes of the merge are sent while the write lock is held.
+  Worker worker([record, reader] { record->update(*updatesOf(6), false, false, false, caller); });
+  ASSERT_TRUE(worker.finishes()) << "the listener's read waited for the merge";
+  ASSERT_FALSE(reader->reads.empty());
+  EXPECT_EQ(reader->reads.back(), 6);
+  record->removeListener(reader.get(), &ArrayReader::onChange);
+}
+
+// --- Cloning -------------------------------------------------------------------------------------------------
+
+class CountingRecord : public Customizable {
+ public:
+  CountingRecord() = default;
+  CountingRecord(const CountingRecord& source, bool copyElements, CloneContext* cloneContext)
+      : Customizable(source, copyElements, cloneContext), count(source.count + 1) {}
+  ZOR_ARRAY_CREATE_CLONE(CountingRecord)
+  int count = 0;
+};
+
+TEST(Customizable, ClonesAsItsOwnClassWithoutListeners) {
+  SmartPointer<Customizable> record = newRecord();
+  SmartPointer<Customizable> inner = newRecord(false);
+  SmartPointer<CountingRecord> counting(new CountingRecord());
+  record->addInt(u"x", 1, noNotification);
+  addArrayTo(*record, u"inner", SmartPointer<Array>(inner), noNotification);
+  addArrayTo(*record, u"counting", SmartPointer<Array>(counting), noNotification);
+  inner->addInt(u"y", 2, noNotification);
+  Journal journal;
+  ChangeLog log(*record, journal, "rec");
+
+  SmartPointer<Array> copy;
+  record->cloneWithLinks(copy, true, false);
+  ASSERT_TRUE(copy.isValid());
+  EXPECT_EQ(copy->getClassId(), classid::Customizable);
+  EXPECT_TRUE(*copy == *record);
+  EXPECT_NE(copy->getIid(), record->getIid());
+  auto* copied = dynamic_cast<Customizable*>(copy.getBody());
+  ASSERT_NE(copied, nullptr);
+  EXPECT_TRUE(copied->isModified());
+  EXPECT_FALSE(copied->isUpdating());
+  EXPECT_EQ(copied->getTypeConversionMode(), Array::Strict);
+  const SmartPointer<Array> copiedInner = copy->getArray(u"inner");
+  EXPECT_EQ(copiedInner->getClassId(), classid::Customizable);
+  EXPECT_NE(copiedInner.getBody(), static_cast<Array*>(inner.getBody()));
+  EXPECT_FALSE(dynamic_cast<Customizable&>(*copiedInner).isModified());
+  const SmartPointer<Array> copiedCounting = copy->getArray(u"counting");
+  ASSERT_NE(dynamic_cast<CountingRecord*>(copiedCounting.getBody()), nullptr);
+  EXPECT_EQ(dynamic_cast<CountingRecord&>(*copiedCounting).count, 1);
+
+  // The copy has listeners of its own: the original's hear nothing of it.
+  copied->setInt(u"x", 3, caller);
+  EXPECT_TRUE(journal.empty());
+  EXPECT_EQ(record->getInt(u"x"), 1);
+}
+
+TEST(Customizable, WriterClonesItsOwnRecordDuringABracket) {
+  SmartPointer<Customizable> record = newRecord();
+  record->addInt(u"x", 1, noNotification);
+  Worker worker([record] {
+    Customizable::UpdateGuard guard(*record);
+    SmartPointer<Array> copy;
+    record->clone(copy, nullptr);
+    if (copy->getInt(u"x") != 1) raise(MSG_CanNotConvert, FNC_referTo, CLS_Customizable, "test", 3);
+  });
+  EXPECT_TRUE(worker.finishes());
 }
 
 // --- References to the record ----------------------------------------------------------------------------
