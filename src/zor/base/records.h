@@ -22,6 +22,8 @@ inline constexpr MessageRecord MSG_ItemNotFound{42, u"Item '[%1|Identifier]' not
 inline constexpr MessageRecord MSG_PathNotFound{60, u"Path not found.", &NS_zor_base};
 inline constexpr MessageRecord MSG_ValueHasNoLinks{113, u"\uE000Value has no links.", &NS_zor_base};
 inline constexpr MessageRecord MSG_ElementAlreadyExists{120, u"Element '[%1|Identifier]' already exists.", &NS_zor_base};
+inline constexpr MessageRecord MSG_CustomizableMustHaveOwner{12, u"\uE000Customizable must have owner.", &NS_zor_base};
+inline constexpr MessageRecord MSG_UnmatchingTypes{107, u"\uE000Unmatching types.", &NS_zor_base};
 inline constexpr MessageRecord MSG_ArrayElementNodeMustPointBack{2, u"\uE000An array element node must point back to an array.", &NS_zor_base};
 inline constexpr MessageRecord MSG_ChildrenChangedDuringNotification{85, u"\uE000The list with children changed during notification.", &NS_zor_base};
 inline constexpr MessageRecord MSG_UnableToAdd{92, u"Unable to add.", &NS_zor_base};
@@ -97,6 +99,7 @@ inline constexpr ClassRecord CLS_StrictReference{"CLS_StrictReference", &NS_zor_
 inline constexpr ClassRecord CLS_ReferenceValue{"CLS_ReferenceValue", &NS_zor_base};
 inline constexpr ClassRecord CLS_Event{"CLS_Event", &NS_zor_base};
 inline constexpr ClassRecord CLS_CustomizableChange{"CLS_CustomizableChange", &NS_zor_base};
+inline constexpr ClassRecord CLS_Customizable{"CLS_Customizable", &NS_zor_base};
 inline constexpr ClassRecord CLS_Functor1TmplBase{"CLS_Functor1TmplBase", &NS_zor_base};
 inline constexpr ClassRecord CLS_FunctorList1{"CLS_FunctorList1", &NS_zor_base};
 inline constexpr ClassRecord CLS_FileStream{"CLS_FileStream", &NS_zor_base};
@@ -325,5 +328,8 @@ inline constexpr FunctionRecord FNC_threadFunction{"FNC_threadFunction", &NS_zor
 inline constexpr FunctionRecord FNC_isMainThread{"FNC_isMainThread", &NS_zor_base};
 inline constexpr FunctionRecord FNC_make{"FNC_make", &NS_zor_base};
 inline constexpr FunctionRecord FNC_operatorPrefixIncrement{"FNC_operatorPrefixIncrement", &NS_zor_base};
+inline constexpr FunctionRecord FNC_referTo{"FNC_referTo", &NS_zor_base};
+inline constexpr FunctionRecord FNC_createParameter{"FNC_createParameter", &NS_zor_base};
+inline constexpr FunctionRecord FNC_addParameterTo{"FNC_addParameterTo", &NS_zor_base};
 
 }  // namespace zor::base
