@@ -20,6 +20,7 @@ inline constexpr Uid StrictReference = 0x2001F;
 inline constexpr Uid ArrayElementReference = 0x20020;
 inline constexpr Uid DynamicDependencyLinkChild = 0x2005F;
 inline constexpr Uid ArrayChange = 0x2002B;
+inline constexpr Uid SimpleNameGenerator = 0x2003B;
 inline constexpr Uid Notification = 0x2002C;
 inline constexpr Uid CompositeNotification = 0x20033;
 inline constexpr Uid ChangeEvent = 0x20034;
