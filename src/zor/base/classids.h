@@ -26,6 +26,7 @@ inline constexpr Uid CompositeNotification = 0x20033;
 inline constexpr Uid ChangeEvent = 0x20034;
 inline constexpr Uid ModificationEvent = 0x2003E;
 inline constexpr Uid CustomizableChange = 0x20041;
+inline constexpr Uid Customizable = 0x2002F;
 inline constexpr Uid PermissionSet = 0x20064;
 inline constexpr Uid PermissionGroup = 0x20067;
 inline constexpr Uid CompositePermissionSet = 0x20068;

@@ -22,6 +22,8 @@ inline constexpr MessageRecord MSG_ItemNotFound{42, u"Item '[%1|Identifier]' not
 inline constexpr MessageRecord MSG_PathNotFound{60, u"Path not found.", &NS_zor_base};
 inline constexpr MessageRecord MSG_ValueHasNoLinks{113, u"\uE000Value has no links.", &NS_zor_base};
 inline constexpr MessageRecord MSG_ElementAlreadyExists{120, u"Element '[%1|Identifier]' already exists.", &NS_zor_base};
+inline constexpr MessageRecord MSG_CustomizableMustHaveOwner{12, u"\uE000Customizable must have owner.", &NS_zor_base};
+inline constexpr MessageRecord MSG_UnmatchingTypes{107, u"\uE000Unmatching types.", &NS_zor_base};
 inline constexpr MessageRecord MSG_ArrayElementNodeMustPointBack{2, u"\uE000An array element node must point back to an array.", &NS_zor_base};
 inline constexpr MessageRecord MSG_ChildrenChangedDuringNotification{85, u"\uE000The list with children changed during notification.", &NS_zor_base};
 inline constexpr MessageRecord MSG_UnableToAdd{92, u"Unable to add.", &NS_zor_base};
@@ -70,6 +72,7 @@ inline constexpr MessageRecord MSG_Unknown{104, u"\uE000Unknown.", &NS_zor_base}
 inline constexpr MessageRecord MSG_NoException{147, u"No exception.", &NS_zor_base};
 inline constexpr MessageRecord MSG_InternalError148{148, u"Internal error.", &NS_zor_base};
 inline constexpr MessageRecord MSG_ExceptionInThread{198, u"\uE000Exception in thread.", &NS_zor_base};
+inline constexpr MessageRecord MSG_IteratorOutOfBounds{43, u"Iterator out of bounds.", &NS_zor_base};
 
 // Classes.
 inline constexpr ClassRecord CLS_ValueConverter{"CLS_ValueConverter", &NS_zor_base};
@@ -91,6 +94,7 @@ inline constexpr ClassRecord CLS_StrictReference{"CLS_StrictReference", &NS_zor_
 inline constexpr ClassRecord CLS_ReferenceValue{"CLS_ReferenceValue", &NS_zor_base};
 inline constexpr ClassRecord CLS_Event{"CLS_Event", &NS_zor_base};
 inline constexpr ClassRecord CLS_CustomizableChange{"CLS_CustomizableChange", &NS_zor_base};
+inline constexpr ClassRecord CLS_Customizable{"CLS_Customizable", &NS_zor_base};
 inline constexpr ClassRecord CLS_Functor1TmplBase{"CLS_Functor1TmplBase", &NS_zor_base};
 inline constexpr ClassRecord CLS_FunctorList1{"CLS_FunctorList1", &NS_zor_base};
 inline constexpr ClassRecord CLS_FileStream{"CLS_FileStream", &NS_zor_base};
@@ -117,6 +121,8 @@ inline constexpr ClassRecord CLS_Float{"CLS_Float", &NS_zor_base};
 inline constexpr ClassRecord CLS_Double{"CLS_Double", &NS_zor_base};
 inline constexpr ClassRecord CLS_String{"CLS_String", &NS_zor_base};
 inline constexpr ClassRecord CLS_WString{"CLS_WString", &NS_zor_base};
+inline constexpr ClassRecord CLS_ValueTypeFactory{"CLS_ValueTypeFactory", &NS_zor_base};
+inline constexpr ClassRecord CLS_ArrayIterator{"CLS_ArrayIterator", &NS_zor_base};
 inline constexpr ClassRecord CLS_ArrayValue{"CLS_ArrayValue", &NS_zor_base};
 inline constexpr ClassRecord CLS_StorableValue{"CLS_StorableValue", &NS_zor_base};
 inline constexpr ClassRecord CLS_Storable{"CLS_Storable", &NS_zor_base};
@@ -308,5 +314,10 @@ inline constexpr FunctionRecord FNC_serviceCancellation{"FNC_serviceCancellation
 inline constexpr FunctionRecord FNC_run{"FNC_run", &NS_zor_base};
 inline constexpr FunctionRecord FNC_threadFunction{"FNC_threadFunction", &NS_zor_base};
 inline constexpr FunctionRecord FNC_isMainThread{"FNC_isMainThread", &NS_zor_base};
+inline constexpr FunctionRecord FNC_make{"FNC_make", &NS_zor_base};
+inline constexpr FunctionRecord FNC_operatorPrefixIncrement{"FNC_operatorPrefixIncrement", &NS_zor_base};
+inline constexpr FunctionRecord FNC_referTo{"FNC_referTo", &NS_zor_base};
+inline constexpr FunctionRecord FNC_createParameter{"FNC_createParameter", &NS_zor_base};
+inline constexpr FunctionRecord FNC_addParameterTo{"FNC_addParameterTo", &NS_zor_base};
 
 }  // namespace zor::base
