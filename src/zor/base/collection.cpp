@@ -1,0 +1,173 @@
+#include "zor/base/collection.h"
+
+#include "zor/cloneable.h"
+
+namespace zor::base {
+
+namespace {
+
+const WString& defaultKey() {
+  static const WString key(u"Default");
+  return key;
+}
+
+const WString& generatorKey() {
+  static const WString key(u"Name generator");
+  return key;
+}
+
+}  // namespace
+
+Collection::Collection() : CollectionBase(true, false, 0) {}
+
+Collection::Collection(bool canBeEmpty, bool supportsDefault, std::int32_t senderClassUid)
+    : CollectionBase(canBeEmpty, supportsDefault, senderClassUid) {}
+
+Collection::~Collection() = default;
+
+void Collection::setNameGenerator(const SmartPointer<SimpleNameGenerator>& generator) {
+  setModifiedAsNew();
+  generator_ = generator;
+  generator_->setContainer(getElementsArray());
+}
+
+void Collection::initialize(const WString& baseText) {
+  SmartPointer<SimpleNameGenerator> generator(new SimpleNameGenerator());
+  generator->setPrefix(baseText);
+  setNameGenerator(generator);
+}
+
+WString Collection::makeUniqueName(const Element&, const WString& name) {
+  return generator_->makeUniqueName(name, SimpleNameGenerator::keepNumber);
+}
+
+// --- The default element ---------------------------------------------------------------------------------
+
+SmartPointer<Element> Collection::findDefault() const {
+  if (!contains(defaultKey())) return SmartPointer<Element>();
+  return downcastPointer<Element>(getArray(defaultKey()));
+}
+
+SmartPointer<Element> Collection::getDefault() {
+  ReadLock lock(*this);
+  return findDefault();
+}
+
+SmartPointer<Element> Collection::getConstDefault() const {
+  ReadLock lock(*this);
+  return findDefault();
+}
+
+SmartPointer<Element> Collection::getDefaultOrFirst() {
+  ReadLock lock(*this);
+  SmartPointer<Element> element = findDefault();
+  if (!element.isValid() && getElementCount() > 0) element = getElement(0);
+  return element;
+}
+
+void Collection::makeDefault(const SmartPointer<Element>& element, const Iid& originator, ChangeEventList& events) {
+  if (findDefault().getBody() == element.getBody()) return;
+  const SmartPointer<Array> value(element.getBody());
+  if (contains(defaultKey())) {
+    Array::setArray(defaultKey(), value, noNotification);
+  } else {
+    Array::addArray(defaultKey(), value, noNotification);
+  }
+  queueEvent(events, originator, DefaultSet, element->getName());
+  afterDefaultSet(element->getOwnIndex(), events, originator);
+}
+
+void Collection::makeFirstDefault(const Iid& originator, ChangeEventList& events) {
+  const SmartPointer<Element> element = getDefaultOrFirst();
+  if (element.isValid()) makeDefault(element, originator, events);
+}
+
+void Collection::setDefault(std::uint32_t index, const Iid& originator) {
+  ChangeEventList events;
+  {
+    WriteLock lock(*this);
+    makeDefault(getElement(index), originator, events);
+  }
+  sendEvents(events);
+}
+
+void Collection::removeAndReplaceDefault(std::uint32_t index, bool releaseLinksFirst, const WString& newDefaultName,
+                                         const Iid& originator) {
+  ChangeEventList events;
+  WString name;
+  bool replaced = false;
+  {
+    WriteLock lock(*this);
+    const SmartPointer<Element> element = getElement(index);
+    name = element->getName();
+    if (findDefault().getBody() == element.getBody()) {
+      makeDefault(getElement(indexOf(newDefaultName)), originator, events);
+      replaced = true;
+    }
+    if (releaseLinksFirst) releaseLinks(*element);
+    getElementsArray()->remove(element->getOwnIndex(), originator);
+    afterElementRemoved(element, name, originator, events);
+  }
+  if (replaced) {
+    sendImmediate(originator, DefaultReplaced, name, newDefaultName);
+  } else {
+    sendImmediate(originator, ElementRemoved, name);
+  }
+  sendEvents(events);
+}
+
+void Collection::afterDefaultSet(std::uint32_t, ChangeEventList&, const Iid&) {}
+
+void Collection::afterDefaultCleared(const Iid&, ChangeEventList&) {}
+
+void Collection::afterElementAdded(std::uint32_t, const Iid& originator, ChangeEventList& events) {
+  if (supportsDefault() && getElementCount() == 1) makeFirstDefault(originator, events);
+}
+
+void Collection::afterElementInserted(std::uint32_t, const Iid& originator, ChangeEventList& events) {
+  if (supportsDefault() && getElementCount() == 1) makeFirstDefault(originator, events);
+}
+
+void Collection::afterElementRemoved(const SmartPointer<Element>& element, const WString& name,
+                                     const Iid& originator, ChangeEventList& events) {
+  if (findDefault().getBody() != element.getBody()) return;
+  events.clear();
+  Array::remove(defaultKey(), noNotification);
+  afterDefaultCleared(originator, events);
+  const SmartPointer<Element> next = getDefaultOrFirst();
+  if (next.isValid()) {
+    makeDefault(next, originator, events);
+    queueEvent(events, originator, DefaultReplaced, name, next->getName());
+  } else {
+    queueEvent(events, originator, DefaultRemoved, name);
+  }
+}
+
+// --- State -----------------------------------------------------------------------------------------------
+
+bool Collection::beginUpdate() {
+  CollectionBase::beginUpdate();
+  if (generator_.isValid() && !contains(generatorKey())) {
+    Array::addStorable(generatorKey(), SmartPointer<Storable>(generator_.getBody()), noNotification);
+  }
+  return true;
+}
+
+void Collection::endUpdate(const Iid& originator) {
+  if (holdsWriteLock() && getWriteDepth() == 1 && contains(generatorKey())) Array::remove(generatorKey(), noNotification);
+  CollectionBase::endUpdate(originator);
+}
+
+void Collection::setModified() {
+  {
+    WriteLock lock(*this);
+    if (contains(generatorKey())) {
+      generator_ = downcastPointer<SimpleNameGenerator>(getStorable(generatorKey()));
+      generator_->setContainer(getElementsArray());
+      Array::remove(generatorKey(), noNotification);
+    }
+  }
+  CollectionBase::setModified();
+}
+
+}  // namespace zor::base

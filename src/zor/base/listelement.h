@@ -1,0 +1,21 @@
+// The abstract element of list-like collections.
+#pragma once
+
+#include "zor/base/element.h"
+
+namespace zor::base {
+
+class ListElement : public Element {
+  ZOR_IDENTITY(classid::ListElement, u"ListElement", Element)
+ public:
+  ListElement();
+  ~ListElement() override;
+
+  // As for Element, but the link count is kept as it is, 0 included.
+  DisplayName getDisplayName() const override;
+
+  // Every concrete list element answers it.
+  virtual bool isListed() const = 0;
+};
+
+}  // namespace zor::base
