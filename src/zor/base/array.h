@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "zor/base/arrayelement.h"
 #include "zor/base/arraychange.h"
+#include "zor/base/arrayelement.h"
 #include "zor/base/arrayelementnode.h"
 #include "zor/base/event.h"
 #include "zor/base/eventsender.h"
@@ -26,6 +26,8 @@
 #include "zor/logitem.h"
 
 namespace zor::base {
+
+class ArrayElementReference;
 
 // The typed reads and the forms each one has. X(Name, Result, Parameter) gives get<Name>, the C++
 // type it answers and the type in which its default is passed.
@@ -491,6 +493,12 @@ class Array : public SmartWeakBodyTmpl<Mutex>,
   // Hands the event to the links of the element at index; nothing for a plain element or a position
   // beyond the end.
   void notifyLinksAt(std::uint32_t index, Notification& event);
+
+  // A new reference to the element at index, its path leading from `base` (from the tree's root when
+  // null); with resolve it is linked at once when the element exists. The index check names
+  // getLinkCount.
+  std::unique_ptr<ArrayElementReference> getElementReference(std::uint32_t index, LinkParentBase* base, bool resolve,
+                                                             std::uint8_t kind);
 
   // Whether the array is being destroyed: it sends nothing any more.
   bool isDestroying() const { return destroying_; }

@@ -2,17 +2,26 @@
 #include "zor/base/array.h"
 #include "zor/base/arrayexception.h"
 #include "zor/base/records.h"
+#include "zor/base/reference.h"
 #include "zor/base/storable.h"
 
 namespace zor::base {
 
 namespace {
 
-// As every typed read: Strict mode wants a storable value; a value that holds none raises, as an
-// ArrayException caused by the value's failure.
+// As every typed read: Strict mode wants a storable value (a reference value stands for the type its
+// reference designates); a value that holds no storable raises, as an ArrayException caused by the
+// value's failure.
 SmartPointer<Storable> readStorable(const ValueType& value, std::int32_t mode) {
-  if (mode == Array::Strict && value.getType() != ValueEnum::Storable) {
-    raiseArrayException(MSG_IncompatibleTypes, FNC_getStorable);
+  if (mode == Array::Strict) {
+    std::int32_t type = 0;
+    try {
+      type = value.getType();
+      if (type == ValueEnum::Reference) type = value.getReference()->getTypeInfo().getType();
+    } catch (const Exception& failure) {
+      raiseArrayException(failure, nullptr, FNC_getStorable);
+    }
+    if (type != ValueEnum::Storable) raiseArrayException(MSG_IncompatibleTypes, FNC_getStorable);
   }
   SmartPointer<Storable> storable;
   try {

@@ -3,6 +3,7 @@
 
 #include "zor/base/array.h"
 #include "zor/base/arrayexception.h"
+#include "zor/base/arrayvalue.h"
 #include "zor/base/basicvalues.h"
 #include "zor/base/records.h"
 #include "zor/base/textvalues.h"
@@ -33,7 +34,7 @@ std::unique_ptr<ValueType> build(Parameter value) {
 #define ZOR_ARRAY_BUILD(Name, value) build<ZOR_ARRAY_VALUE_CLASS_##Name>(value)
 
 // A new value of the type with its default contents; "Type not supported." for the types that cannot
-// be made from a number (storables, references, unknown ids).
+// be made from a type id alone (storables, references, unknown ids).
 std::unique_ptr<ValueType> newValue(std::int32_t typeId) {
   switch (typeId) {
     case ValueEnum::Nil: return std::make_unique<Nil>();
@@ -50,6 +51,7 @@ std::unique_ptr<ValueType> newValue(std::int32_t typeId) {
     case ValueEnum::Double: return std::make_unique<Double>();
     case ValueEnum::String: return std::make_unique<StringValue>();
     case ValueEnum::WString: return std::make_unique<WStringValue>();
+    case ValueEnum::Array: return std::make_unique<ArrayValue>();
     default: break;
   }
   raiseArrayException(MSG_TypeNotSupported, FNC_setType);
@@ -89,7 +91,16 @@ std::unique_ptr<ValueType> convertValue(std::int32_t typeId, const ValueType& so
     }
     default: raiseArrayException(MSG_TypeNotSupported, FNC_setType);
   }
-  if (value->isQuantifiable()) value->setQuantityId(source.getQuantityId());
+  // An array value carries the quantity on its first element, when it has one that can.
+  if (value->getType() == ValueEnum::Array) {
+    SmartPointer<Array> array;
+    value->toArray(array, false);
+    if (array.isValid() && array->size() != 0 && array->isQuantifiable(0)) {
+      array->setQuantityId(0, source.getQuantityId(), undefinedIid);
+    }
+  } else if (value->isQuantifiable()) {
+    value->setQuantityId(source.getQuantityId());
+  }
   return value;
 }
 

@@ -1,10 +1,8 @@
 #include "zor/base/arrayvalue.h"
 
 #include "zor/base/array.h"
-#include "zor/base/basicvalues.h"
 #include "zor/base/event.h"
 #include "zor/base/records.h"
-#include "zor/base/textvalues.h"
 #include "zor/cloneable.h"
 #include "zor/exception.h"
 
@@ -26,17 +24,17 @@ T readSingle(const Array& array, bool force, std::int32_t typeId, const Function
   return read(array);
 }
 
-// A deep copy of `source`: each value cloned deeply, identifiers, the duplicate permission, the
-// identity and the conversion mode kept.
+// A deep copy of `source`, built without notification: each value cloned deeply, identifiers, the
+// duplicate permission, the identity and the conversion mode kept.
 SmartPointer<Array> copyArray(const Array& source, bool relinkExternal, bool allowOutsideBase) {
   SmartPointer<Array> copy(new Array());
   if (!source.requiresUniqueIds()) copy->allowDuplicateIds();
   for (std::uint32_t i = 0; i < source.size(); ++i) {
     std::unique_ptr<ValueType> value = source.getValue(i)->clone(true, relinkExternal, allowOutsideBase);
     if (source.hasId(i)) {
-      copy->appendValue(source.getId(i), std::move(value));
+      copy->add(source.getId(i), std::move(value), noNotification);
     } else {
-      copy->appendValue(std::move(value));
+      copy->add(std::move(value), noNotification);
     }
   }
   copy->setIdentity(source.getIdentity());
@@ -112,32 +110,32 @@ SmartPointer<Array>& ArrayValue::toArray(SmartPointer<Array>& out, bool) const {
 
 // --- Conversions in -------------------------------------------------------------------------------------
 
-void ArrayValue::replaceContents(std::unique_ptr<ValueType> value) {
+Array& ArrayValue::emptied() {
   Array& array = *array_;
-  static_cast<void>(array);
-  static_cast<void>(value);
-  raise(MSG_FunctionNotImplemented, FNC_fromArray, CLS_ArrayValue, kFile, 110);
+  array.clear(undefinedIid);
+  array.allowDuplicateIds();
+  return array;
 }
 
 void ArrayValue::fromString(const char* text, bool) {
-  replaceContents(std::make_unique<StringValue>(text == nullptr ? std::string() : std::string(text)));
+  emptied().addString(text == nullptr ? std::string() : std::string(text), undefinedIid);
 }
 
 void ArrayValue::fromWString(const char16_t* text, bool) {
-  replaceContents(std::make_unique<WStringValue>(text == nullptr ? WString() : WString(text)));
+  emptied().addWString(text == nullptr ? WString() : WString(text), undefinedIid);
 }
 
-void ArrayValue::fromBool(bool value, bool) { replaceContents(std::make_unique<Bool>(value)); }
-void ArrayValue::fromChar(char value, bool) { replaceContents(std::make_unique<Char>(value)); }
-void ArrayValue::fromShort(std::int16_t value, bool) { replaceContents(std::make_unique<Short>(value)); }
-void ArrayValue::fromULong(std::uint32_t value, bool) { replaceContents(std::make_unique<ULong>(value)); }
-void ArrayValue::fromInt(std::int32_t value, bool) { replaceContents(std::make_unique<Int>(value)); }
-void ArrayValue::fromLong(std::int32_t value, bool) { replaceContents(std::make_unique<Long>(value)); }
-void ArrayValue::fromDouble(double value, bool) { replaceContents(std::make_unique<Double>(value)); }
-void ArrayValue::fromFloat(float value, bool) { replaceContents(std::make_unique<Float>(value)); }
-void ArrayValue::fromUChar(std::uint8_t value, bool) { replaceContents(std::make_unique<UChar>(value)); }
-void ArrayValue::fromUInt(std::uint32_t value, bool) { replaceContents(std::make_unique<UInt>(value)); }
-void ArrayValue::fromWChar(char16_t value, bool) { replaceContents(std::make_unique<WChar>(value)); }
+void ArrayValue::fromBool(bool value, bool) { emptied().addBool(value, undefinedIid); }
+void ArrayValue::fromChar(char value, bool) { emptied().addChar(value, undefinedIid); }
+void ArrayValue::fromShort(std::int16_t value, bool) { emptied().addShort(value, undefinedIid); }
+void ArrayValue::fromULong(std::uint32_t value, bool) { emptied().addULong(value, undefinedIid); }
+void ArrayValue::fromInt(std::int32_t value, bool) { emptied().addInt(value, undefinedIid); }
+void ArrayValue::fromLong(std::int32_t value, bool) { emptied().addLong(value, undefinedIid); }
+void ArrayValue::fromDouble(double value, bool) { emptied().addDouble(value, undefinedIid); }
+void ArrayValue::fromFloat(float value, bool) { emptied().addFloat(value, undefinedIid); }
+void ArrayValue::fromUChar(std::uint8_t value, bool) { emptied().addUChar(value, undefinedIid); }
+void ArrayValue::fromUInt(std::uint32_t value, bool) { emptied().addUInt(value, undefinedIid); }
+void ArrayValue::fromWChar(char16_t value, bool) { emptied().addWChar(value, undefinedIid); }
 
 void ArrayValue::fromArray(const SmartPointer<Array>& array, bool) { array_ = array; }
 

@@ -99,8 +99,8 @@ class ArrayValue : public ValueType {
   SmartPointer<Array> getArray() const { return array_; }
 
  private:
-  // The from-conversions: `value` becomes the array's only element.
-  void replaceContents(std::unique_ptr<ValueType> value);
+  // The held array, cleared and opened to duplicate identifiers, for the from-conversions.
+  Array& emptied();
 
   SmartPointer<Array> array_;
 };

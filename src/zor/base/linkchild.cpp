@@ -85,7 +85,7 @@ void ArrayElementChild::onParentNotification(Notification& event) {
 
 bool ArrayElementChild::detach(bool notifyParent) {
   if (!LinkChild::detach(notifyParent)) return false;
-  SmartPointer<Notification> change(new ArrayChange(ArrayChange::Unlink, undefinedIid, undefinedIid));
+  SmartPointer<Notification> change(new ArrayChange(ArrayChange::Unlink, undefinedIid, undefinedIid, true));
   onNotifyBack(*change);
   return true;
 }

@@ -26,7 +26,8 @@ class Storable : public SmartWeakBodyTmpl<Mutex>, public Identifiable, public Ar
   Storable() = default;
   // A new body with the other's members; no owners.
   Storable(const Storable& other) = default;
-  Storable& operator=(const Storable&) = delete;
+  // Keeps this object's body: only the members of derived classes are assigned.
+  Storable& operator=(const Storable&) = default;
   ~Storable() override;
 
   // The members written into a new array whose identity is getClassId().

@@ -1,9 +1,7 @@
 #include "zor/base/storablewindowspath.h"
 
-#include <memory>
-
 #include "zor/base/array.h"
-#include "zor/base/textvalues.h"
+#include "zor/base/event.h"
 #include "zor/cloneable.h"
 
 namespace zor::base {
@@ -57,7 +55,7 @@ bool StorableWindowsPath::setPath(const os::WindowsPath& path) {
 void StorableWindowsPath::write(Array& array) {
   os::WindowsPath stored = path_;
   if (link_.isValid() && path_.isAbsolute(path_.getText())) stored.makeRelative(link_.getBasePath());
-  array.appendValue(pathKey(), std::make_unique<WStringValue>(stored.getText()));
+  array.addWString(pathKey(), stored.getText(), undefinedIid);
 }
 
 void StorableWindowsPath::read(Array& array, bool) { setPath(os::WindowsPath(array.getWString(pathKey()))); }

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "arraychanges.h"
 #include "valuetesthelpers.h"
 #include "zor/base/array.h"
 #include "zor/base/arrayelementnode.h"
@@ -87,6 +88,64 @@ TEST(ArrayValue, EmptyAndLongerArrays) {
   EXPECT_EQ(describe(*raisedBy([&] { value.toInt(false); })), "6 FNC_toInt CLS_ArrayValue base/arrayvalue");
   EXPECT_EQ(value.toInt(true), 12);
   EXPECT_EQ(test::wideText(value), u"12");
+}
+
+TEST(ArrayValue, ConversionsFromBasicTypesReplaceTheContents) {
+  SmartPointer<Array> array(new Array());
+  array->addInt(u"a", 1, noNotification);
+  array->addInt(u"b", 2, noNotification);
+  array->addInt(3, noNotification);
+  ArrayValue value(array);
+  test::Recorder recorder(*array);
+  value.fromInt(7, false);
+  ASSERT_EQ(array->size(), 1u);
+  EXPECT_EQ(array->getType(0), ValueEnum::Int);
+  EXPECT_EQ(array->getInt(0), 7);
+  EXPECT_FALSE(array->hasId(0));
+  EXPECT_EQ(array->getFlags(0), 4);
+  EXPECT_EQ(array->getQuantityId(0), 0);
+  EXPECT_EQ(recorder.texts, (std::vector<std::string>{"Clear", "Size", "Add 0 @[0]", "Size"}));
+  for (const SmartPointer<ArrayChange>& change : recorder.changes) EXPECT_EQ(change->getOriginator(), undefinedIid);
+  // Duplicate identifiers are allowed from now on.
+  EXPECT_FALSE(array->requiresUniqueIds());
+  array->addInt(u"x", 1, noNotification);
+  EXPECT_GE(array->addInt(u"x", 2, noNotification), 0);
+
+  struct Case {
+    std::function<void(ArrayValue&)> from;
+    std::int32_t type;
+    WString text;
+  };
+  const Case cases[] = {
+      {[](ArrayValue& v) { v.fromBool(true, false); }, ValueEnum::Bool, u"true"},
+      {[](ArrayValue& v) { v.fromChar('c', false); }, ValueEnum::Char, u"c"},
+      {[](ArrayValue& v) { v.fromUChar(200, false); }, ValueEnum::UChar, u"200"},
+      {[](ArrayValue& v) { v.fromWChar(u'w', false); }, ValueEnum::WChar, u"w"},
+      {[](ArrayValue& v) { v.fromShort(-3, false); }, ValueEnum::Short, u"-3"},
+      {[](ArrayValue& v) { v.fromULong(4, false); }, ValueEnum::ULong, u"4"},
+      {[](ArrayValue& v) { v.fromUInt(5, false); }, ValueEnum::UInt, u"5"},
+      {[](ArrayValue& v) { v.fromLong(-6, false); }, ValueEnum::Long, u"-6"},
+      {[](ArrayValue& v) { v.fromFloat(0.5f, false); }, ValueEnum::Float, u"0.5"},
+      {[](ArrayValue& v) { v.fromDouble(0.25, false); }, ValueEnum::Double, u"0.25"},
+      {[](ArrayValue& v) { v.fromString("narrow", false); }, ValueEnum::String, u"narrow"},
+      {[](ArrayValue& v) { v.fromWString(u"wide", false); }, ValueEnum::WString, u"wide"},
+  };
+  for (const Case& c : cases) {
+    c.from(value);
+    ASSERT_EQ(array->size(), 1u);
+    EXPECT_EQ(array->getType(0), c.type);
+    EXPECT_EQ(test::wideText(value), c.text);
+  }
+  EXPECT_THROW(ArrayValue(SmartPointer<Array>()).fromInt(1, false), FatalException);
+}
+
+TEST(ArrayValue, ChangesOfTheNestedArrayReachTheOuterOne) {
+  SmartPointer<Array> outer(new Array());
+  SmartPointer<Array> inner(new Array());
+  outer->add(u"in", std::make_unique<ArrayValue>(inner), noNotification);
+  test::Recorder recorder(*outer);
+  inner->addInt(u"x", 1, undefinedIid);
+  EXPECT_EQ(recorder.texts, (std::vector<std::string>{"Add 0 x @in.x", "Size @in"}));
 }
 
 TEST(ArrayValue, ToAndFromArrayShare) {

@@ -9,6 +9,7 @@
 #include "zor/base/array.h"
 #include "zor/base/arrayexception.h"
 #include "zor/base/records.h"
+#include "zor/base/textvalues.h"
 #include "zor/exception.h"
 #include "zor/globalobjectfactory.h"
 #include "zor/records.h"
@@ -132,6 +133,18 @@ TEST(Storable, CloneRefusesAWrongOrMissingCopyWithoutLeaking) {
     EXPECT_EQ(Sample::live(), before + 2);
   }
   EXPECT_EQ(Sample::live(), before);
+}
+
+TEST(Storable, AssignmentKeepsTheBody) {
+  SmartPointer<Storable> shared(new Sample(u"a", 1));
+  Sample other(u"b", 2);
+  auto& target = dynamic_cast<Sample&>(*shared);
+  target = other;
+  EXPECT_EQ(target.name, u"b");
+  EXPECT_EQ(target.count, 2);
+  EXPECT_EQ(shared->getReferenceCount(), 1u);
+  EXPECT_EQ(other.getReferenceCount(), 0u);
+  EXPECT_NE(target.getLink(), other.getLink());
 }
 
 TEST(Storable, IsWatchedWeakly) {

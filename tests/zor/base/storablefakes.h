@@ -6,8 +6,8 @@
 
 #include "zor/base/array.h"
 #include "zor/base/basicvalues.h"
+#include "zor/base/event.h"
 #include "zor/base/storable.h"
-#include "zor/base/textvalues.h"
 
 namespace zor::base::test {
 
@@ -23,6 +23,7 @@ template <class T>
 struct LiveCount {
   LiveCount() { ++live(); }
   LiveCount(const LiveCount&) { ++live(); }
+  LiveCount& operator=(const LiveCount&) { return *this; }
   ~LiveCount() { --live(); }
   static int& live() {
     static int live = 0;
@@ -39,9 +40,9 @@ class Sample : public Storable, public LiveCount<Sample> {
   Sample(const Sample& other) = default;
 
   void write(Array& array) override {
-    array.appendValue(u"name", std::make_unique<WStringValue>(name));
-    array.appendValue(u"count", std::make_unique<Int>(count));
-    array.appendValue(u"enabled", std::make_unique<Bool>(enabled));
+    array.addWString(u"name", name, undefinedIid);
+    array.addInt(u"count", count, undefinedIid);
+    array.addBool(u"enabled", enabled, undefinedIid);
   }
   void read(Array& array, bool notify) override {
     name = array.getWString(u"name");
@@ -70,7 +71,7 @@ class ExtendedSample : public Sample {
 
   void write(Array& array) override {
     Sample::write(array);
-    array.appendValue(u"extra", std::make_unique<Double>(extra));
+    array.add(u"extra", std::make_unique<Double>(extra), undefinedIid);
   }
   void read(Array& array, bool notify) override {
     Sample::read(array, notify);
