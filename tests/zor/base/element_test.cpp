@@ -80,7 +80,8 @@ TEST(Element, RenameGoesToReferencesThenToListenersAsOwnChange) {
   const Iid caller;
   element->notifyRenamed(u"old", caller);
 
-  ASSERT_EQ(link.received.size(), 1u);
+  // The rename first, then the record's own change on its way up.
+  ASSERT_EQ(link.received.size(), 2u);
   auto* change = dynamic_cast<ArrayChange*>(link.received[0].getBody());
   ASSERT_NE(change, nullptr);
   EXPECT_EQ(change->getKind(), ArrayChange::Id);
@@ -89,6 +90,10 @@ TEST(Element, RenameGoesToReferencesThenToListenersAsOwnChange) {
   EXPECT_EQ(*change->getId2(), u"new");
   EXPECT_EQ(change->getSender(), element->getIid());
   EXPECT_EQ(change->getOriginator(), caller);
+
+  auto* own = dynamic_cast<CustomizableChange*>(link.received[1].getBody());
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(own->getChangeKind(), 3);
 
   ASSERT_EQ(log.lines, std::vector<std::string>{"custom 3"});
   link.detach(true);
@@ -143,7 +148,7 @@ TEST(ProxyElement, ShowsItsTargetButKeepsItsOwnNameAndIid) {
   link.setParent(owner->getLink(u"tip"), true);
 
   SmartPointer<ProxyElement> proxy(new ProxyElement(target));
-  EXPECT_EQ(proxy->getCaption(), u"Probe tip (1 reference)");
+  EXPECT_EQ(proxy->getCaption(), u"Probe tip");
   EXPECT_EQ(proxy->getClassId(), 0x20083u);
   EXPECT_EQ(proxy->getOwnLinkCount(1), 1u);
   EXPECT_EQ(proxy->getDisplayName().getName(), u"\uE000tip");
