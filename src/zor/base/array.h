@@ -28,6 +28,8 @@
 namespace zor::base {
 
 class ArrayElementReference;
+class CloneContext;
+class TextWriter;
 
 // The typed reads and the forms each one has. X(Name, Result, Parameter) gives get<Name>, the C++
 // type it answers and the type in which its default is passed.
@@ -182,6 +184,10 @@ class Array : public SmartWeakBodyTmpl<Mutex>,
 
   Array();
   Array(const Array&) = delete;
+  // A new array (new iid, no listeners, no owner) sharing source's read-write mutex and taking over
+  // its duplicate permission; with copyElements every element is copied within cloneContext (which
+  // may be null), then identity, conversion mode and the position of the current element follow.
+  Array(const Array& source, bool copyElements, CloneContext* cloneContext);
   Array& operator=(const Array&) = delete;
   // Deletes every element in position order; nothing is announced.
   ~Array() override;
@@ -503,6 +509,45 @@ class Array : public SmartWeakBodyTmpl<Mutex>,
   // Whether the array is being destroyed: it sends nothing any more.
   bool isDestroying() const { return destroying_; }
 
+  // --- Cloning, comparison and dump ---------------------------------------------------------------------
+  // A new copy of this array's own class; every class derived from Array overrides it
+  // (ZOR_ARRAY_CREATE_CLONE in clonecontext.h).
+  virtual void createClone(SmartPointer<Array>& out, CloneContext* cloneContext) const;
+  // Around createClone in clone; nothing here.
+  virtual void beforeClone() const;
+  virtual void afterClone() const;
+  // Around the re-targeting of references in the copy made by cloneWithLinks; passed on to every
+  // nested array.
+  virtual void beforeRelink();
+  virtual void afterRelink();
+  // beforeClone, createClone, afterClone; a copy of another class (or none) raises "Clone function is
+  // not implemented correctly.". An array that contains itself raises "The array contains itself.".
+  void clone(SmartPointer<Array>& out, CloneContext* cloneContext) const;
+  // The deep copy: references that lead into the copied subtree lead into the copy.
+  SmartPointer<Array>& cloneWithLinks(SmartPointer<Array>& out, bool relinkExternal, bool allowOutsideBase) const;
+  // 0 when equal; -21/21 sizes, -11/11 identifiers, else the first value comparison that differs.
+  // matching 1 pairs elements by identifier, any other value by position (3 also compares identifiers).
+  std::int32_t compare(const Array& other, bool allowFewer, bool recurse, std::int32_t matching) const;
+  // compare(other, false, true, 3) == 0.
+  bool operator==(const Array& other) const;
+  // The debug text of the array, its elements and nested arrays; lines end in CR LF.
+  void dump(TextWriter& writer, std::uint32_t indent, bool refresh, std::uint32_t first, std::uint32_t last,
+            bool details) const;
+  // dump(writer, 0, true, 0, 0, true).
+  void dump(TextWriter& writer) const;
+  // Adds to target an Int per unresolved reference (171) and Nil value (1), named by its internal path.
+  virtual void collectUnresolved(bool recurse, bool references, bool nils, Array& target) const;
+  // The name of a quantity in detailed dumps; without a namer the id is written in decimal.
+  using QuantityNamer = WString (*)(QuantityId);
+  static void setQuantityNamer(QuantityNamer namer);
+
+  // --- Merging ---------------------------------------------------------------------------------------------
+  // Merges other into this array by identifier: nested arrays recursively, storables read themselves,
+  // other values are replaced by copies or conversions. Answers the number of elements changed, added
+  // or removed, nested merges included, and announces one Update.
+  virtual std::uint32_t update(const Array& other, bool addMissing, bool removeExtra, bool ignoreMissing,
+                               const Iid& originator);
+
  protected:
   // --- Notification ------------------------------------------------------------------------------------
   // Each sends nothing for the originator noNotification.
@@ -519,6 +564,16 @@ class Array : public SmartWeakBodyTmpl<Mutex>,
   void notifyId(const ArrayElement& element, const WString* oldId, const Iid& originator);
   // Delivers to the array's own listeners, then hands the change to the owner node.
   void send(ArrayChange& change);
+
+  // --- The steps of update -------------------------------------------------------------------------------
+  // Merges source's value into the element; answers the count it adds.
+  std::uint32_t updateElement(ArrayElement& element, const ArrayElement& source, bool addMissing, bool removeExtra,
+                              bool ignoreMissing, const Iid& originator);
+  // The element holds an array value: the nested array takes source's value.
+  std::uint32_t updateArrayValue(ArrayElement& element, const ValueType& source, bool addMissing, bool removeExtra,
+                                 bool ignoreMissing, const Iid& originator);
+  // The element holds a storable value: the storable reads itself from source's value.
+  void updateStorableValue(ArrayElement& element, const ValueType& source);
 
  private:
   // The identifier index orders elements by identifier (16-bit code units); equal identifiers keep

@@ -10,6 +10,8 @@
 
 namespace zor::base {
 
+class TextWriter;
+
 // An element belongs to one array. Its identifier is a key of the array's identifier index: the array
 // takes the element out of that index before the identifier changes and enters it again afterwards.
 //
@@ -31,6 +33,9 @@ class ArrayElement {
   virtual bool isNode() const { return false; }
   // Deletes the old value and keeps the new one.
   virtual void setValue(std::unique_ptr<ValueType> value);
+  // The element's dump text ("[0]\t\"a\"\t = 5").
+  virtual WString toString(bool details) const;
+  virtual void dump(TextWriter& writer, bool details) const;
 
   ValueType* getValue() { return value_.get(); }
   const ValueType* getValue() const { return value_.get(); }

@@ -30,6 +30,11 @@ inline constexpr MessageRecord MSG_UnableToAdd{92, u"Unable to add.", &NS_zor_ba
 inline constexpr MessageRecord MSG_UnableToInsert{97, u"Unable to insert.", &NS_zor_base};
 inline constexpr MessageRecord MSG_UnableToSet{99, u"Unable to set.", &NS_zor_base};
 inline constexpr MessageRecord MSG_VetoArrayChange{117, u"\uE000Veto array change.", &NS_zor_base};
+inline constexpr MessageRecord MSG_UpdatesDoNotMatch{79, u"\uE000The array with updates does not match.", &NS_zor_base};
+inline constexpr MessageRecord MSG_UnableToUpdateWithoutIdentifier{100, u"Unable to update an element without identifier.", &NS_zor_base};
+inline constexpr MessageRecord MSG_UnexpectedTypeConversionValue{102, u"\uE000Unexpected type conversion value.", &NS_zor_base};
+inline constexpr MessageRecord MSG_InternalReferencesWithBaseOutside{145, u"\uE000May not have internal references with a base pointer pointing outside.", &NS_zor_base};
+inline constexpr MessageRecord MSG_ArrayContainsItself{240, u"\uE000The array contains itself.", &NS_zor_base};
 inline constexpr MessageRecord MSG_TypeNotSupported{88, u"\uE000Type not supported.", &NS_zor_base};
 inline constexpr MessageRecord MSG_ErrorAllocatingMemory{16, u"\uE000Error allocating memory.", &NS_zor_base};
 inline constexpr MessageRecord MSG_ErrorSettingPosition{19, u"Error setting position.", &NS_zor_base};
@@ -313,6 +318,13 @@ inline constexpr FunctionRecord FNC_advancedLinkItem{"FNC_advancedLinkItem", &NS
 inline constexpr FunctionRecord FNC_compare{"FNC_compare", &NS_zor_base};
 inline constexpr FunctionRecord FNC_setQuantityId{"FNC_setQuantityId", &NS_zor_base};
 inline constexpr FunctionRecord FNC_clone{"FNC_clone", &NS_zor_base};
+inline constexpr FunctionRecord FNC_Array{"FNC_Array", &NS_zor_base};
+inline constexpr FunctionRecord FNC_cloneWithLinks{"FNC_cloneWithLinks", &NS_zor_base};
+inline constexpr FunctionRecord FNC_collectUnresolved{"FNC_collectUnresolved", &NS_zor_base};
+inline constexpr FunctionRecord FNC_update{"FNC_update", &NS_zor_base};
+inline constexpr FunctionRecord FNC_updateElement{"FNC_updateElement", &NS_zor_base};
+inline constexpr FunctionRecord FNC_updateArrayValue{"FNC_updateArrayValue", &NS_zor_base};
+inline constexpr FunctionRecord FNC_updateStorableValue{"FNC_updateStorableValue", &NS_zor_base};
 inline constexpr FunctionRecord FNC_getType{"FNC_getType", &NS_zor_base};
 inline constexpr FunctionRecord FNC_getTypeName{"FNC_getTypeName", &NS_zor_base};
 inline constexpr FunctionRecord FNC_execute{"FNC_execute", &NS_zor_base};

@@ -80,6 +80,26 @@ TEST(ArrayIteratorTest, EveryReadAndStepRaisesAtTheEnd) {
   }
 }
 
+// A derived iterator before it started on an array: no level at all.
+class UnstartedIterator : public ArrayIterator {
+ public:
+  UnstartedIterator() : ArrayIterator(ValueEnum::Int) {}
+};
+
+TEST(ArrayIteratorTest, WithoutAnyLevelItIsAtItsEnd) {
+  UnstartedIterator it;
+  EXPECT_TRUE(it.isAtEnd());
+  EXPECT_EQ(it.getDepth(), 0u);
+  for (const auto& [function, operation] : std::vector<std::pair<std::string, std::function<void()>>>{
+           {"FNC_getIndex", [&] { it.getIndex(); }},
+           {"FNC_getValue", [&] { it.getValue(); }},
+           {"FNC_operatorPrefixIncrement", [&] { ++it; }}}) {
+    auto e = raisedBy(operation);
+    ASSERT_TRUE(e);
+    EXPECT_EQ(describe(*e), "43 " + function + kOutOfBounds);
+  }
+}
+
 TEST(ArrayIteratorTest, TypeFilterStopsOnlyAtMatchingElements) {
   SmartPointer<Array> array = emptyArray();
   put(*array, u"", std::make_unique<Double>(1.5));
