@@ -143,6 +143,43 @@ void Collection::afterElementRemoved(const SmartPointer<Element>& element, const
   }
 }
 
+WString Collection::defaultNameOf(CollectionBase& collection) {
+  auto* withDefault = dynamic_cast<Collection*>(&collection);
+  if (withDefault == nullptr) return WString();
+  const SmartPointer<Element> element = withDefault->getDefault();
+  return element.isValid() ? element->getName() : WString();
+}
+
+void Collection::restoreDefault(const WString& name, const Iid& originator) {
+  if (!name.empty() && getElementsArray()->contains(name)) {
+    setDefault(indexOf(name), originator);
+    return;
+  }
+  ChangeEventList events;
+  {
+    WriteLock lock(*this);
+    if (contains(defaultKey())) {
+      Array::remove(defaultKey(), noNotification);
+      afterDefaultCleared(originator, events);
+    }
+  }
+  sendEvents(events);
+}
+
+void Collection::copyFrom(CollectionBase& other, const Iid& originator) {
+  const WString own = defaultNameOf(*this);
+  const WString theirs = defaultNameOf(other);
+  CollectionBase::copyFrom(other, originator);
+  restoreDefault(theirs.empty() ? own : theirs, originator);
+}
+
+void Collection::takeOver(CollectionBase& other, bool clearFirst, const Iid& originator) {
+  const WString own = defaultNameOf(*this);
+  const WString theirs = defaultNameOf(other);
+  CollectionBase::takeOver(other, clearFirst, originator);
+  restoreDefault(theirs.empty() ? own : theirs, originator);
+}
+
 // --- State -----------------------------------------------------------------------------------------------
 
 bool Collection::beginUpdate() {

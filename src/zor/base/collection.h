@@ -62,6 +62,11 @@ class Collection : public CollectionBase {
   void afterElementRemoved(const SmartPointer<Element>& element, const WString& name, const Iid& originator,
                            ChangeEventList& events) override;
 
+  // The base operations, then the default: the element named like other's default, or, when other has
+  // none, the element named like the former default; without such an element the default is cleared.
+  void copyFrom(CollectionBase& other, const Iid& originator) override;
+  void takeOver(CollectionBase& other, bool clearFirst, const Iid& originator) override;
+
   // The bracket also stores the name generator under "Name generator" while it is open.
   bool beginUpdate() override;
   void endUpdate(const Iid& originator) override;
@@ -75,6 +80,10 @@ class Collection : public CollectionBase {
   // The default part of setDefault: queues the event and runs the hook.
   void makeDefault(const SmartPointer<Element>& element, const Iid& originator, ChangeEventList& events);
   void makeFirstDefault(const Iid& originator, ChangeEventList& events);
+  // The default named `name`, or none when no element has that name.
+  void restoreDefault(const WString& name, const Iid& originator);
+  // The name of the collection's default; "" without one (or for a collection without defaults).
+  static WString defaultNameOf(CollectionBase& collection);
 
   SmartPointer<SimpleNameGenerator> generator_;
 };

@@ -3,6 +3,7 @@
 #include "zor/base/arraychange.h"
 #include "zor/base/customizablechange.h"
 #include "zor/base/records.h"
+#include "zor/base/textwriter.h"
 #include "zor/cloneable.h"
 #include "zor/exception.h"
 #include "zor/os/windowspath.h"
@@ -181,6 +182,29 @@ void CollectionBase::remove(std::uint32_t index, bool releaseLinksFirst, const I
   sendEvents(events);
 }
 
+void CollectionBase::copyFrom(CollectionBase& other, const Iid& originator) {
+  WriteLock lock(*this);
+  const SmartPointer<Array> elements = getElementsArray();
+  const SmartPointer<Array> source = other.getElementsArray();
+  elements->clear(originator);
+  for (std::uint32_t i = 0; i < source->size(); ++i) {
+    SmartPointer<Array> copy;
+    source->getArray(i)->cloneWithLinks(copy, true, false);
+    elements->addArray(source->getId(i), copy, originator);
+  }
+}
+
+void CollectionBase::takeOver(CollectionBase& other, bool clearFirst, const Iid& originator) {
+  if (clearFirst) clear(originator);
+  for (std::uint32_t count = other.getElementCount(); count > 0; --count) {
+    const SmartPointer<Element> element = other.getElement(0);
+    const WString name = element->getName();
+    other.remove(0, true, undefinedIid);
+    element->setOwner(nullptr);
+    add(name, element, originator);
+  }
+}
+
 void CollectionBase::clear(const Iid& originator) {
   for (std::uint32_t count = getElementCount(); count > 0; --count) remove(count - 1, true, originator);
 }
@@ -215,6 +239,22 @@ void CollectionBase::afterElementAdded(std::uint32_t, const Iid&, ChangeEventLis
 void CollectionBase::afterElementInserted(std::uint32_t, const Iid&, ChangeEventList&) {}
 
 void CollectionBase::afterElementRemoved(const SmartPointer<Element>&, const WString&, const Iid&, ChangeEventList&) {}
+
+void CollectionBase::dump(TextWriter& writer) const {
+  Element::dump(writer);
+  writer.write(u"*** CollectionBase elements (start) ***");
+  writer.write(os::lineEnd);
+  const SmartPointer<Array> elements = getElementsArray();
+  for (std::uint32_t i = 0; i < elements->size(); ++i) {
+    writer.write(u"[");
+    writer.write(StringConverter::toWString(i));
+    writer.write(u"] ");
+    asElement(elements->getArray(i))->dump(writer);
+    writer.write(os::lineEnd);
+  }
+  writer.write(u"*** CollectionBase elements (end) *** ");
+  writer.write(os::lineEnd);
+}
 
 // --- State -----------------------------------------------------------------------------------------------
 

@@ -51,6 +51,12 @@ class CollectionBase : public Element, public CollectionInterface {
   void sendEvents(ChangeEventList& events) override;
 
   // --- Operations of the collection ---------------------------------------------------------------------
+  // Empties "elements", then adds a copy of each element of other (made with cloneWithLinks) under its
+  // name: no name check, no hooks, no collection events.
+  virtual void copyFrom(CollectionBase& other, const Iid& originator);
+  // With clearFirst, clear first; then moves the elements of other here one by one, in order: each is
+  // removed from other (links released, originator undefinedIid) and added here under its name.
+  virtual void takeOver(CollectionBase& other, bool clearFirst, const Iid& originator);
   // Removes the elements from the last to the first, each with its links released.
   virtual void clear(const Iid& originator);
   // add at a position.
@@ -75,6 +81,10 @@ class CollectionBase : public Element, public CollectionInterface {
   void correctNameIfNecessary(const Element& element, WString& name);
   // The array under "elements"; "Item 'elements' not found." before it exists.
   SmartPointer<Array> getElementsArray() const;
+
+  // The element dump, then "*** CollectionBase elements (start) ***", "[i] " and the dump of each
+  // element, and "*** CollectionBase elements (end) *** ", each line ending in CR LF.
+  void dump(TextWriter& writer) const override;
 
   // Empty: a collection adds nothing to display paths.
   DisplayName getDisplayName() const override;

@@ -54,6 +54,12 @@ void CollectionInterface::setDefault(std::uint32_t, const Iid&) { error(); }
 
 void CollectionInterface::removeAndReplaceDefault(std::uint32_t, bool, const WString&, const Iid&) { error(); }
 
+void CollectionInterface::addCopyOfDefault(const Iid& originator) {
+  SmartPointer<Array> copy;
+  getDefault()->cloneWithLinks(copy, true, false);
+  setDefault(add(WString(), downcastPointer<Element>(copy), originator), originator);
+}
+
 SmartPointer<SortedCollection> CollectionInterface::getSortedView() {
   // The view's own count keeps it alive while it is handed out.
   const SmartPointer<SmartWeakBodyTmpl<Mutex>> alive = sortedViewLink_.lock();

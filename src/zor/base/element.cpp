@@ -35,6 +35,17 @@ void Element::notifyRenamed(const WString& oldName, const Iid& originator) {
   sendChange(getIid(), 3);
 }
 
+void Element::dump(TextWriter& writer) const {
+  writer.write(u"Element name: ");
+  writer.write(hasElementOwner() ? getName() : WString(u"NoName"));
+  writer.write(os::lineEnd);
+  writer.write(u"Element iid: ");
+  writer.write(getIid().toString());
+  writer.write(os::lineEnd);
+  writer.write(u"Inherits from: ");
+  Customizable::dump(writer);
+}
+
 SmartPointer<Element> Element::getElement() { return SmartPointer<Element>(this); }
 
 SmartPointer<Element> Element::getElement() const { return SmartPointer<Element>(const_cast<Element*>(this)); }

@@ -41,6 +41,11 @@ class Element : public Customizable {
   // for noNotification. An element that is not held raises "Has no owner.".
   virtual void notifyRenamed(const WString& oldName, const Iid& originator);
 
+  // "Element name: " and the name ("NoName" when no array element holds the element), "Element iid: "
+  // and the instance id, "Inherits from: " and the dump of the array part.
+  using Customizable::dump;
+  virtual void dump(TextWriter& writer) const;
+
   // The element itself; a proxy answers its target.
   virtual SmartPointer<Element> getElement();
   virtual SmartPointer<Element> getElement() const;

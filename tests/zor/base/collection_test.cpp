@@ -112,10 +112,15 @@ TEST(Collection, EventsCarryTheirSenderAndGoUpTheTree) {
   EXPECT_EQ(added.getSenderClassUid(), 0x12345);
   EXPECT_EQ(added.getData(), reinterpret_cast<void*>(std::uintptr_t{0x2007D}));
   EXPECT_EQ(added.getText(2), u"");
-  // The owner hears the same events, in the same order, after the listeners.
-  ASSERT_EQ(owner.received.size(), 2u);
-  EXPECT_EQ(owner.received[0].getBody(), log.events[0].getBody());
-  EXPECT_EQ(owner.received[1].getBody(), log.events[1].getBody());
+  // The owner hears the same events, in the same order, after the listeners (and the changes of the
+  // elements array before them).
+  std::vector<Notification*> heard;
+  for (const SmartPointer<Notification>& event : owner.received) {
+    if (event->isKindOf(classid::ChangeEvent)) heard.push_back(event.getBody());
+  }
+  ASSERT_EQ(heard.size(), 2u);
+  EXPECT_EQ(heard[0], log.events[0].getBody());
+  EXPECT_EQ(heard[1], log.events[1].getBody());
 
   SmartPointer<Collection> plain = makeCollection();
   EventLog plainLog;
@@ -148,7 +153,7 @@ TEST(Collection, NamesAreUniqueWithoutRegardToCase) {
       raised([&] { collection->renameElement(u"item", u"B", false, false, Iid()); });
   ASSERT_TRUE(taken.has_value());
   EXPECT_EQ(taken->getReason()->number, 202);
-  EXPECT_EQ(taken->getReasonText(),
+  EXPECT_EQ(WString(taken->getReason()->text),
             u"Can not rename '[%1|originalname]' to '[%2|newname]'.\nThe name '[%2|newname]' already exists.\n"
             u"Please specify a different name.");
   EXPECT_EQ(shown(*taken), u"Can not rename 'item' to 'B'.\nThe name 'B' already exists.\nPlease specify a different name.");
