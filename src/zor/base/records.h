@@ -144,6 +144,7 @@ inline constexpr ClassRecord CLS_Thread{"CLS_Thread", &NS_zor_base};
 inline constexpr ClassRecord CLS_EventPostThread{"CLS_EventPostThread", &NS_zor_base};
 inline constexpr ClassRecord CLS_CollectionInterface{"CLS_CollectionInterface", &NS_zor_base};
 inline constexpr ClassRecord CLS_CollectionBase{"CLS_CollectionBase", &NS_zor_base};
+inline constexpr ClassRecord CLS_CollectionFacade{"CLS_CollectionFacade", &NS_zor_base};
 
 // Functions.
 inline constexpr FunctionRecord FNC_charToBool{"FNC_charToBool", &NS_zor_base};
