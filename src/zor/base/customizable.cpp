@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "zor/base/arrayelementnode.h"
+#include "zor/base/arrayvalue.h"
 #include "zor/base/nestedarrayiterator.h"
 #include "zor/base/records.h"
 #include "zor/base/reference.h"
@@ -76,16 +77,17 @@ void relink(Array& array) {
       const WString id = hasId ? array.getId(i) : WString();
       array.remove(i, noNotification);
       nested->setOwner(nullptr);
+      auto value = std::make_unique<ArrayValue>(nested);
       if (i == array.size()) {
         if (hasId) {
-          array.addArray(id, nested, noNotification);
+          array.add(id, std::move(value), noNotification);
         } else {
-          array.addArray(nested, noNotification);
+          array.add(std::move(value), noNotification);
         }
       } else if (hasId) {
-        array.insertArray(i, id, nested, noNotification);
+        array.insert(i, id, std::move(value), noNotification);
       } else {
-        array.insertArray(i, nested, noNotification);
+        array.insert(i, std::move(value), noNotification);
       }
       array.setFlags(i, flags, noNotification);
     }
@@ -97,11 +99,32 @@ void relink(Array& array) {
 
 Customizable::Customizable() { setTypeConversionMode(Strict, noNotification); }
 
+// The source's read lock lives until the delegated constructor has copied the array part.
+Customizable::Customizable(const Customizable& source, bool copyElements, CloneContext* cloneContext)
+    : Customizable(source, copyElements, cloneContext, ReadLock(source)) {}
+
+Customizable::Customizable(const Customizable& source, bool copyElements, CloneContext* cloneContext,
+                           const ReadLock& sourceLock)
+    : Array(source, copyElements, cloneContext), Modifiable(source) {
+  static_cast<void>(sourceLock);
+}
+
 Customizable::~Customizable() = default;
 
 TypeInfo Customizable::getTypeInfo() const { return TypeInfo::forClass(getIdentity(), ValueEnum::Array); }
 
 // --- Update bracket ----------------------------------------------------------------------------------------
+
+std::uint32_t Customizable::update(const Array& other, bool addMissing, bool removeExtra, bool ignoreMissing,
+                                   const Iid& originator) {
+  std::uint32_t changed = 0;
+  {
+    WriteLock lock(*this);
+    changed = Array::update(other, addMissing, removeExtra, ignoreMissing, originator);
+  }
+  sendChange(originator, 0);
+  return changed;
+}
 
 bool Customizable::beginUpdate() {
   lockWrite();

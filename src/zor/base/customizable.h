@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "zor/base/array.h"
+#include "zor/base/clonecontext.h"
 #include "zor/base/customizablechange.h"
 #include "zor/base/displaypath.h"
 #include "zor/base/modifiable.h"
@@ -35,7 +36,14 @@ class Customizable : public Array, public Modifiable {
  public:
   // Empty, not modified, conversion mode Strict (set without announcement).
   Customizable();
+  // The cloning constructor: the array part is copied (Array's cloning constructor) under the
+  // source's read lock; the modified flag comes with it; no listeners; not updating.
+  Customizable(const Customizable& source, bool copyElements, CloneContext* cloneContext);
   ~Customizable() override;
+
+  // A record clones as a record; every derived record puts ZOR_ARRAY_CREATE_CLONE(Class) in its public
+  // part with a cloning constructor of the same form, so that it clones as its own class.
+  ZOR_ARRAY_CREATE_CLONE(Customizable)
 
   // The listeners of the record's changes.
   CustomizableChangeSender& getSender() { return sender_; }
@@ -46,6 +54,11 @@ class Customizable : public Array, public Modifiable {
   Uid getIdentity() const override { return getClassId(); }
   // Type 151 with the record's class id.
   TypeInfo getTypeInfo() const override;
+  // Array's merge under the write lock (so the member changes are not announced one by one), then one
+  // whole-record change (kind 0, no path) with the originator, whether the record is modified or not.
+  // The lock is released when the merge raises.
+  std::uint32_t update(const Array& other, bool addMissing, bool removeExtra, bool ignoreMissing,
+                       const Iid& originator) override;
   // Takes the write lock and sets updating; answers true.
   bool beginUpdate() override;
   // Clears updating and releases the write lock. Without a bracket held it does nothing.
@@ -138,6 +151,8 @@ class Customizable : public Array, public Modifiable {
   void onNotifyBack(Notification& event) override;
 
  private:
+  Customizable(const Customizable& source, bool copyElements, CloneContext* cloneContext, const ReadLock& sourceLock);
+
   CustomizableChangeSender sender_;
   std::atomic<bool> updating_{false};
 };

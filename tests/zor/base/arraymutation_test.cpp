@@ -437,6 +437,8 @@ TEST(ArrayMutation, SettingANestedArrayMakesANodeThroughWhichChangesComeUp) {
   outer->addInt(u"b", 2, undefinedIid);
   auto value = std::make_unique<NestedArray>();
   Array& inner = value->array();
+  // Kept beyond the value, and beyond the recorders.
+  SmartPointer<Array> kept(&inner);
   inner.addInt(u"x", 1, undefinedIid);
   outer->setValue(1, std::move(value), nullptr, caller);
   ArrayElementNode* node = outer->getLink(u"b");
@@ -452,7 +454,6 @@ TEST(ArrayMutation, SettingANestedArrayMakesANodeThroughWhichChangesComeUp) {
   EXPECT_EQ(outerRecorder.changes[0].getBody(), innerRecorder.changes[0].getBody());
 
   // Replaced by an Int, the nested array has no owner and its changes stay with it.
-  SmartPointer<Array> kept(&inner);
   outer->setInt(1, 3, caller);
   EXPECT_EQ(kept->getOwner(), nullptr);
   outerRecorder.texts.clear();
