@@ -1,5 +1,9 @@
 #include "zor/base/collection.h"
 
+#include <memory>
+
+#include "zor/base/textvalues.h"
+#include "zor/base/valueenum.h"
 #include "zor/cloneable.h"
 
 namespace zor::base {
@@ -23,6 +27,13 @@ Collection::Collection() : CollectionBase(true, false, 0) {}
 Collection::Collection(bool canBeEmpty, bool supportsDefault, std::int32_t senderClassUid)
     : CollectionBase(canBeEmpty, supportsDefault, senderClassUid) {}
 
+Collection::Collection(const Collection& source, bool copyElements, CloneContext* cloneContext)
+    : CollectionBase(source, copyElements, cloneContext) {
+  if (!source.generator_.isValid()) return;
+  generator_ = downcastPointer<SimpleNameGenerator>(source.generator_->clone());
+  if (contains(u"elements")) generator_->setContainer(getElementsArray());
+}
+
 Collection::~Collection() = default;
 
 void Collection::setNameGenerator(const SmartPointer<SimpleNameGenerator>& generator) {
@@ -45,7 +56,11 @@ WString Collection::makeUniqueName(const Element&, const WString& name) {
 
 SmartPointer<Element> Collection::findDefault() const {
   if (!contains(defaultKey())) return SmartPointer<Element>();
-  return downcastPointer<Element>(getArray(defaultKey()));
+  if (getType(defaultKey()) != ValueEnum::WString) return downcastPointer<Element>(getArray(defaultKey()));
+  // While the collection is cloned: the default's name.
+  const WString name = getWString(defaultKey());
+  const SmartPointer<Array> elements = getElementsArray();
+  return elements->contains(name) ? downcastPointer<Element>(elements->getArray(name)) : SmartPointer<Element>();
 }
 
 SmartPointer<Element> Collection::getDefault() {
@@ -178,6 +193,49 @@ void Collection::takeOver(CollectionBase& other, bool clearFirst, const Iid& ori
   const WString theirs = defaultNameOf(other);
   CollectionBase::takeOver(other, clearFirst, originator);
   restoreDefault(theirs.empty() ? own : theirs, originator);
+}
+
+// --- Cloning ---------------------------------------------------------------------------------------------
+
+void Collection::defaultToName() {
+  if (!contains(defaultKey()) || getType(defaultKey()) == ValueEnum::WString) return;
+  const WString name = findDefault()->getName();
+  Array::setValue(defaultKey(), std::make_unique<WStringValue>(name), noNotification);
+}
+
+void Collection::nameToDefault() {
+  if (!contains(defaultKey()) || getType(defaultKey()) != ValueEnum::WString) return;
+  const SmartPointer<Element> element = findDefault();
+  if (element.isValid()) {
+    Array::setArray(defaultKey(), SmartPointer<Array>(element.getBody()), noNotification);
+  } else {
+    Array::remove(defaultKey(), noNotification);
+  }
+}
+
+void Collection::createClone(SmartPointer<Array>& out, CloneContext* cloneContext) const {
+  try {
+    out = SmartPointer<Array>(new Collection(*this, true, cloneContext));
+  } catch (...) {
+    afterClone();
+    throw;
+  }
+}
+
+void Collection::beforeClone() const {
+  lockWrite();
+  const_cast<Collection*>(this)->defaultToName();
+}
+
+void Collection::afterClone() const {
+  const_cast<Collection*>(this)->nameToDefault();
+  unlockWrite();
+}
+
+void Collection::afterRelink() {
+  CollectionBase::afterRelink();
+  WriteLock lock(*this);
+  nameToDefault();
 }
 
 // --- State -----------------------------------------------------------------------------------------------

@@ -25,6 +25,9 @@ class Collection : public CollectionBase {
   // Can be empty, no default, the class id as sender class uid.
   Collection();
   Collection(bool canBeEmpty, bool supportsDefault, std::int32_t senderClassUid);
+  // The cloning constructor: the record and its elements, and a copy of the source's name generator
+  // pointed at the new "elements". The default stays a name until afterRelink.
+  Collection(const Collection& source, bool copyElements, CloneContext* cloneContext);
   ~Collection() override;
 
   // Creates "elements" (setModifiedAsNew), keeps the generator and points it at "elements".
@@ -67,6 +70,15 @@ class Collection : public CollectionBase {
   void copyFrom(CollectionBase& other, const Iid& originator) override;
   void takeOver(CollectionBase& other, bool clearFirst, const Iid& originator) override;
 
+  // A collection clones as a collection. From beforeClone to afterClone the source holds its write lock
+  // and keeps the name of its default under "Default" instead of the element, so that the element is
+  // copied once; a failed copy puts the element back and releases the lock.
+  void createClone(SmartPointer<Array>& out, CloneContext* cloneContext) const override;
+  void beforeClone() const override;
+  void afterClone() const override;
+  // After the nested arrays, the copy's "Default" becomes the element of that name again.
+  void afterRelink() override;
+
   // The bracket also stores the name generator under "Name generator" while it is open.
   bool beginUpdate() override;
   void endUpdate(const Iid& originator) override;
@@ -80,6 +92,9 @@ class Collection : public CollectionBase {
   // The default part of setDefault: queues the event and runs the hook.
   void makeDefault(const SmartPointer<Element>& element, const Iid& originator, ChangeEventList& events);
   void makeFirstDefault(const Iid& originator, ChangeEventList& events);
+  // "Default" as the default's name, and back.
+  void defaultToName();
+  void nameToDefault();
   // The default named `name`, or none when no element has that name.
   void restoreDefault(const WString& name, const Iid& originator);
   // The name of the collection's default; "" without one (or for a collection without defaults).

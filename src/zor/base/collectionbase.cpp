@@ -28,6 +28,9 @@ SmartPointer<Element> asElement(const SmartPointer<Array>& array) { return downc
 CollectionBase::CollectionBase(bool canBeEmpty, bool supportsDefault, std::int32_t senderClassUid)
     : CollectionInterface(canBeEmpty, supportsDefault, senderClassUid) {}
 
+CollectionBase::CollectionBase(const CollectionBase& source, bool copyElements, CloneContext* cloneContext)
+    : Element(source, copyElements, cloneContext), CollectionInterface(source) {}
+
 CollectionBase::~CollectionBase() = default;
 
 // --- Reading ---------------------------------------------------------------------------------------------

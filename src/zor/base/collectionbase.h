@@ -25,6 +25,8 @@ class CollectionBase : public Element, public CollectionInterface {
   WString getClassName() const override { return u"CollectionBase"; }
 
   CollectionBase(bool canBeEmpty, bool supportsDefault, std::int32_t senderClassUid);
+  // The cloning constructor: the record with its elements, the interface settings, no listeners.
+  CollectionBase(const CollectionBase& source, bool copyElements, CloneContext* cloneContext);
   ~CollectionBase() override;
 
   // --- CollectionInterface ------------------------------------------------------------------------------

@@ -10,6 +10,9 @@ namespace zor::base {
 
 Element::Element() = default;
 
+Element::Element(const Element& source, bool copyElements, CloneContext* cloneContext)
+    : Customizable(source, copyElements, cloneContext) {}
+
 Element::~Element() = default;
 
 WString Element::getName() const {

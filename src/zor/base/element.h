@@ -6,6 +6,7 @@
 
 #include <typeinfo>
 
+#include "zor/base/clonecontext.h"
 #include "zor/base/customizable.h"
 #include "zor/base/smartpointer.h"
 #include "zor/cloneable.h"
@@ -21,7 +22,12 @@ class Element : public Customizable {
   ZOR_IDENTITY(classid::Element, u"Element", Customizable)
  public:
   Element();
+  // The cloning constructor (Customizable's).
+  Element(const Element& source, bool copyElements, CloneContext* cloneContext);
   ~Element() override;
+
+  // An element clones as an element.
+  ZOR_ARRAY_CREATE_CLONE(Element)
 
   // The identifier of the holding array element, or "No name available" when no array element holds
   // the element. A holding element without identifier raises "Element with index [%1|Index] has no

@@ -6,6 +6,9 @@ namespace zor::base {
 
 ListElement::ListElement() = default;
 
+ListElement::ListElement(const ListElement& source, bool copyElements, CloneContext* cloneContext)
+    : Element(source, copyElements, cloneContext) {}
+
 ListElement::~ListElement() = default;
 
 DisplayName ListElement::getDisplayName() const {

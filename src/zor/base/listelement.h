@@ -9,6 +9,8 @@ class ListElement : public Element {
   ZOR_IDENTITY(classid::ListElement, u"ListElement", Element)
  public:
   ListElement();
+  // The cloning constructor of the concrete list elements, which clone as their own class.
+  ListElement(const ListElement& source, bool copyElements, CloneContext* cloneContext);
   ~ListElement() override;
 
   // As for Element, but the link count is kept as it is, 0 included.

@@ -8,7 +8,8 @@
 namespace zor::base {
 
 // The link count, the self reference, the display name and path and getElement are the target's;
-// members, name and instance id are the proxy's own. A null target is the fatal error of a null smart
+// members, name and instance id are the proxy's own. A proxy cannot be cloned ("Clone function is not
+// implemented correctly."). A null target is the fatal error of a null smart
 // pointer in every forwarding operation.
 class ProxyElement : public Element {
   ZOR_IDENTITY(classid::ProxyElement, u"ProxyElement", Element)

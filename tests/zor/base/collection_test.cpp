@@ -11,6 +11,7 @@
 #include "linkfakes.h"
 #include "support/raised.h"
 #include "zor/base/array.h"
+#include "zor/base/proxyelement.h"
 #include "zor/base/records.h"
 #include "zor/translate.h"
 
@@ -266,6 +267,113 @@ TEST(Collection, ReadCollectionTakesItsGeneratorOnSetModified) {
   EXPECT_FALSE(collection->contains(u"Name generator"));
   EXPECT_EQ(collection->getNameGenerator().getBody(), stored.getBody());
   EXPECT_EQ(collection->makeUniqueName(Element(), u""), u"Item2");
+}
+
+TEST(Collection, ClonesAsACollectionWithItsOwnDefaultAndGenerator) {
+  SmartPointer<Collection> collection = makeCollection();
+  for (const char16_t* name : {u"a", u"b"}) collection->add(name, SmartPointer<Element>(new test::Probe()), noNotification);
+  collection->setDefault(1, noNotification);
+
+  SmartPointer<Array> cloned;
+  collection->cloneWithLinks(cloned, true, false);
+  auto* copy = dynamic_cast<Collection*>(cloned.getBody());
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(namesOf(*copy), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(copy->getElement(0)->getClassId(), collection->getElement(0)->getClassId());
+  EXPECT_NE(copy->getElement(0).getBody(), collection->getElement(0).getBody());
+  // Each default is the element of its own collection; the source is free again.
+  EXPECT_EQ(copy->getDefault().getBody(), copy->getElement(1).getBody());
+  EXPECT_EQ(collection->getDefault().getBody(), collection->getElement(1).getBody());
+  EXPECT_EQ(collection->getType(u"Default"), 151);
+  EXPECT_EQ(copy->getType(u"Default"), 151);
+  EXPECT_FALSE(collection->isWriteLocked());
+  EXPECT_TRUE(copy->isModified());
+
+  // The copy's generator looks at the copy's names only.
+  ASSERT_TRUE(copy->getNameGenerator().isValid());
+  EXPECT_NE(copy->getNameGenerator().getBody(), collection->getNameGenerator().getBody());
+  copy->add(u"", newElement(), noNotification);
+  copy->add(u"", newElement(), noNotification);
+  collection->add(u"", newElement(), noNotification);
+  EXPECT_EQ(namesOf(*copy), (std::vector<std::string>{"a", "b", "Item1", "Item2"}));
+  EXPECT_EQ(namesOf(*collection), (std::vector<std::string>{"a", "b", "Item1"}));
+}
+
+TEST(Collection, AFailedCloneLeavesTheSourceIntact) {
+  SmartPointer<Collection> collection = makeCollection();
+  SmartPointer<Element> target(new Element());
+  collection->add(u"a", newElement(), noNotification);
+  // A proxy cannot be cloned.
+  collection->add(u"proxy", SmartPointer<Element>(new ProxyElement(target)), noNotification);
+  SmartPointer<Array> cloned;
+  std::optional<Exception> failure = raised([&] { collection->cloneWithLinks(cloned, true, false); });
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_FALSE(collection->isWriteLocked());
+  EXPECT_EQ(collection->getType(u"Default"), 151);
+  EXPECT_EQ(collection->getDefault()->getName(), u"a");
+}
+
+TEST(Collection, CopyFromCarriesTheDefault) {
+  const Iid caller;
+  SmartPointer<Collection> source = makeCollection();
+  for (const char16_t* name : {u"x", u"y"}) source->add(name, newElement(), noNotification);
+  source->setDefault(1, noNotification);
+  SmartPointer<Collection> target = makeCollection();
+  target->add(u"a", newElement(), noNotification);
+  EventLog log;
+  log.listenTo(*target);
+
+  target->copyFrom(*source, caller);
+  EXPECT_EQ(namesOf(*target), (std::vector<std::string>{"x", "y"}));
+  EXPECT_EQ(target->getDefault().getBody(), target->getElement(1).getBody());
+  EXPECT_NE(target->getElement(1).getBody(), source->getElement(1).getBody());
+  EXPECT_EQ(log.lines, std::vector<std::string>{"9 y"});
+
+  // Without a default in the other collection the former default's name is kept when it is there.
+  SmartPointer<Collection> plain = makeCollection(false);
+  for (const char16_t* name : {u"y", u"z"}) plain->add(name, newElement(), noNotification);
+  target->copyFrom(*plain, caller);
+  EXPECT_EQ(target->getDefault().getBody(), target->getElement(0).getBody());
+  SmartPointer<Collection> other = makeCollection(false);
+  other->add(u"q", newElement(), noNotification);
+  target->copyFrom(*other, caller);
+  EXPECT_FALSE(target->getDefault().isValid());
+  EXPECT_FALSE(target->contains(u"Default"));
+}
+
+TEST(Collection, TakeOverMovesTheElements) {
+  const Iid caller;
+  SmartPointer<Collection> source = makeCollection();
+  SmartPointer<Element> x = newElement();
+  source->add(u"x", x, noNotification);
+  source->add(u"y", newElement(), noNotification);
+  SmartPointer<Collection> target = makeCollection();
+  target->add(u"X", newElement(), noNotification);
+  EventLog log;
+  log.listenTo(*target);
+
+  target->takeOver(*source, true, caller);
+  EXPECT_EQ(source->getElementCount(), 0u);
+  EXPECT_EQ(namesOf(*target), (std::vector<std::string>{"x", "y"}));
+  EXPECT_EQ(target->getElement(0).getBody(), x.getBody());
+  EXPECT_EQ(target->getDefault().getBody(), x.getBody());
+  EXPECT_EQ(log.lines, (std::vector<std::string>{"11 X", "2 x", "9 x", "2 y"}));
+}
+
+TEST(Collection, AddCopyOfDefault) {
+  SmartPointer<Collection> collection = makeCollection();
+  SmartPointer<Element> original(new test::Probe());
+  collection->add(u"a", original, noNotification);
+  original->addInt(u"x", 3, noNotification);
+  EventLog log;
+  log.listenTo(*collection);
+  collection->addCopyOfDefault(Iid());
+  EXPECT_EQ(namesOf(*collection), (std::vector<std::string>{"a", "Item1"}));
+  const SmartPointer<Element> copy = collection->getDefault();
+  EXPECT_EQ(copy->getName(), u"Item1");
+  EXPECT_EQ(copy->getTypeText(), u"Probe");
+  EXPECT_EQ(copy->getInt(u"x"), 3);
+  EXPECT_EQ(log.lines, (std::vector<std::string>{"2 Item1", "9 Item1"}));
 }
 
 TEST(Collection, InterfaceErrorsDependOnDefaultSupport) {

@@ -78,6 +78,26 @@ TEST(CollectionFacade, PassesCollectionEventsOnAndAnnouncesItsOwn) {
   EXPECT_EQ(probes->getElementCount(), 0u);
 }
 
+TEST(CollectionFacade, CopiesOwnTheirCollection) {
+  SmartPointer<Probes> probes = makeProbes();
+  probes->addNewElement(noNotification);
+  SmartPointer<Storable> cloned = probes->clone();
+  auto* copy = dynamic_cast<Probes*>(cloned.getBody());
+  ASSERT_NE(copy, nullptr);
+  ASSERT_TRUE(copy->getCollection().isValid());
+  EXPECT_NE(copy->getCollection().getBody(), probes->getCollection().getBody());
+  EXPECT_EQ(copy->getCollection()->getOwner(), static_cast<PathNode*>(copy));
+  EXPECT_EQ(namesOf(*copy), (std::vector<std::string>{"Probe1", "Probe2"}));
+  EXPECT_EQ(copy->getDefault()->getName(), u"Probe2");
+  EXPECT_EQ(copy->getDefault().getBody(), copy->getElement(1).getBody());
+
+  EventLog log;
+  log.listenTo(*copy);
+  copy->copyFrom(*makeProbes(), Iid());
+  EXPECT_EQ(namesOf(*copy), std::vector<std::string>{"Probe1"});
+  EXPECT_EQ(log.lines, std::vector<std::string>{"14"});
+}
+
 TEST(CollectionFacade, StoresAndReadsItsCollection) {
   SmartPointer<Probes> probes = makeProbes();
   Array stored;

@@ -18,11 +18,19 @@ namespace zor::base::test {
 // An element whose display name has a prefix.
 class Probe : public Element {
  public:
+  Probe() = default;
+  Probe(const Probe& source, bool copyElements, CloneContext* cloneContext)
+      : Element(source, copyElements, cloneContext) {}
+  ZOR_ARRAY_CREATE_CLONE(Probe)
   WString getTypeText() const override { return u"Probe"; }
 };
 
 class ListEntry : public ListElement {
  public:
+  ListEntry() = default;
+  ListEntry(const ListEntry& source, bool copyElements, CloneContext* cloneContext)
+      : ListElement(source, copyElements, cloneContext) {}
+  ZOR_ARRAY_CREATE_CLONE(ListEntry)
   bool isListed() const override { return true; }
 };
 

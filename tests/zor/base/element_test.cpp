@@ -140,6 +140,35 @@ TEST(Element, RenameWithoutNotificationSendsNothingAndUnheldRaises) {
   EXPECT_EQ(failure->getReason()->number, 26);
 }
 
+TEST(Element, ElementsCloneAsTheirOwnClass) {
+  SmartPointer<Array> owner(new Array());
+  SmartPointer<Element> element(new Element());
+  SmartPointer<Element> entry(new ListEntry());
+  owner->addArray(u"plain", element, noNotification);
+  owner->addArray(u"entry", entry, noNotification);
+  element->addInt(u"x", 7, noNotification);
+  element->setModified();
+
+  SmartPointer<Array> copy;
+  owner->cloneWithLinks(copy, true, false);
+  const SmartPointer<Array> plain = copy->getArray(u"plain");
+  EXPECT_EQ(plain->getClassId(), 0x20030u);
+  EXPECT_NE(plain.getBody(), static_cast<Array*>(element.getBody()));
+  EXPECT_EQ(plain->getInt(u"x"), 7);
+  EXPECT_TRUE(dynamic_cast<Element&>(*plain).isModified());
+  EXPECT_EQ(copy->getArray(u"entry")->getClassId(), 0x20049u);
+  EXPECT_NE(dynamic_cast<Element&>(*plain).getIid(), element->getIid());
+}
+
+TEST(ProxyElement, CannotBeCloned) {
+  SmartPointer<Element> target(new Element());
+  SmartPointer<ProxyElement> proxy(new ProxyElement(target));
+  SmartPointer<Array> copy;
+  std::optional<Exception> failure = raised([&] { proxy->cloneWithLinks(copy, true, false); });
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->getReason()->number, 10);
+}
+
 TEST(ProxyElement, ShowsItsTargetButKeepsItsOwnNameAndIid) {
   SmartPointer<Array> owner(new Array());
   SmartPointer<Element> target(new Probe());

@@ -140,6 +140,10 @@ TEST(SortedCollection, ChangesGoToTheSourceAndDirectOnesAreRefused) {
   EXPECT_EQ(collection->getElementCount(), 2u);
   view->removeAndReplaceDefault(0, true, u"b", Iid());
   EXPECT_EQ(collection->getElementCount(), 2u);
+
+  view->addCopyOfDefault(Iid());
+  EXPECT_EQ(namesOf(*view), (std::vector<std::string>{"a", "b", "Item1"}));
+  EXPECT_EQ(view->getDefault()->getName(), u"Item1");
 }
 
 TEST(SortedCollection, OneViewWhileItIsHeld) {
