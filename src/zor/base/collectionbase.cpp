@@ -261,6 +261,17 @@ void CollectionBase::dump(TextWriter& writer) const {
 
 // --- State -----------------------------------------------------------------------------------------------
 
+std::uint32_t CollectionBase::update(const Array& other, bool addMissing, bool removeExtra, bool ignoreMissing,
+                                     const Iid& originator) {
+  std::uint32_t changed = 0;
+  {
+    WriteLock lock(*this);
+    changed = getElementsArray()->update(other, addMissing, removeExtra, ignoreMissing, originator);
+  }
+  sendChange(originator, 0);
+  return changed;
+}
+
 void CollectionBase::setModifiedAsNew() {
   Array::addArray(elementsKey(), SmartPointer<Array>(new Array()), undefinedIid);
   Customizable::setModified();

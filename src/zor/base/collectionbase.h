@@ -91,6 +91,11 @@ class CollectionBase : public Element, public CollectionInterface {
   // Empty: a collection adds nothing to display paths.
   DisplayName getDisplayName() const override;
 
+  // The merge goes into "elements" instead of the record itself, under the record's write lock; then one
+  // whole-record change.
+  std::uint32_t update(const Array& other, bool addMissing, bool removeExtra, bool ignoreMissing,
+                       const Iid& originator) override;
+
   // The modified mark of a new collection: adds an empty "elements" array, then marks the record
   // modified.
   void setModifiedAsNew();

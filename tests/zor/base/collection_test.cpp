@@ -376,6 +376,23 @@ TEST(Collection, AddCopyOfDefault) {
   EXPECT_EQ(log.lines, (std::vector<std::string>{"2 Item1", "9 Item1"}));
 }
 
+TEST(Collection, UpdateMergesIntoTheElements) {
+  SmartPointer<Collection> collection = makeCollection();
+  SmartPointer<Element> element = newElement();
+  collection->add(u"a", element, noNotification);
+  Array changes;
+  SmartPointer<Array> a(new Array());
+  a->addInt(u"x", 5, noNotification);
+  changes.addArray(u"a", a, noNotification);
+  EventLog log;
+  collection->getSender().addListener(&log, &EventLog::onCustomizableChange);
+
+  collection->update(changes, true, false, false, Iid());
+  EXPECT_EQ(element->getInt(u"x"), 5);
+  EXPECT_FALSE(collection->contains(u"a"));
+  EXPECT_EQ(log.lines, std::vector<std::string>{"custom 0"});
+}
+
 TEST(Collection, InterfaceErrorsDependOnDefaultSupport) {
   struct Bare : CollectionInterface {
     explicit Bare(bool supportsDefault) : CollectionInterface(true, supportsDefault, 0) {}
