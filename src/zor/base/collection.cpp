@@ -143,8 +143,8 @@ void Collection::afterElementInserted(std::uint32_t, const Iid& originator, Chan
   if (supportsDefault() && getElementCount() == 1) makeFirstDefault(originator, events);
 }
 
-void Collection::afterElementRemoved(const SmartPointer<Element>& element, const WString& name,
-                                     const Iid& originator, ChangeEventList& events) {
+void Collection::afterElementRemoved(const SmartPointer<Element>& element, const WString& name, const Iid& originator,
+                                     ChangeEventList& events) {
   if (findDefault().getBody() != element.getBody()) return;
   events.clear();
   Array::remove(defaultKey(), noNotification);
@@ -249,7 +249,8 @@ bool Collection::beginUpdate() {
 }
 
 void Collection::endUpdate(const Iid& originator) {
-  if (holdsWriteLock() && getWriteDepth() == 1 && contains(generatorKey())) Array::remove(generatorKey(), noNotification);
+  if (holdsWriteLock() && getWriteDepth() == 1 && contains(generatorKey()))
+    Array::remove(generatorKey(), noNotification);
   CollectionBase::endUpdate(originator);
 }
 

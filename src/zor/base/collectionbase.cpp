@@ -72,8 +72,8 @@ SmartPointer<ChangeEvent> CollectionBase::makeEvent(const Iid& originator, std::
   return CollectionInterface::makeEvent(getIid(), originator, kind, text1, text2);
 }
 
-void CollectionBase::queueEvent(ChangeEventList& events, const Iid& originator, std::int32_t kind,
-                                const WString& text1, const WString& text2) const {
+void CollectionBase::queueEvent(ChangeEventList& events, const Iid& originator, std::int32_t kind, const WString& text1,
+                                const WString& text2) const {
   SmartPointer<ChangeEvent> event = makeEvent(originator, kind, text1, text2);
   if (event.isValid()) events.push_back(event);
 }

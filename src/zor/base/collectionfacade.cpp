@@ -137,7 +137,9 @@ SmartPointer<Element> CollectionFacade::getConstElement(std::uint32_t index) con
   return collection().getConstElement(index);
 }
 
-SmartPointer<Element> CollectionFacade::getCurrentElement(Array& array) { return collection().getCurrentElement(array); }
+SmartPointer<Element> CollectionFacade::getCurrentElement(Array& array) {
+  return collection().getCurrentElement(array);
+}
 
 SmartPointer<Element> CollectionFacade::getCurrentElement(const Array& array) const {
   return static_cast<const Collection&>(collection()).getCurrentElement(array);

@@ -23,8 +23,8 @@ CollectionInterface::CollectionInterface(const CollectionInterface& other)
 CollectionInterface::~CollectionInterface() = default;
 
 void CollectionInterface::error() const {
-  if (supportsDefault_) raise(MSG_MustBeImplementedInDerivedClass, FNC_error, CLS_CollectionInterface,
-                              "base/collectioninterface", 61);
+  if (supportsDefault_)
+    raise(MSG_MustBeImplementedInDerivedClass, FNC_error, CLS_CollectionInterface, "base/collectioninterface", 61);
   raise(MSG_DoesNotSupportDefaultPerformance, FNC_error, CLS_CollectionInterface, "base/collectioninterface", 63);
 }
 
@@ -80,8 +80,8 @@ SmartPointer<ChangeEvent> CollectionInterface::makeEvent(const Iid& sender, cons
                                                          const WString& text1, const WString& text2) const {
   if (originator == noNotification) return SmartPointer<ChangeEvent>();
   return SmartPointer<ChangeEvent>(new ChangeEvent(sender, getEventSenderClassUid(), originator, kind,
-                                                   reinterpret_cast<void*>(dataTag), text1, text2, WString(),
-                                                   WString(), WString()));
+                                                   reinterpret_cast<void*>(dataTag), text1, text2, WString(), WString(),
+                                                   WString()));
 }
 
 std::int32_t CollectionInterface::getEventSenderClassUid() const {

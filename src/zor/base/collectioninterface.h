@@ -103,8 +103,8 @@ class CollectionInterface : public SimpleCollectionInterface {
   // The failure of an operation that is not implemented.
   [[noreturn]] void error() const;
   // A collection event, or null for noNotification.
-  SmartPointer<ChangeEvent> makeEvent(const Iid& sender, const Iid& originator, std::int32_t kind,
-                                      const WString& text1, const WString& text2) const;
+  SmartPointer<ChangeEvent> makeEvent(const Iid& sender, const Iid& originator, std::int32_t kind, const WString& text1,
+                                      const WString& text2) const;
   // The configured sender class uid, or the class id when it is 0.
   std::int32_t getEventSenderClassUid() const;
   std::int32_t getConfiguredSenderClassUid() const { return senderClassUid_; }

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-
 #include <typeinfo>
 
 #include "zor/base/clonecontext.h"

@@ -33,9 +33,7 @@ SimpleNameGenerator::SimpleNameGenerator(const SimpleNameGenerator& other) : Sto
 
 SimpleNameGenerator::~SimpleNameGenerator() = default;
 
-void SimpleNameGenerator::addContainer(const SmartPointer<Array>& array) {
-  containers_.emplace_back(array.getBody());
-}
+void SimpleNameGenerator::addContainer(const SmartPointer<Array>& array) { containers_.emplace_back(array.getBody()); }
 
 void SimpleNameGenerator::setContainer(const SmartPointer<Array>& array) {
   containers_.clear();

@@ -16,7 +16,8 @@ SortedCollection::SortedCollection() : CollectionInterface(true, true, 0) {}
 SortedCollection::~SortedCollection() {
   if (source_ == nullptr) return;
   const SourceLock source(*this);
-  if (source.get() != nullptr) source.get()->getChangeEventSender().removeListener(this, &SortedCollection::onSourceChange);
+  if (source.get() != nullptr)
+    source.get()->getChangeEventSender().removeListener(this, &SortedCollection::onSourceChange);
 }
 
 void SortedCollection::setSource(CollectionInterface& source) {

@@ -39,8 +39,10 @@ class SortedCollection : public SmartWeakBodyTmpl<Mutex>, public CollectionInter
   // Listens to the source's events and builds the list from the source's elements. The source must
   // live in a weak-capable body (a collection, a facade, another view).
   void setSource(CollectionInterface& source);
-  // The listener. Events that arrive on the thread that holds the view's write lock are ignored;
-  // failures of a step are dropped, and the events queued so far are still sent.
+  // The listener. Events that arrive on the thread that holds the view's write lock (from inside the
+  // view's own operations) are ignored; on other threads the changes of the list wait for the lock, so
+  // that the view does not drift from its source. Failures of a step are dropped, and the events queued
+  // so far are still sent.
   virtual bool onSourceChange(ChangeEvent& event);
   // Whether the view shows the element; true here.
   virtual bool accepts(CollectionInterface& source, Element& element);

@@ -46,43 +46,94 @@ struct OperationCase {
 TEST(Collection, OperationsSendTheirEventsInOrder) {
   const Iid caller;
   const std::vector<OperationCase> cases = {
-      {"first add makes the default", {}, [&](Collection& c) { c.add(u"a", newElement(), caller); },
-       {"2 a", "9 a"}, {"a"}, "a"},
+      {"first add makes the default",
+       {},
+       [&](Collection& c) { c.add(u"a", newElement(), caller); },
+       {"2 a", "9 a"},
+       {"a"},
+       "a"},
       {"second add", {u"a"}, [&](Collection& c) { c.add(u"b", newElement(), caller); }, {"2 b"}, {"a", "b"}, "a"},
-      {"name taken in another case", {u"item"}, [&](Collection& c) { c.add(u"Item", newElement(), caller); },
-       {"2 Item 1"}, {"item", "Item 1"}, "item"},
-      {"empty name", {}, [&](Collection& c) { c.add(u"", newElement(), caller); }, {"2 Item1", "9 Item1"},
-       {"Item1"}, "Item1"},
-      {"insert in front", {u"a"}, [&](Collection& c) { c.insert(0, u"b", newElement(), caller); }, {"2 b"},
-       {"b", "a"}, "a"},
-      {"insert a clashing name", {u"a"}, [&](Collection& c) { c.insert(0, u"A", newElement(), caller); }, {"2 A 1"},
-       {"A 1", "a"}, "a"},
+      {"name taken in another case",
+       {u"item"},
+       [&](Collection& c) { c.add(u"Item", newElement(), caller); },
+       {"2 Item 1"},
+       {"item", "Item 1"},
+       "item"},
+      {"empty name",
+       {},
+       [&](Collection& c) { c.add(u"", newElement(), caller); },
+       {"2 Item1", "9 Item1"},
+       {"Item1"},
+       "Item1"},
+      {"insert in front",
+       {u"a"},
+       [&](Collection& c) { c.insert(0, u"b", newElement(), caller); },
+       {"2 b"},
+       {"b", "a"},
+       "a"},
+      {"insert a clashing name",
+       {u"a"},
+       [&](Collection& c) { c.insert(0, u"A", newElement(), caller); },
+       {"2 A 1"},
+       {"A 1", "a"},
+       "a"},
       {"remove another element", {u"a", u"b"}, [&](Collection& c) { c.remove(1, true, caller); }, {"4 b"}, {"a"}, "a"},
-      {"remove the default, others left", {u"a", u"b"}, [&](Collection& c) { c.remove(0, true, caller); },
-       {"9 b", "10 a b"}, {"b"}, "b"},
-      {"remove the last element", {u"a"}, [&](Collection& c) { c.remove(0, false, caller); }, {"11 a"}, {}, ""},
-      {"rename", {u"a"}, [&](Collection& c) { c.renameElement(u"a", u"b", false, false, caller); }, {"5 a b"}, {"b"},
+      {"remove the default, others left",
+       {u"a", u"b"},
+       [&](Collection& c) { c.remove(0, true, caller); },
+       {"9 b", "10 a b"},
+       {"b"},
        "b"},
-      {"rename in case only", {u"a", u"b"}, [&](Collection& c) { c.renameElement(u"a", u"A", false, false, caller); },
-       {"5 a A"}, {"A", "b"}, "A"},
-      {"rename to the same name", {u"a"}, [&](Collection& c) { c.renameElement(u"a", u"a", false, false, caller); },
-       {}, {"a"}, "a"},
-      {"rename trims and replaces", {u"a"},
-       [&](Collection& c) { c.renameElement(u"a", u"  x\ty ", true, true, caller); }, {"5 a x_y"}, {"x_y"}, "x_y"},
+      {"remove the last element", {u"a"}, [&](Collection& c) { c.remove(0, false, caller); }, {"11 a"}, {}, ""},
+      {"rename",
+       {u"a"},
+       [&](Collection& c) { c.renameElement(u"a", u"b", false, false, caller); },
+       {"5 a b"},
+       {"b"},
+       "b"},
+      {"rename in case only",
+       {u"a", u"b"},
+       [&](Collection& c) { c.renameElement(u"a", u"A", false, false, caller); },
+       {"5 a A"},
+       {"A", "b"},
+       "A"},
+      {"rename to the same name",
+       {u"a"},
+       [&](Collection& c) { c.renameElement(u"a", u"a", false, false, caller); },
+       {},
+       {"a"},
+       "a"},
+      {"rename trims and replaces",
+       {u"a"},
+       [&](Collection& c) { c.renameElement(u"a", u"  x\ty ", true, true, caller); },
+       {"5 a x_y"},
+       {"x_y"},
+       "x_y"},
       {"clear", {u"a", u"b", u"c"}, [&](Collection& c) { c.clear(caller); }, {"4 c", "4 b", "11 a"}, {}, ""},
       {"set default", {u"a", u"b"}, [&](Collection& c) { c.setDefault(1, caller); }, {"9 b"}, {"a", "b"}, "b"},
       {"set the default again", {u"a", u"b"}, [&](Collection& c) { c.setDefault(0, caller); }, {}, {"a", "b"}, "a"},
-      {"remove and replace the default", {u"a", u"b", u"c"},
-       [&](Collection& c) { c.removeAndReplaceDefault(0, true, u"c", caller); }, {"10 a c", "9 c"}, {"b", "c"}, "c"},
-      {"remove and replace another", {u"a", u"b"},
-       [&](Collection& c) { c.removeAndReplaceDefault(1, true, u"a", caller); }, {"4 b"}, {"a"}, "a"},
-      {"no notification", {u"a"},
+      {"remove and replace the default",
+       {u"a", u"b", u"c"},
+       [&](Collection& c) { c.removeAndReplaceDefault(0, true, u"c", caller); },
+       {"10 a c", "9 c"},
+       {"b", "c"},
+       "c"},
+      {"remove and replace another",
+       {u"a", u"b"},
+       [&](Collection& c) { c.removeAndReplaceDefault(1, true, u"a", caller); },
+       {"4 b"},
+       {"a"},
+       "a"},
+      {"no notification",
+       {u"a"},
        [&](Collection& c) {
          c.add(u"b", newElement(), noNotification);
          c.remove(0, true, noNotification);
          c.renameElement(u"b", u"c", false, false, noNotification);
        },
-       {}, {"c"}, "c"},
+       {},
+       {"c"},
+       "c"},
   };
   for (const OperationCase& row : cases) {
     SCOPED_TRACE(row.what);
@@ -150,14 +201,14 @@ TEST(Collection, NamesAreUniqueWithoutRegardToCase) {
   EXPECT_EQ(namesOf(*collection), (std::vector<std::string>{"item", "ITEM 1", "Item 2"}));
 
   collection->add(u"b", newElement(), noNotification);
-  std::optional<Exception> taken =
-      raised([&] { collection->renameElement(u"item", u"B", false, false, Iid()); });
+  std::optional<Exception> taken = raised([&] { collection->renameElement(u"item", u"B", false, false, Iid()); });
   ASSERT_TRUE(taken.has_value());
   EXPECT_EQ(taken->getReason()->number, 202);
   EXPECT_EQ(WString(taken->getReason()->text),
             u"Can not rename '[%1|originalname]' to '[%2|newname]'.\nThe name '[%2|newname]' already exists.\n"
             u"Please specify a different name.");
-  EXPECT_EQ(shown(*taken), u"Can not rename 'item' to 'B'.\nThe name 'B' already exists.\nPlease specify a different name.");
+  EXPECT_EQ(shown(*taken),
+            u"Can not rename 'item' to 'B'.\nThe name 'B' already exists.\nPlease specify a different name.");
 
   std::optional<Exception> empty = raised([&] { collection->renameElement(u"item", u"  ", true, false, Iid()); });
   ASSERT_TRUE(empty.has_value());
@@ -271,7 +322,8 @@ TEST(Collection, ReadCollectionTakesItsGeneratorOnSetModified) {
 
 TEST(Collection, ClonesAsACollectionWithItsOwnDefaultAndGenerator) {
   SmartPointer<Collection> collection = makeCollection();
-  for (const char16_t* name : {u"a", u"b"}) collection->add(name, SmartPointer<Element>(new test::Probe()), noNotification);
+  for (const char16_t* name : {u"a", u"b"})
+    collection->add(name, SmartPointer<Element>(new test::Probe()), noNotification);
   collection->setDefault(1, noNotification);
 
   SmartPointer<Array> cloned;

@@ -127,10 +127,12 @@ TEST(CollectionFacade, DumpsItsContentsAndFlags) {
   WStringWriter writer;
   probes->dump(writer);
   const WString text = writer.toWString();
-  EXPECT_EQ(text.rfind(u"CollectionFacade" + probes->getIid().toString() + u"\r\n  Contents:\r\nElement name: NoName\r\n", 0),
-            0u);
+  EXPECT_EQ(
+      text.rfind(u"CollectionFacade" + probes->getIid().toString() + u"\r\n  Contents:\r\nElement name: NoName\r\n", 0),
+      0u);
   EXPECT_NE(text.find(u"*** CollectionBase elements (start) ***\r\n[0] Element name: Probe1\r\n"), WString::npos);
-  const WString end = u"*** CollectionBase elements (end) *** \r\n  Can be empty: false\r\n  Supports default: true\r\n";
+  const WString end =
+      u"*** CollectionBase elements (end) *** \r\n  Can be empty: false\r\n  Supports default: true\r\n";
   ASSERT_GE(text.size(), end.size());
   EXPECT_EQ(text.substr(text.size() - end.size()), end);
 }

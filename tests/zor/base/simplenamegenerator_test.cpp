@@ -5,9 +5,9 @@
 #include <optional>
 #include <vector>
 
+#include "support/raised.h"
 #include "zor/base/array.h"
 #include "zor/base/event.h"
-#include "support/raised.h"
 
 namespace zor::base {
 namespace {

@@ -25,8 +25,7 @@ SmartPointer<Element> newElement() { return SmartPointer<Element>(new Element())
 std::vector<std::string> captionsOf(SortedCollection& view) {
   std::vector<std::string> captions;
   for (std::uint32_t i = 0; i < view.getElementCount(); ++i) {
-    captions.push_back(
-        StringConverter::toString(dynamic_cast<ProxyElement&>(*view.getElement(i)).getCaption()));
+    captions.push_back(StringConverter::toString(dynamic_cast<ProxyElement&>(*view.getElement(i)).getCaption()));
   }
   return captions;
 }
