@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "collectionfakes.h"
@@ -143,6 +145,23 @@ TEST(SortedCollection, ChangesGoToTheSourceAndDirectOnesAreRefused) {
   view->addCopyOfDefault(Iid());
   EXPECT_EQ(namesOf(*view), (std::vector<std::string>{"a", "b", "Item1"}));
   EXPECT_EQ(view->getDefault()->getName(), u"Item1");
+}
+
+TEST(SortedCollection, ChangeFromAnotherThreadWaitsForTheViewsLock) {
+  SmartPointer<Collection> collection = makeCollection(false);
+  SmartPointer<SortedCollection> view = collection->getSortedView();
+  std::promise<void> adding;
+  std::thread worker;
+  {
+    Modifiable::WriteLock lock(*view);
+    worker = std::thread([&] {
+      adding.set_value();
+      collection->add(u"a", newElement(), Iid());
+    });
+    adding.get_future().wait();
+  }
+  worker.join();
+  EXPECT_EQ(namesOf(*view), std::vector<std::string>{"a"});
 }
 
 TEST(SortedCollection, OneViewWhileItIsHeld) {
