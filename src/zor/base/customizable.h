@@ -61,7 +61,7 @@ class Customizable : public Array, public Modifiable {
                        const Iid& originator) override;
   // Takes the write lock and sets updating; answers true.
   bool beginUpdate() override;
-  // Clears updating and releases the write lock. Without a bracket held it does nothing.
+  // Clears updating and releases the write lock; does nothing when the calling thread holds no bracket.
   void endUpdate(const Iid& originator) override;
   // Under the read lock (so it waits for a bracket held by another thread), marks the record modified.
   void setModified() override;
