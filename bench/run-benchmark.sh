@@ -4,12 +4,15 @@
 #
 #   bench/run-benchmark.sh [build dir] [work dir]
 # ZOR_BENCH_MB scales the corpus (default about 300 MB); ZOR_BENCH_RUNS the timed runs (best is taken).
+# ZOR_BENCH_SMALL=1 keeps only the 5000 small files, for a quick look at the cost per file (use a
+# work dir of its own: a corpus already there is reused).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/release}
 work=${2:-$(mktemp -d "${TMPDIR:-/tmp}/zor-bench-XXXXXX")}
 megabytes=${ZOR_BENCH_MB:-300}
 runs=${ZOR_BENCH_RUNS:-3}
+small_only=${ZOR_BENCH_SMALL:-0}
 password=0123456789abcdef0123456789ABCDEF
 extract=$PWD/$build/bench/zipextract
 
@@ -25,9 +28,10 @@ echo "work folder: $work"
 if [ ! -f setup.exe ]; then
   echo "building a corpus of about $megabytes MB"
   rm -rf corpus && mkdir corpus
-  python3 - "$megabytes" <<'PY'
+  python3 - "$megabytes" "$small_only" <<'PY'
 import os, random, sys
 mb = int(sys.argv[1])
+small_only = sys.argv[2] == '1'
 random.seed(1)
 words = [''.join(random.choice('abcdefghijklmnopqrstuvwxyz') for _ in range(random.randint(2, 10)))
          for _ in range(5000)]
@@ -54,12 +58,13 @@ def randomfile(path, size):
             f.write(os.urandom(piece))
             size -= piece
 unit = mb * (1 << 20) // 300
-os.makedirs('corpus/text', exist_ok=True)
-for i in range(20):
-    textfile(f'corpus/text/document{i:02}.txt', 5 * unit)           # 100 units of text
-os.makedirs('corpus/random', exist_ok=True)
-for i in range(10):
-    randomfile(f'corpus/random/blob{i}.bin', 8 * unit)              # 80 units of noise
+if not small_only:
+    os.makedirs('corpus/text', exist_ok=True)
+    for i in range(20):
+        textfile(f'corpus/text/document{i:02}.txt', 5 * unit)       # 100 units of text
+    os.makedirs('corpus/random', exist_ok=True)
+    for i in range(10):
+        randomfile(f'corpus/random/blob{i}.bin', 8 * unit)          # 80 units of noise
 for d in range(50):
     os.makedirs(f'corpus/small/d{d:02}', exist_ok=True)
     for i in range(100):                                            # 5000 small files, about 50 units
@@ -68,9 +73,10 @@ for d in range(50):
             randomfile(path + '.bin', random.randint(1, 20 * unit // 1000))
         else:
             textfile(path + '.txt', random.randint(1, 20 * unit // 1000))
-os.makedirs('corpus/large', exist_ok=True)
-textfile('corpus/large/manual.txt', 50 * unit)                     # a few large files
-randomfile('corpus/large/image.bin', 20 * unit)
+if not small_only:
+    os.makedirs('corpus/large', exist_ok=True)
+    textfile('corpus/large/manual.txt', 50 * unit)                 # a few large files
+    randomfile('corpus/large/image.bin', 20 * unit)
 PY
   echo "archiving with zip -e"
   (cd corpus && zip -q -r -e -P "$password" ../payload.zip .)

@@ -4,6 +4,12 @@
 
 namespace host {
 
-std::int64_t currentTime() { return static_cast<std::int64_t>(::time(nullptr)); }
+// The same clock as the file times: time() may read a coarser clock that lags behind it
+// across a second boundary.
+std::int64_t currentTime() {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return static_cast<std::int64_t>(now.tv_sec);
+}
 
 }  // namespace host

@@ -165,21 +165,25 @@ bool ensureDriveC(const std::string& root) {
   return true;
 }
 
-// The entry of `directory` whose name equals `name` without regard to case, when there is one only.
-bool findUniqueNoCase(const std::string& directory, const std::string& name, std::string& found) {
-  DIR* dir = ::opendir(directory.c_str());
-  if (dir == nullptr) return false;
+// The entry of an open directory whose name equals `name` without regard to case, when there is one
+// only; closes the directory.
+bool findUniqueNoCase(DIR* dir, const std::string& name, std::string& found) {
   int matches = 0;
   while (dirent* entry = ::readdir(dir)) {
     std::string entryName = entry->d_name;
-    if (entryName == "." || entryName == ".." || !isWindowsName(entryName)) continue;
-    if (equalNoCase(entryName, name)) {
+    if (entryName == "." || entryName == "..") continue;
+    if (equalNoCase(entryName, name) && isWindowsName(entryName)) {
       found = entryName;
       ++matches;
     }
   }
   ::closedir(dir);
   return matches == 1;
+}
+
+bool findUniqueNoCase(const std::string& directory, const std::string& name, std::string& found) {
+  DIR* dir = ::opendir(directory.c_str());
+  return dir != nullptr && findUniqueNoCase(dir, name, found);
 }
 
 }  // namespace
@@ -240,12 +244,24 @@ bool mapPath(const std::string& path, std::string& hostPath) {
     setLastError(error::PathNotFound);
     return false;
   }
-  std::string exact = root;
-  for (const std::string& component : parsed.components) exact = joinHost(exact, component);
+  std::string parent = root;
+  for (std::size_t i = 0; i + 1 < parsed.components.size(); ++i) parent = joinHost(parent, parsed.components[i]);
+  std::string exact = parsed.components.empty() ? root : joinHost(parent, parsed.components.back());
   struct stat status {};
   if (parsed.components.empty() || ::lstat(exact.c_str(), &status) == 0) {
     hostPath = exact;
     return true;
+  }
+  // The common miss, a new name in a folder written with its exact case: every level above exists as
+  // written, so the walk below would come to the same folder; one listing of it settles the name.
+  if (errno == ENOENT) {
+    if (DIR* dir = ::opendir(parent.c_str())) {
+      std::string found;
+      hostPath = joinHost(parent, findUniqueNoCase(dir, parsed.components.back(), found)
+                                      ? found
+                                      : parsed.components.back());
+      return true;
+    }
   }
   // Look the levels up one by one; the first that is missing in every case ends the lookup.
   std::string current = root;

@@ -71,13 +71,15 @@ bool failFromErrno(int errnoValue, const std::string& hostPath = {}) {
   return false;
 }
 
-// stat, or lstat for a link whose target is missing.
+// stat, or lstat for a link whose target is missing. lstat comes first: a missing path or one that
+// is no link takes one call.
 int statOrLink(const std::string& hostPath, struct stat& status) {
-  if (::stat(hostPath.c_str(), &status) == 0) return 0;
-  int error = errno;
-  if (::lstat(hostPath.c_str(), &status) == 0) return 0;
-  errno = error;
-  return -1;
+  if (::lstat(hostPath.c_str(), &status) != 0) return -1;
+  if (S_ISLNK(status.st_mode)) {
+    struct stat target {};
+    if (::stat(hostPath.c_str(), &target) == 0) status = target;
+  }
+  return 0;
 }
 
 bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
@@ -152,9 +154,16 @@ bool copyContents(int in, const struct stat& sourceStatus, const std::string& de
 
 }  // namespace
 
+bool mapPath(const std::string& path, MappedPath& mapped) { return mapPath(path, mapped.hostPath); }
+
 std::uint32_t getFileAttributes(const std::string& path) {
-  std::string hostPath;
-  if (!mapPath(path, hostPath)) return InvalidFileAttributes;
+  MappedPath mapped;
+  if (!mapPath(path, mapped)) return InvalidFileAttributes;
+  return getFileAttributes(mapped);
+}
+
+std::uint32_t getFileAttributes(const MappedPath& path) {
+  const std::string& hostPath = path.hostPath;
   struct stat status {};
   if (statOrLink(hostPath, status) != 0) {
     setLastErrorFromErrno(errno, hostPath);
@@ -312,8 +321,14 @@ bool moveFile(const std::string& source, const std::string& destination) {
 
 FileHandle createFile(const std::string& path, std::uint32_t desiredAccess, std::uint32_t shareMode,
                       std::uint32_t creationDisposition) {
-  std::string hostPath;
-  if (!mapPath(path, hostPath)) return nullptr;
+  MappedPath mapped;
+  if (!mapPath(path, mapped)) return nullptr;
+  return createFile(mapped, desiredAccess, shareMode, creationDisposition);
+}
+
+FileHandle createFile(const MappedPath& path, std::uint32_t desiredAccess, std::uint32_t shareMode,
+                      std::uint32_t creationDisposition) {
+  const std::string& hostPath = path.hostPath;
   bool read = (desiredAccess & access::GenericRead) != 0;
   bool write = (desiredAccess & access::GenericWrite) != 0;
   if (creationDisposition < creation::CreateNew || creationDisposition > creation::TruncateExisting ||

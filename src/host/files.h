@@ -39,8 +39,16 @@ struct FileAttributeData {
   std::uint64_t size = 0;
 };
 
+// A path mapped once (mapPath of host/drives.h) for several calls on one file, such as a test of the
+// path followed by its opening. The calls that take it behave as those that take the Windows path.
+struct MappedPath {
+  std::string hostPath;
+};
+bool mapPath(const std::string& path, MappedPath& mapped);
+
 // GetFileAttributes: InvalidFileAttributes when the path does not exist or cannot be examined.
 std::uint32_t getFileAttributes(const std::string& path);
+std::uint32_t getFileAttributes(const MappedPath& path);
 // GetFileAttributesEx with the standard information level.
 bool getFileAttributesEx(const std::string& path, FileAttributeData& data);
 // SetFileAttributes: only the read-only bit of a file is kept (see above).
@@ -87,6 +95,8 @@ inline constexpr std::uint32_t TruncateExisting = 5;
 // writing (5). Sharing read and write gives a shared lock, anything else an exclusive one; a
 // conflicting lock fails with error 32.
 FileHandle createFile(const std::string& path, std::uint32_t desiredAccess, std::uint32_t shareMode,
+                      std::uint32_t creationDisposition);
+FileHandle createFile(const MappedPath& path, std::uint32_t desiredAccess, std::uint32_t shareMode,
                       std::uint32_t creationDisposition);
 // ReadFile: reads until `count` bytes or the end of the file.
 bool readFile(FileHandle file, void* buffer, std::uint32_t count, std::uint32_t& read);

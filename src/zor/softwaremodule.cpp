@@ -13,7 +13,8 @@ using ModuleRows = std::vector<AutoPointer<SoftwareModuleTable::Row>>;
 
 constexpr std::int16_t kMainProductId = 2;
 
-// The tables are function-local statics, built on first use in the order product versions,
+// The tables are function-local statics that are never destroyed (worker threads may still read
+// them while the process exits), built on first use in the order product versions,
 // modules, module table; each uses only the ones built before it.
 
 struct ProductVersionTableData {
@@ -22,7 +23,7 @@ struct ProductVersionTableData {
 };
 
 const ProductVersionTableData& productVersionTable() {
-  static const ProductVersionTableData table = [] {
+  static const ProductVersionTableData& table = *new ProductVersionTableData([] {
     struct Spec {
       std::int16_t id;
       Vrmbc vrmbc;
@@ -48,7 +49,7 @@ const ProductVersionTableData& productVersionTable() {
           new ProductVersion(spec.id, spec.vrmbc, spec.firstYear, spec.lastYear, spec.releaseKind, spec.number));
     data.defaultRow.reset(new ProductVersion(0, emptyVrmbc, 0, 0, ProductVersion::PreAlpha, 0));
     return data;
-  }();
+  }());
   return table;
 }
 
@@ -121,7 +122,7 @@ struct Modules {
 };
 
 const Modules& staticModules() {
-  static const Modules modules = [] {
+  static const Modules& modules = *new Modules([] {
     Modules data;
     data.modules.reserve(kModuleCount);
     for (const ModuleSpec& spec : kModuleSpecs) {
@@ -136,7 +137,7 @@ const Modules& staticModules() {
       data.modules.emplace_back(spec.id, version);
     }
     return data;
-  }();
+  }());
   return modules;
 }
 
@@ -146,7 +147,7 @@ struct ModuleTableData {
 };
 
 ModuleTableData& moduleTable() {
-  static ModuleTableData table = [] {
+  static ModuleTableData& table = *new ModuleTableData([] {
     const Modules& modules = staticModules();
     ModuleTableData data;
     for (std::size_t i = 0; i < kModuleCount; ++i) {
@@ -156,7 +157,7 @@ ModuleTableData& moduleTable() {
     }
     data.defaultRow.reset(new SoftwareModuleTable::Row{&modules.defaultModule, u"Unknown", u"Unknown", 0, false});
     return data;
-  }();
+  }());
   return table;
 }
 
@@ -227,7 +228,7 @@ const Vrmbc& mainProductVersion() { return ProductVersionTable::productVersion(k
 // --- LanguageEditionTable -------------------------------------------------
 
 const std::vector<AutoPointer<LanguageEditionTable::Row>>& LanguageEditionTable::rows() {
-  static const std::vector<AutoPointer<Row>> table = [] {
+  static const std::vector<AutoPointer<Row>>& table = *new std::vector<AutoPointer<Row>>([] {
     struct Spec {
       std::int32_t languageNumber;
       Vrmbc version;
@@ -247,7 +248,7 @@ const std::vector<AutoPointer<LanguageEditionTable::Row>>& LanguageEditionTable:
       rows.emplace_back(new Row{kMainProductId, languageCode(spec.languageNumber), FinalizedVrmbc(spec.version, 0),
                                 FinalizedVrmbc(spec.editionVersion, 0), spec.editionName});
     return rows;
-  }();
+  }());
   return table;
 }
 

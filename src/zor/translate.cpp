@@ -15,20 +15,21 @@ struct Language {
   std::map<WString, WString> phrases;
 };
 
+// Never destroyed: worker threads may still translate while the process exits.
 Language& language() {
-  static Language state;
+  static Language& state = *new Language;
   return state;
 }
 
 }  // namespace
 
 const WString& untranslatedMark() {
-  static const WString mark(1, untranslatedMarkChar);
+  static const WString& mark = *new WString(1, untranslatedMarkChar);
   return mark;
 }
 
 const WString& commentSeparator() {
-  static const WString separator(u"|^|");
+  static const WString& separator = *new WString(u"|^|");
   return separator;
 }
 

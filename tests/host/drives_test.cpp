@@ -221,5 +221,43 @@ TEST(HostDrives, LevelsAreFoundWithoutRegardToCase) {
   EXPECT_EQ(mapped, drive.driveC() + "/Data/AB");
 }
 
+// A missing last level in a folder written with its exact case, the case of every new file, next to
+// names that differ in case only and to levels that are no folder.
+TEST(HostDrives, LastLevelBesideOtherNames) {
+  TempDrive drive;
+  std::string mapped;
+  ASSERT_TRUE(mapPath("C:\\", mapped));
+  const std::string c = drive.driveC();
+  TempDrive::makeDirectory(c + "/Data/Sub");
+  TempDrive::writeFile(c + "/Data/Sub/File.TXT", "x");
+  TempDrive::writeFile(c + "/Data/Sub/ab", "1");
+  TempDrive::writeFile(c + "/Data/Sub/AB", "2");
+  TempDrive::writeFile(c + "/Data/Sub/\xc3\xa4rger.txt", "3");  // "ärger.txt"
+  TempDrive::writeFile(c + "/Data/Sub/plain", "4");
+  ASSERT_EQ(::symlink((c + "/Data/Sub").c_str(), (c + "/Data/linked").c_str()), 0);
+  ASSERT_EQ(::symlink((c + "/Data/none").c_str(), (c + "/Data/dangling").c_str()), 0);
+  struct Row {
+    const char* path;
+    const char* expected;  // below drive C
+  } rows[] = {
+      {"C:\\Data\\Sub\\File.TXT", "/Data/Sub/File.TXT"},
+      {"C:\\Data\\Sub\\file.txt", "/Data/Sub/File.TXT"},
+      {"C:\\Data\\Sub\\\xc3\x84RGER.TXT", "/Data/Sub/\xc3\xa4rger.txt"},
+      {"C:\\Data\\Sub\\new.txt", "/Data/Sub/new.txt"},
+      {"C:\\Data\\Sub\\Ab", "/Data/Sub/Ab"},  // two candidates: no guess
+      {"C:\\Data\\Sub\\plain\\x", "/Data/Sub/plain/x"},
+      {"C:\\Data\\linked\\FILE.txt", "/Data/linked/File.TXT"},
+      {"C:\\Data\\dangling\\x", "/Data/dangling/x"},
+      {"C:\\Data\\none\\x", "/Data/none/x"},
+      {"C:\\data", "/Data"},
+      {"C:\\DATA\\SUB\\FILE.txt", "/Data/Sub/File.TXT"},
+      {"C:\\DATA\\SUB\\new.txt", "/Data/Sub/new.txt"},
+  };
+  for (const Row& row : rows) {
+    ASSERT_TRUE(mapPath(row.path, mapped)) << row.path;
+    EXPECT_EQ(mapped, c + row.expected) << row.path;
+  }
+}
+
 }  // namespace
 }  // namespace host

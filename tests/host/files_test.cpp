@@ -115,6 +115,78 @@ TEST_F(HostFiles, SymbolicLinksAreEntries) {
   EXPECT_TRUE(TempDrive::exists(c_ + "/outside/keep.txt"));
 }
 
+// A link is examined through its target; only a link whose target is missing shows as itself.
+TEST_F(HostFiles, AttributesThroughSymbolicLinks) {
+  TempDrive::writeFile(c_ + "/w/f.txt", "four");
+  TempDrive::writeFile(c_ + "/w/ro.txt", "x");
+  ::chmod((c_ + "/w/ro.txt").c_str(), 0444);
+  TempDrive::makeDirectory(c_ + "/w/d");
+  struct Row {
+    const char* link;
+    const char* target;
+    std::uint32_t attributes;
+  } rows[] = {
+      {"toFile", "f.txt", attribute::Normal},
+      {"toReadOnly", "ro.txt", attribute::ReadOnly},
+      {"toFolder", "d", attribute::Directory},
+      {"dangling", "none", attribute::ReparsePoint},
+      {"loop", "loop", attribute::ReparsePoint},
+  };
+  for (const Row& row : rows) {
+    ASSERT_EQ(::symlink(row.target, (c_ + "/w/" + row.link).c_str()), 0);
+    std::string path = std::string("C:\\w\\") + row.link;
+    EXPECT_EQ(getFileAttributes(path), row.attributes) << row.link;
+    FileAttributeData data;
+    ASSERT_TRUE(getFileAttributesEx(path, data)) << row.link;
+    EXPECT_EQ(data.attributes, row.attributes) << row.link;
+  }
+  FileAttributeData data;
+  ASSERT_TRUE(getFileAttributesEx("C:\\w\\TOFILE", data));
+  EXPECT_EQ(data.size, 4u);
+  EXPECT_EQ(getFileAttributes("C:\\w\\dangling\\x"), InvalidFileAttributes);
+  EXPECT_EQ(getLastError(), error::PathNotFound);
+  EXPECT_EQ(getFileAttributes("C:\\w\\f.txt\\x"), InvalidFileAttributes);
+  EXPECT_EQ(getLastError(), error::PathNotFound);
+}
+
+// A name differing in case only opens the existing entry, as Windows finds it.
+TEST_F(HostFiles, OpeningNamesThatDifferInCase) {
+  TempDrive::writeFile(c_ + "/w/File.txt", "old");
+  FileHandle file = createFile("C:\\w\\FILE.TXT", access::GenericWrite, 0, creation::CreateAlways);
+  ASSERT_NE(file, nullptr);
+  std::uint32_t done = 0;
+  ASSERT_TRUE(writeFile(file, "new!", 4, done));
+  closeHandle(file);
+  EXPECT_EQ(TempDrive::readFile(c_ + "/w/File.txt"), "new!");
+  EXPECT_FALSE(TempDrive::exists(c_ + "/w/FILE.TXT"));
+  EXPECT_EQ(createFile("C:\\w\\file.TXT", access::GenericWrite, 0, creation::CreateNew), nullptr);
+  EXPECT_EQ(getLastError(), error::FileExists);
+
+  // A level below a file or a missing folder: the path is not found.
+  for (const char* path : {"C:\\w\\file.txt\\x", "C:\\w\\none\\x", "C:\\W\\NONE\\x"}) {
+    EXPECT_EQ(createFile(path, access::GenericWrite, 0, creation::OpenAlways), nullptr) << path;
+    EXPECT_EQ(getLastError(), error::PathNotFound) << path;
+  }
+
+  // One mapping serves several calls.
+  MappedPath mapped;
+  ASSERT_TRUE(mapPath("C:\\W\\file.TXT", mapped));
+  EXPECT_EQ(mapped.hostPath, c_ + "/w/File.txt");
+  EXPECT_EQ(getFileAttributes(mapped), attribute::Normal);
+  file = createFile(mapped, access::GenericRead, share::Read | share::Write, creation::OpenExisting);
+  ASSERT_NE(file, nullptr);
+  closeHandle(file);
+  ASSERT_TRUE(mapPath("C:\\w\\Other.txt", mapped));
+  EXPECT_EQ(getFileAttributes(mapped), InvalidFileAttributes);
+  EXPECT_EQ(getLastError(), error::FileNotFound);
+  file = createFile(mapped, access::GenericWrite, 0, creation::CreateNew);
+  ASSERT_NE(file, nullptr);
+  closeHandle(file);
+  EXPECT_TRUE(TempDrive::exists(c_ + "/w/Other.txt"));
+  EXPECT_FALSE(mapPath("Q:\\x", mapped));
+  EXPECT_EQ(getLastError(), error::PathNotFound);
+}
+
 TEST_F(HostFiles, CopyFile) {
   TempDrive::writeFile(c_ + "/w/a.txt", "alpha");
   ASSERT_TRUE(setFileAttributes("C:\\w\\a.txt", attribute::ReadOnly));

@@ -64,21 +64,23 @@ void Array::onNotifyBack(Notification& event) {
   LinkParent::onNotifyBack(event);
 }
 
+bool Array::isHeard() const { return !destroying_ && (getOwner() != nullptr || hasListeners()); }
+
 void Array::notify(std::int32_t kind, const Iid& originator) {
-  if (originator == noNotification) return;
+  if (originator == noNotification || !isHeard()) return;
   SmartPointer<ArrayChange> change(new ArrayChange(kind, iid_, originator));
   send(*change);
 }
 
 void Array::sendElementChange(std::int32_t kind, std::uint32_t index, const WString* id, const Iid& originator) {
-  if (originator == noNotification) return;
+  if (originator == noNotification || !isHeard()) return;
   SmartPointer<ArrayChange> change(new ArrayChange(kind, iid_, static_cast<std::int32_t>(index), id, originator));
   change->addPathComponent(id != nullptr ? *id : StringConverter::indexToWString(index));
   send(*change);
 }
 
 void Array::notifyElement(std::int32_t kind, const ArrayElement& element, const Iid& originator) {
-  if (originator == noNotification) return;
+  if (originator == noNotification || !isHeard()) return;
   sendElementChange(kind, indexOf(&element), element.findId(), originator);
 }
 
@@ -96,7 +98,7 @@ void Array::notifyElementAndLinks(std::int32_t kind, ArrayElement& element, cons
 }
 
 void Array::notifyId(const ArrayElement& element, const WString* oldId, const Iid& originator) {
-  if (originator == noNotification) return;
+  if (originator == noNotification || !isHeard()) return;
   const std::uint32_t index = indexOf(&element);
   SmartPointer<ArrayChange> change(
       new ArrayChange(ArrayChange::Id, iid_, static_cast<std::int32_t>(index), oldId, element.findId(), originator));

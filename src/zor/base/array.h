@@ -468,9 +468,12 @@ class Array : public SmartWeakBodyTmpl<Mutex>,
   void setId(ArrayElement& element, const WString& newId, const Iid& originator);
 
   // --- Removing ------------------------------------------------------------------------------------------
+  // The position (or identifier) is checked before anything changes. Announces Current when the
+  // element was the current one, then Remove to the element's links and for the element (with the
+  // position and identifier it had), deletes it (its links let go of it), then Size.
   virtual void remove(const WString& id, const Iid& originator);
   virtual void remove(std::uint32_t index, const Iid& originator);
-  // Deletes every element; no change per element.
+  // Deletes every element: no change per element; Current (when one was current), Clear and Size.
   void clear(const Iid& originator);
   // Removes the element without hooks or notification and hands it over; a node no longer points
   // back at this array.
@@ -610,6 +613,8 @@ class Array : public SmartWeakBodyTmpl<Mutex>,
 
   // The element whose node is told of a link added or removed: runs the hook and sends Link or Unlink.
   void onNodeLinkChanged(ArrayElementNode& node, bool added);
+  // Whether a change would reach anybody: a listener or an owner. Changes nobody hears are not made.
+  bool isHeard() const;
   // Builds and sends a change of an element from its position and identifier (null: none).
   void sendElementChange(std::int32_t kind, std::uint32_t index, const WString* id, const Iid& originator);
   // The steps of add, insert, remove and set shared by their forms.

@@ -49,12 +49,14 @@ void ArrayChange::adjust(std::int32_t index1, const WString* id1) {
 }
 
 bool ArrayChange::enterNode(const void* node) {
+  if (passing_ == nullptr) passing_ = std::make_shared<std::vector<const void*>>();
   if (std::find(passing_->begin(), passing_->end(), node) != passing_->end()) return false;
   passing_->push_back(node);
   return true;
 }
 
 void ArrayChange::leaveNode(const void* node) {
+  if (passing_ == nullptr) return;
   auto found = std::find(passing_->begin(), passing_->end(), node);
   if (found != passing_->end()) passing_->erase(found);
 }

@@ -75,8 +75,8 @@ class ArrayChange : public CompositeNotification {
   std::optional<WString> id1_;
   std::optional<WString> id2_;
   bool needsAdjustment_ = false;
-  // Shared by the copies of one change.
-  std::shared_ptr<std::vector<const void*>> passing_ = std::make_shared<std::vector<const void*>>();
+  // Made by the first node the change enters; shared with the copies made from then on.
+  std::shared_ptr<std::vector<const void*>> passing_;
 };
 
 }  // namespace zor::base

@@ -56,7 +56,8 @@ class ArrayElementChild : public LinkChild {
   // Passes a copy of the event to the owner, so that the parent's instance is never changed.
   void onParentNotification(Notification& event) override;
   // As LinkChild; when a parent was left, tells the owner with an Unlink ArrayChange (no sender, no
-  // originator). A child that is being destroyed tells nobody.
+  // originator), which the first element node on its way up places as a change of its element. A
+  // child that is being destroyed tells nobody.
   bool detach(bool notifyParent) override;
 };
 

@@ -142,7 +142,7 @@ TEST(ArrayValue, ConversionsFromBasicTypesReplaceTheContents) {
 TEST(ArrayValue, ChangesOfTheNestedArrayReachTheOuterOne) {
   SmartPointer<Array> outer(new Array());
   SmartPointer<Array> inner(new Array());
-  outer->add(u"in", std::make_unique<ArrayValue>(inner), noNotification);
+  outer->addArray(u"in", inner, noNotification);
   test::Recorder recorder(*outer);
   inner->addInt(u"x", 1, undefinedIid);
   EXPECT_EQ(recorder.texts, (std::vector<std::string>{"Add 0 x @in.x", "Size @in"}));

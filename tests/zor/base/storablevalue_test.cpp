@@ -197,8 +197,8 @@ TEST(StorableValue, OnlyANodeStorableTakesPartInTheTree) {
 TEST(StorableValue, ArrayReadsOfStorables) {
   SmartPointer<Storable> stored(new Sample());
   SmartPointer<Array> array(new Array());
-  array->appendValue(u"s", std::make_unique<StorableValue>(stored));
-  array->appendValue(u"i", std::make_unique<Int>(1));
+  array->addStorable(u"s", stored, noNotification);
+  array->addInt(u"i", 1, noNotification);
   EXPECT_EQ(array->getStorable(u"s").getBody(), stored.getBody());
   EXPECT_EQ(array->getStorable(0).getBody(), stored.getBody());
 

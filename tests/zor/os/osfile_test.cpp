@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <functional>
 
@@ -114,6 +115,44 @@ TEST_F(OsFileTest, WriteModes) {
   }
   EXPECT_TRUE(TempDrive::exists(c_ + "/new2"));
   EXPECT_TRUE(TempDrive::exists(c_ + "/new4"));
+}
+
+// Mode 4 on a name that differs in case only truncates the existing file, as Windows does; a link
+// whose target is missing is not created through.
+TEST_F(OsFileTest, TruncatingFindsNamesWithoutRegardToCase) {
+  TempDrive::makeDirectory(c_ + "/dir");
+  TempDrive::writeFile(c_ + "/dir/File.txt", "0123456789");
+  {
+    OsFile file;
+    file.open(WindowsPath(u"C:\\dir\\FILE.TXT"), 4);
+    file.write("abc", 3);
+  }
+  EXPECT_EQ(TempDrive::readFile(c_ + "/dir/File.txt"), "abc");
+  EXPECT_FALSE(TempDrive::exists(c_ + "/dir/FILE.TXT"));
+  {
+    OsFile file;
+    file.open(WindowsPath(u"C:\\DIR\\file.txt"), 1);
+    EXPECT_EQ(file.getSize(), 3u);
+  }
+
+  ASSERT_EQ(::symlink("File.txt", (c_ + "/dir/link").c_str()), 0);
+  {
+    OsFile file;
+    file.open(WindowsPath(u"C:\\dir\\LINK"), 4);
+    file.write("z", 1);
+  }
+  EXPECT_EQ(TempDrive::readFile(c_ + "/dir/File.txt"), "z");
+
+  ASSERT_EQ(::symlink("missing", (c_ + "/dir/dangling").c_str()), 0);
+  OsFile file;
+  auto dangling = raised([&] { file.open(WindowsPath(u"C:\\dir\\dangling"), 4); });
+  expectOsFailure(dangling, 57, FNC_open, kFile, u"The system cannot find the file specified.\r\n");
+  EXPECT_FALSE(TempDrive::exists(c_ + "/dir/missing"));
+  auto noFolder = raised([&] { file.open(WindowsPath(u"C:\\dir\\none\\x.txt"), 4); });
+  expectOsFailure(noFolder, 57, FNC_open, kFile, u"The system cannot find the path specified.\r\n");
+  auto noDrive = raised([&] { file.open(WindowsPath(u"Q:\\x.txt"), 4); });
+  expectOsFailure(noDrive, 57, FNC_open, kFile, u"The system cannot find the path specified.\r\n");
+  EXPECT_FALSE(file.isOpen());
 }
 
 TEST_F(OsFileTest, ReadingAndPositions) {

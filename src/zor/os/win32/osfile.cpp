@@ -39,8 +39,8 @@ void OsFile::open(const WindowsPath& path, std::int32_t mode) {
     raise(MSG_CloseFileHandleFailed, FNC_open, CLS_OsFile, kFile, 46, makeArguments(detail::markedPath(path)),
           detail::systemText());
   }
-  std::string hostPath;
-  bool convertible = detail::toHostText(path, hostPath);
+  std::string hostText;
+  bool convertible = detail::toHostText(path, hostText);
   std::uint32_t access = host::access::GenericWrite;
   std::uint32_t share = 0;
   std::uint32_t creation = host::creation::OpenAlways;
@@ -56,17 +56,21 @@ void OsFile::open(const WindowsPath& path, std::int32_t mode) {
     case modeReadWrite:
       access = host::access::GenericRead | host::access::GenericWrite;
       break;
-    case modeTruncate: {
-      std::uint32_t attributes = convertible ? host::getFileAttributes(hostPath) : host::InvalidFileAttributes;
-      if (attributes != host::InvalidFileAttributes && (attributes & host::attribute::Directory) == 0) {
-        creation = host::creation::TruncateExisting;
-      }
+    case modeTruncate:
       break;
-    }
     default:
       raise(MSG_InternalError38, FNC_open, CLS_OsFile, kFile, 75);
   }
-  host::FileHandle handle = convertible ? host::createFile(hostPath, access, share, creation) : nullptr;
+  // One mapping serves the test of mode 4 and the opening.
+  host::MappedPath hostPath;
+  bool mapped = convertible && host::mapPath(hostText, hostPath);
+  if (mode == modeTruncate) {
+    std::uint32_t attributes = mapped ? host::getFileAttributes(hostPath) : host::InvalidFileAttributes;
+    if (attributes != host::InvalidFileAttributes && (attributes & host::attribute::Directory) == 0) {
+      creation = host::creation::TruncateExisting;
+    }
+  }
+  host::FileHandle handle = mapped ? host::createFile(hostPath, access, share, creation) : nullptr;
   if (handle == nullptr) {
     Exception item(&MSG_UnableToOpenFile, &FNC_open, &CLS_OsFile, company::Torvel, logtype::Error,
                    makeArguments(detail::markedPath(path)), detail::systemText(), kFile, 81, true, WString());
