@@ -530,15 +530,19 @@ class Array : public SmartWeakBodyTmpl<Mutex>,
   SmartPointer<Array>& cloneWithLinks(SmartPointer<Array>& out, bool relinkExternal, bool allowOutsideBase) const;
   // 0 when equal; -21/21 sizes, -11/11 identifiers, else the first value comparison that differs.
   // matching 1 pairs elements by identifier, any other value by position (3 also compares identifiers).
+  // Two reference values raise "Function not implemented.". A pair of arrays reached again from inside
+  // itself adds no difference.
   std::int32_t compare(const Array& other, bool allowFewer, bool recurse, std::int32_t matching) const;
   // compare(other, false, true, 3) == 0.
   bool operator==(const Array& other) const;
-  // The debug text of the array, its elements and nested arrays; lines end in CR LF.
+  // The debug text of the array, its elements and nested arrays; lines end in CR LF. Addresses are
+  // written at full pointer width. An array reached again from inside itself is not dumped again.
   void dump(TextWriter& writer, std::uint32_t indent, bool refresh, std::uint32_t first, std::uint32_t last,
             bool details) const;
   // dump(writer, 0, true, 0, 0, true).
   void dump(TextWriter& writer) const;
-  // Adds to target an Int per unresolved reference (171) and Nil value (1), named by its internal path.
+  // Adds to target an Int per unresolved reference (171) and Nil value (1), named by its internal path
+  // from the tree's root (noNotification). An array held in several places is collected once.
   virtual void collectUnresolved(bool recurse, bool references, bool nils, Array& target) const;
   // The name of a quantity in detailed dumps; without a namer the id is written in decimal.
   using QuantityNamer = WString (*)(QuantityId);
@@ -547,7 +551,11 @@ class Array : public SmartWeakBodyTmpl<Mutex>,
   // --- Merging ---------------------------------------------------------------------------------------------
   // Merges other into this array by identifier: nested arrays recursively, storables read themselves,
   // other values are replaced by copies or conversions. Answers the number of elements changed, added
-  // or removed, nested merges included, and announces one Update.
+  // or removed, nested merges included, and announces one Update. Removals announce themselves with
+  // undefinedIid (nothing under noNotification). What needs no change to check (elements without
+  // identifier under removeExtra, missing elements without addMissing and ignoreMissing) fails before
+  // anything changes; a later failure keeps the changes made before it, announces them with the Update
+  // and passes on.
   virtual std::uint32_t update(const Array& other, bool addMissing, bool removeExtra, bool ignoreMissing,
                                const Iid& originator);
 

@@ -53,16 +53,15 @@ std::uint32_t Array::update(const Array& other, bool addMissing, bool removeExtr
   }
 
   std::uint32_t count = 0;
-  bool changing = false;
   try {
     // Collected first: removing while walking the elements would skip the one behind each removal.
     // A merge without notification removes without notification too.
     const Iid& removal = originator == noNotification ? noNotification : undefinedIid;
     for (const WString& id : extras) {
       if (!contains(id)) continue;
-      changing = true;
-      remove(id, removal);
+      // Counted first: a failure of a listener reaches us after the element is gone.
       ++count;
+      remove(id, removal);
     }
     const std::uint32_t sources = other.size();
     for (std::uint32_t i = 0; i < sources && i < other.size(); ++i) {
@@ -70,10 +69,8 @@ std::uint32_t Array::update(const Array& other, bool addMissing, bool removeExtr
       const WString* id = source.findId();
       ArrayElement* element = id != nullptr ? locate(*id) : nullptr;
       if (element != nullptr) {
-        changing = true;
         count += updateElement(*element, source, addMissing, removeExtra, ignoreMissing, originator);
       } else if (addMissing) {
-        changing = true;
         std::unique_ptr<ValueType> copy = deepCopy(*source.getValue());
         const std::int32_t added = id != nullptr ? add(*id, std::move(copy), originator) : add(std::move(copy), originator);
         if (added >= 0) ++count;
@@ -82,8 +79,9 @@ std::uint32_t Array::update(const Array& other, bool addMissing, bool removeExtr
       }
     }
   } catch (...) {
-    // The changes made so far stay; the listeners learn of them before the failure goes on.
-    if (changing) {
+    // The changes made so far stay; the listeners learn of them before the failure goes on. A nested
+    // array that changed in part has announced its own Update already.
+    if (count > 0) {
       try {
         notify(ArrayChange::Update, originator);
       } catch (...) {

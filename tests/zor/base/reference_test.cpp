@@ -5,14 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "arraychanges.h"
 #include "arrayfakes.h"
 #include "linkfakes.h"
 #include "support/raised.h"
 #include "zor/base/array.h"
 #include "zor/base/arrayexception.h"
 #include "zor/base/basicvalues.h"
+#include "zor/base/arrayvalue.h"
 #include "zor/base/records.h"
 #include "zor/base/reference.h"
+#include "zor/base/referencevalue.h"
 #include "zor/base/strictreference.h"
 #include "zor/stringconverter.h"
 
@@ -560,6 +563,91 @@ TEST(ReferenceIdentity, ClassIdsNamesAndKinds) {
   EXPECT_FALSE(plain.isKindOf(classid::StrictReference));
   EXPECT_EQ(plain.getKind(), 1);
   EXPECT_EQ(plain.getBase(), nullptr);
+}
+
+// --- References in trees that change ------------------------------------------------------------------
+
+TEST_F(ReferenceTest, ThePathOfALinkedReferenceFollowsRenamings) {
+  Reference reference(root.getBody());
+  reference.setPath(pathOf({u"a", u"x"}));
+  reference.getLinkedItem();
+  root->setId(u"a", u"b", undefinedIid);
+  inner->setId(u"x", u"y", undefinedIid);
+  EXPECT_EQ(itemsOf(reference.getPath()), (std::vector<WString>{u"b", u"y"}));
+  // An unlinked one keeps the path it was given.
+  reference.unlinkToPath();
+  inner->setId(u"y", u"x", undefinedIid);
+  EXPECT_EQ(itemsOf(reference.getPath()), (std::vector<WString>{u"b", u"y"}));
+  EXPECT_EQ(reference.getLinkedItemOrNull(), nullptr);
+}
+
+TEST_F(ReferenceTest, TypeQueriesSendNoChanges) {
+  root->add(u"r", std::make_unique<ReferenceValue>(Reference(root.getBody())), undefinedIid);
+  auto* value = dynamic_cast<ReferenceValue*>(root->getValue(u"r"));
+  ASSERT_NE(value, nullptr);
+  value->fromWString(u"a.x", false);
+  test::Recorder rootChanges(*root);
+  test::Recorder innerChanges(*inner);
+
+  EXPECT_TRUE(value->isQuantifiable());
+  EXPECT_EQ(value->getQuantityId(), 7);
+  EXPECT_EQ(value->getReference()->getTypeInfo(), TypeInfo::forType(ValueEnum::Int, 7));
+  EXPECT_TRUE(value->getReference()->targetIsElementNode());
+  EXPECT_TRUE(rootChanges.texts.empty());
+  EXPECT_TRUE(innerChanges.texts.empty());
+  EXPECT_FALSE(isNode(3));
+
+  // Linking does announce the new link.
+  value->getReference()->getLinkedItem();
+  EXPECT_EQ(innerChanges.texts, std::vector<std::string>{"Link 3 x @x"});
+}
+
+TEST_F(ReferenceTest, ARemovedTargetUnlinksTheReferenceAndItsTreeHearsIt) {
+  SmartPointer<Array> holder(new Array());
+  holder->add(u"r",
+              std::make_unique<ReferenceValue>(ArrayElementReference(TypeInfo::forType(ValueEnum::Int, 7),
+                                                                     pathOf({u"a", u"x"}), root.getBody(), 1)),
+              undefinedIid);
+  Reference* reference = holder->getValue(u"r")->getReference();
+  reference->getLinkedItem();
+  test::Recorder heard(*holder);
+
+  inner->remove(u"x", undefinedIid);
+  EXPECT_FALSE(reference->isLinked());
+  EXPECT_TRUE(reference->getPath().isEmpty());
+  std::optional<Exception> failure = raised([&] { reference->getLinkedItem(); });
+  expectFailure(failure, strictUnresolvable);
+  ASSERT_NE(failure->getCause(), nullptr);
+  EXPECT_EQ(failure->getCause()->getReason(), &MSG_ResolvePathNotAllowed);
+  // The removal reaches the holder as a change of its element "r", and so does the lost link.
+  EXPECT_EQ(heard.texts, (std::vector<std::string>{"Remove 0 r @r", "Unlink 0 r @r"}));
+
+  // A path set again finds a new element of that name.
+  inner->addInt(u"x", 3, undefinedIid);
+  inner->setQuantityId(inner->getIndex(u"x"), 7, noNotification);
+  reference->setPath(pathOf({u"a", u"x"}));
+  LinkParentBase* relinked = reference->getLinkedItem();
+  EXPECT_EQ(relinked, inner->getLink(u"x"));
+}
+
+TEST_F(ReferenceTest, ChangesGoRoundACycleOfReferencesOnlyOnce) {
+  // inner holds a reference to its own holder "a" in root, and a nested array "c".
+  SmartPointer<Array> nested(new Array());
+  inner->add(u"c", std::make_unique<ArrayValue>(nested), undefinedIid);
+  inner->add(u"r",
+             std::make_unique<ReferenceValue>(
+                 ArrayElementReference(TypeInfo::forType(ValueEnum::Array), pathOf({u"a"}), root.getBody(), 1)),
+             undefinedIid);
+  inner->getValue(u"r")->getReference()->getLinkedItem();
+  test::Recorder innerChanges(*inner);
+  test::Recorder rootChanges(*root);
+
+  nested->addInt(u"k", 1, undefinedIid);
+  // inner hears the change from "c" and once more through the reference "r"; then the change meets
+  // the node "a" again, which is still passing it on, and goes no further round.
+  EXPECT_EQ(innerChanges.texts,
+            (std::vector<std::string>{"Add 0 k @c.k", "Add 0 k @r.c.k", "Size @c", "Size @r.c"}));
+  EXPECT_EQ(rootChanges.texts, (std::vector<std::string>{"Add 0 k @a.c.k", "Size @a.c"}));
 }
 
 }  // namespace
