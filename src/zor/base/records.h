@@ -78,6 +78,11 @@ inline constexpr MessageRecord MSG_NoException{147, u"No exception.", &NS_zor_ba
 inline constexpr MessageRecord MSG_InternalError148{148, u"Internal error.", &NS_zor_base};
 inline constexpr MessageRecord MSG_ExceptionInThread{198, u"\uE000Exception in thread.", &NS_zor_base};
 inline constexpr MessageRecord MSG_IteratorOutOfBounds{43, u"Iterator out of bounds.", &NS_zor_base};
+inline constexpr MessageRecord MSG_DoesNotSupportDefaultPerformance{14, u"\uE000Does not support default performance.", &NS_zor_base};
+inline constexpr MessageRecord MSG_MustBeImplementedInDerivedClass{48, u"\uE000Must be implemented in derived class.", &NS_zor_base};
+inline constexpr MessageRecord MSG_NameCanNotBeGenerated{49, u"\uE000Name '[%1|Name]' can not be generated.", &NS_zor_base};
+inline constexpr MessageRecord MSG_EmptyNamesNotAllowed{201, u"Empty names are not allowed.", &NS_zor_base};
+inline constexpr MessageRecord MSG_CanNotRenameNameExists{202, u"Can not rename '[%1|originalname]' to '[%2|newname]'.\nThe name '[%2|newname]' already exists.\nPlease specify a different name.", &NS_zor_base};
 
 // Classes.
 inline constexpr ClassRecord CLS_ValueConverter{"CLS_ValueConverter", &NS_zor_base};
@@ -137,6 +142,9 @@ inline constexpr ClassRecord CLS_TreadFunctor{"CLS_TreadFunctor", &NS_zor_base};
 inline constexpr ClassRecord CLS_ThreadImp{"CLS_ThreadImp", &NS_zor_base};
 inline constexpr ClassRecord CLS_Thread{"CLS_Thread", &NS_zor_base};
 inline constexpr ClassRecord CLS_EventPostThread{"CLS_EventPostThread", &NS_zor_base};
+inline constexpr ClassRecord CLS_CollectionInterface{"CLS_CollectionInterface", &NS_zor_base};
+inline constexpr ClassRecord CLS_CollectionBase{"CLS_CollectionBase", &NS_zor_base};
+inline constexpr ClassRecord CLS_CollectionFacade{"CLS_CollectionFacade", &NS_zor_base};
 
 // Functions.
 inline constexpr FunctionRecord FNC_charToBool{"FNC_charToBool", &NS_zor_base};
@@ -331,5 +339,8 @@ inline constexpr FunctionRecord FNC_operatorPrefixIncrement{"FNC_operatorPrefixI
 inline constexpr FunctionRecord FNC_referTo{"FNC_referTo", &NS_zor_base};
 inline constexpr FunctionRecord FNC_createParameter{"FNC_createParameter", &NS_zor_base};
 inline constexpr FunctionRecord FNC_addParameterTo{"FNC_addParameterTo", &NS_zor_base};
+inline constexpr FunctionRecord FNC_error{"FNC_error", &NS_zor_base};
+inline constexpr FunctionRecord FNC_correctNameIfNecessary{"FNC_correctNameIfNecessary", &NS_zor_base};
+inline constexpr FunctionRecord FNC_renameElement{"FNC_renameElement", &NS_zor_base};
 
 }  // namespace zor::base
