@@ -137,6 +137,7 @@ inline constexpr ClassRecord CLS_ArrayValue{"CLS_ArrayValue", &NS_zor_base};
 inline constexpr ClassRecord CLS_StorableValue{"CLS_StorableValue", &NS_zor_base};
 inline constexpr ClassRecord CLS_Storable{"CLS_Storable", &NS_zor_base};
 inline constexpr ClassRecord CLS_StorableWindowsPath{"CLS_StorableWindowsPath", &NS_zor_base};
+inline constexpr ClassRecord CLS_LogSequence{"CLS_LogSequence", &NS_zor_base};
 inline constexpr ClassRecord CLS_Functor0TmplBase{"CLS_Functor0TmplBase", &NS_zor_base};
 inline constexpr ClassRecord CLS_TreadFunctor{"CLS_TreadFunctor", &NS_zor_base};
 inline constexpr ClassRecord CLS_ThreadImp{"CLS_ThreadImp", &NS_zor_base};

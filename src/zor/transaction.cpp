@@ -1,0 +1,9 @@
+#include "zor/transaction.h"
+
+namespace zor {
+
+Transaction::~Transaction() = default;
+
+bool Transaction::prepare() { return true; }
+
+}  // namespace zor
