@@ -13,6 +13,7 @@
 namespace zor::base {
 
 class Array;
+class BackwardPointerBase;
 class PathNode;
 class Reference;
 class SharedWStringList;
@@ -116,6 +117,10 @@ class ValueType {
   explicit ValueType(std::uint8_t flags) : flags_(flags) {}
   // Copies the flag byte.
   ValueType(const ValueType&) = default;
+
+  // changeOwner and setOwner on `held`, the back pointer of what the value holds; false for null.
+  static bool changeOwnerOf(BackwardPointerBase* held, PathNode* newOwner, PathNode* expectedOwner);
+  static bool setOwnerOf(BackwardPointerBase* held, PathNode* newOwner);
 
  private:
   std::uint8_t flags_ = usedFlag;
