@@ -23,6 +23,7 @@ namespace zor::base {
 namespace {
 
 using test::NestedArray;
+using zor::test::argumentsOf;
 using zor::test::raised;
 
 SharedWStringList pathOf(std::initializer_list<WString> items) {
@@ -35,14 +36,6 @@ std::vector<WString> itemsOf(const SharedWStringList& path) {
   std::vector<WString> items;
   for (std::size_t i = 0; i < path.size(); ++i) items.push_back(path.item(i));
   return items;
-}
-
-std::vector<WString> argumentsOf(const LogItemBase& item) {
-  std::vector<WString> texts;
-  if (const LogArguments* arguments = item.getArguments()) {
-    for (std::size_t i = 0; i < arguments->size(); ++i) texts.push_back(arguments->getArgument(i));
-  }
-  return texts;
 }
 
 struct Expected {
