@@ -1,10 +1,11 @@
-// The zor::Exception that an operation raises, for tests that check its details.
+// The zor::Exception that an operation raises and its arguments, for tests that check its details.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "zor/exception.h"
 
@@ -19,6 +20,15 @@ inline std::optional<Exception> raised(const std::function<void()>& operation) {
   }
   ADD_FAILURE() << "no zor::Exception raised";
   return std::nullopt;
+}
+
+// The texts of the item's arguments, in order; none when it has no arguments.
+inline std::vector<WString> argumentsOf(const LogItemBase& item) {
+  std::vector<WString> texts;
+  if (const LogArguments* arguments = item.getArguments()) {
+    for (std::size_t i = 0; i < arguments->size(); ++i) texts.push_back(arguments->getArgument(i));
+  }
+  return texts;
 }
 
 }  // namespace zor::test

@@ -109,16 +109,10 @@ void ArrayValue::fromArray(const SmartPointer<Array>& array, bool) { array_ = ar
 Uid ArrayValue::getClassUid() const { return array_.isValid() ? array_->getIdentity() : 0; }
 
 bool ArrayValue::changeOwner(PathNode* newOwner, PathNode* expectedOwner) {
-  if (!array_.isValid() || newOwner == expectedOwner || array_->getOwner() != expectedOwner) return false;
-  array_->setOwner(newOwner);
-  return true;
+  return changeOwnerOf(array_.getBody(), newOwner, expectedOwner);
 }
 
-bool ArrayValue::setOwner(PathNode* newOwner) {
-  if (!array_.isValid() || array_->getOwner() == newOwner) return false;
-  array_->setOwner(newOwner);
-  return true;
-}
+bool ArrayValue::setOwner(PathNode* newOwner) { return setOwnerOf(array_.getBody(), newOwner); }
 
 PathNode* ArrayValue::resolvePathFrom(const SharedWStringList& path, std::uint32_t position) {
   return array_.isValid() ? array_->resolvePathFrom(path, position) : nullptr;

@@ -109,16 +109,10 @@ QuantityId ReferenceValue::getQuantityId() const {
 }
 
 bool ReferenceValue::changeOwner(PathNode* newOwner, PathNode* expectedOwner) {
-  if (newOwner == expectedOwner || reference_->getOwner() != expectedOwner) return false;
-  reference_->setOwner(newOwner);
-  return true;
+  return changeOwnerOf(reference_.get(), newOwner, expectedOwner);
 }
 
-bool ReferenceValue::setOwner(PathNode* newOwner) {
-  if (reference_->getOwner() == newOwner) return false;
-  reference_->setOwner(newOwner);
-  return true;
-}
+bool ReferenceValue::setOwner(PathNode* newOwner) { return setOwnerOf(reference_.get(), newOwner); }
 
 std::unique_ptr<ValueType> ReferenceValue::copy() const { return std::make_unique<ReferenceValue>(*this, true); }
 

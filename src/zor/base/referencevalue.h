@@ -32,31 +32,11 @@ class ReferenceValue final : public ValueType {
   void fromString(const char* text, bool force) override;
   void fromWString(const char16_t* text, bool force) override;
   std::int32_t getType() const override { return ValueEnum::Reference; }
-  bool toBool(bool force) const override;
-  char toChar(bool force) const override;
-  std::uint8_t toUChar(bool force) const override;
-  char16_t toWChar(bool force) const override;
-  std::int16_t toShort(bool force) const override;
-  std::uint32_t toULong(bool force) const override;
-  std::int32_t toInt(bool force) const override;
-  std::uint32_t toUInt(bool force) const override;
-  std::int32_t toLong(bool force) const override;
-  double toDouble(bool force) const override;
-  float toFloat(bool force) const override;
+  ZOR_VALUE_TO_BASIC_OVERRIDES
   std::string& toString(std::string& out) const override;
   WString& toWString(WString& out) const override;
   SmartPointer<Array>& toArray(SmartPointer<Array>& out, bool force) const override;
-  void fromBool(bool value, bool force) override;
-  void fromChar(char value, bool force) override;
-  void fromShort(std::int16_t value, bool force) override;
-  void fromULong(std::uint32_t value, bool force) override;
-  void fromInt(std::int32_t value, bool force) override;
-  void fromLong(std::int32_t value, bool force) override;
-  void fromDouble(double value, bool force) override;
-  void fromFloat(float value, bool force) override;
-  void fromUChar(std::uint8_t value, bool force) override;
-  void fromUInt(std::uint32_t value, bool force) override;
-  void fromWChar(char16_t value, bool force) override;
+  ZOR_VALUE_FROM_BASIC_OVERRIDES
   void fromArray(const SmartPointer<Array>& array, bool force) override;
   // Still owned by the value.
   Reference* getReference() const override { return reference_.get(); }

@@ -69,18 +69,10 @@ Uid StorableValue::getClassUid() const { return storable_.isValid() ? storable_-
 bool StorableValue::needsNode() const { return treePart(storable_) != nullptr; }
 
 bool StorableValue::changeOwner(PathNode* newOwner, PathNode* expectedOwner) {
-  BackwardPointerBase* pointer = treePart(storable_);
-  if (pointer == nullptr || newOwner == expectedOwner || pointer->getOwner() != expectedOwner) return false;
-  pointer->setOwner(newOwner);
-  return true;
+  return changeOwnerOf(treePart(storable_), newOwner, expectedOwner);
 }
 
-bool StorableValue::setOwner(PathNode* newOwner) {
-  BackwardPointerBase* pointer = treePart(storable_);
-  if (pointer == nullptr || pointer->getOwner() == newOwner) return false;
-  pointer->setOwner(newOwner);
-  return true;
-}
+bool StorableValue::setOwner(PathNode* newOwner) { return setOwnerOf(treePart(storable_), newOwner); }
 
 PathNode* StorableValue::resolvePathFrom(const SharedWStringList& path, std::uint32_t position) {
   if (treePart(storable_) == nullptr) return nullptr;

@@ -1,5 +1,6 @@
 #include "zor/base/valuetype.h"
 
+#include "zor/base/pathnode.h"
 #include "zor/base/records.h"
 #include "zor/exception.h"
 
@@ -71,6 +72,18 @@ bool ValueType::needsNode() const { return false; }
 bool ValueType::changeOwner(PathNode*, PathNode*) { return false; }
 
 bool ValueType::setOwner(PathNode*) { return false; }
+
+bool ValueType::changeOwnerOf(BackwardPointerBase* held, PathNode* newOwner, PathNode* expectedOwner) {
+  if (held == nullptr || newOwner == expectedOwner || held->getOwner() != expectedOwner) return false;
+  held->setOwner(newOwner);
+  return true;
+}
+
+bool ValueType::setOwnerOf(BackwardPointerBase* held, PathNode* newOwner) {
+  if (held == nullptr || held->getOwner() == newOwner) return false;
+  held->setOwner(newOwner);
+  return true;
+}
 
 PathNode* ValueType::resolvePathFrom(const SharedWStringList&, std::uint32_t) { return nullptr; }
 

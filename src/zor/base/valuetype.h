@@ -13,6 +13,7 @@
 namespace zor::base {
 
 class Array;
+class BackwardPointerBase;
 class PathNode;
 class Reference;
 class SharedWStringList;
@@ -117,6 +118,10 @@ class ValueType {
   // Copies the flag byte.
   ValueType(const ValueType&) = default;
 
+  // changeOwner and setOwner on `held`, the back pointer of what the value holds; false for null.
+  static bool changeOwnerOf(BackwardPointerBase* held, PathNode* newOwner, PathNode* expectedOwner);
+  static bool setOwnerOf(BackwardPointerBase* held, PathNode* newOwner);
+
  private:
   std::uint8_t flags_ = usedFlag;
 };
@@ -125,6 +130,33 @@ class ValueType {
 #define ZOR_VALUE_TEXT_READERS      \
   using ValueType::fromString;      \
   using ValueType::fromWString;
+
+// The conversions to and from the basic types, for the classes that override every one of them.
+#define ZOR_VALUE_TO_BASIC_OVERRIDES                \
+  bool toBool(bool force) const override;           \
+  char toChar(bool force) const override;           \
+  std::uint8_t toUChar(bool force) const override;  \
+  char16_t toWChar(bool force) const override;      \
+  std::int16_t toShort(bool force) const override;  \
+  std::uint32_t toULong(bool force) const override; \
+  std::int32_t toInt(bool force) const override;    \
+  std::uint32_t toUInt(bool force) const override;  \
+  std::int32_t toLong(bool force) const override;   \
+  double toDouble(bool force) const override;       \
+  float toFloat(bool force) const override;
+
+#define ZOR_VALUE_FROM_BASIC_OVERRIDES                      \
+  void fromBool(bool value, bool force) override;           \
+  void fromChar(char value, bool force) override;           \
+  void fromShort(std::int16_t value, bool force) override;  \
+  void fromULong(std::uint32_t value, bool force) override; \
+  void fromInt(std::int32_t value, bool force) override;    \
+  void fromLong(std::int32_t value, bool force) override;   \
+  void fromDouble(double value, bool force) override;       \
+  void fromFloat(float value, bool force) override;         \
+  void fromUChar(std::uint8_t value, bool force) override;  \
+  void fromUInt(std::uint32_t value, bool force) override;  \
+  void fromWChar(char16_t value, bool force) override;
 
 // The numbers that may measure a physical quantity.
 class QuantifiedValue : public ValueType {

@@ -16,6 +16,7 @@
 #include "zor/base/textvalues.h"
 #include "zor/base/weakpointer.h"
 #include "linkfakes.h"
+#include "support/raised.h"
 #include "zor/stringconverter.h"
 #include "zor/translate.h"
 
@@ -24,6 +25,7 @@ namespace {
 
 using test::NestedArray;
 using test::WrappingArray;
+using zor::test::argumentsOf;
 
 const WString mark = u"\uE000";
 
@@ -36,14 +38,6 @@ std::optional<ArrayException> arrayFailure(const std::function<void()>& call) {
   }
   ADD_FAILURE() << "no ArrayException";
   return std::nullopt;
-}
-
-std::vector<WString> argumentsOf(const LogItemBase& item) {
-  std::vector<WString> texts;
-  if (const LogArguments* arguments = item.getArguments()) {
-    for (std::size_t i = 0; i < arguments->size(); ++i) texts.push_back(arguments->getArgument(i));
-  }
-  return texts;
 }
 
 void expectArrayFailure(const std::optional<ArrayException>& failure, const MessageRecord& reason,

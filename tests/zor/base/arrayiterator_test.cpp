@@ -24,7 +24,7 @@ namespace {
 
 using test::describe;
 using test::narrowText;
-using test::raisedBy;
+using zor::test::raised;
 
 const std::string kOutOfBounds = " CLS_ArrayIterator base/arrayiterator";
 
@@ -69,7 +69,7 @@ TEST(ArrayIteratorTest, EveryReadAndStepRaisesAtTheEnd) {
     ++walked;
     ASSERT_TRUE(walked.isAtEnd());
     for (ArrayIterator* it : {&empty, &walked}) {
-      auto e = raisedBy([&] { operation(*it); });
+      auto e = raised([&] { operation(*it); });
       ASSERT_TRUE(e);
       EXPECT_EQ(describe(*e), "43 " + std::string(function) + kOutOfBounds);
       EXPECT_EQ(e->getReason()->text, std::u16string(u"Iterator out of bounds."));
@@ -94,7 +94,7 @@ TEST(ArrayIteratorTest, WithoutAnyLevelItIsAtItsEnd) {
            {"FNC_getIndex", [&] { it.getIndex(); }},
            {"FNC_getValue", [&] { it.getValue(); }},
            {"FNC_operatorPrefixIncrement", [&] { ++it; }}}) {
-    auto e = raisedBy(operation);
+    auto e = raised(operation);
     ASSERT_TRUE(e);
     EXPECT_EQ(describe(*e), "43 " + function + kOutOfBounds);
   }
@@ -148,7 +148,7 @@ TEST(ArrayIteratorTest, ReadsTheCurrentElement) {
   ++it;
   EXPECT_FALSE(it.hasId());
   // The array's own error for an element without identifier.
-  auto noId = raisedBy([&] { it.getId(); });
+  auto noId = raised([&] { it.getId(); });
   ASSERT_TRUE(noId);
   EXPECT_EQ(noId->getReason()->number, 24);
   EXPECT_EQ(narrowText(*it.getValue()), "free");
@@ -178,7 +178,7 @@ TEST(ArrayIteratorTest, TypedReadsFollowTheConversionMode) {
            {"FNC_getStorable", [&] { it.getStorable(); }},
            {"FNC_getReference", [&] { it.getReference(); }}}) {
     SCOPED_TRACE(function);
-    auto e = raisedBy(read);
+    auto e = raised(read);
     ASSERT_TRUE(e);
     EXPECT_EQ(e->getReason()->number, 30);
     EXPECT_EQ(e->getFunction()->name, function);
@@ -187,7 +187,7 @@ TEST(ArrayIteratorTest, TypedReadsFollowTheConversionMode) {
 
   // Default mode asks the value, which holds no reference.
   array->setTypeConversionMode(Array::Default, noNotification);
-  auto e = raisedBy([&] { it.getReference(); });
+  auto e = raised([&] { it.getReference(); });
   ASSERT_TRUE(e);
   EXPECT_EQ(describe(*e), "111 FNC_getReference CLS_ValueType base/valuetype");
   // Force mode converts the Int into an array of one element.

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "arraychanges.h"
 #include "arrayfakes.h"
 #include "linkfakes.h"
+#include "support/raised.h"
 #include "zor/base/array.h"
 #include "zor/base/arrayexception.h"
 #include "zor/base/basicvalues.h"
@@ -25,29 +27,12 @@ using test::HookedArray;
 using test::LogCapture;
 using test::NestedArray;
 using test::Recorder;
+using zor::test::argumentsOf;
+using zor::test::raised;
 using Journal = std::vector<std::string>;
 
 const WString mark = u"\uE000";
 const Iid caller(7, 70);
-
-// The zor::Exception the call raises; a failure when it raises none.
-std::unique_ptr<Exception> failureOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const Exception& failure) {
-    return std::make_unique<Exception>(failure);
-  }
-  ADD_FAILURE() << "no exception";
-  return nullptr;
-}
-
-std::vector<WString> argumentsOf(const LogItemBase& item) {
-  std::vector<WString> texts;
-  if (const LogArguments* arguments = item.getArguments()) {
-    for (std::size_t i = 0; i < arguments->size(); ++i) texts.push_back(arguments->getArgument(i));
-  }
-  return texts;
-}
 
 // An array value that lets the test see when it (and the array it holds) dies.
 std::unique_ptr<NestedArray> nested(WeakPointer<Array>* watch = nullptr) {
@@ -141,8 +126,8 @@ TEST(ArrayMutation, DuplicateIdentifiersAreRefusedUntilAllowed) {
   array->addInt(u"a", 1, caller);
   Recorder recorder(*array);
   journal.clear();
-  std::unique_ptr<Exception> failure = failureOf([&] { array->addInt(u"a", 2, caller); });
-  ASSERT_NE(failure, nullptr);
+  std::optional<Exception> failure = raised([&] { array->addInt(u"a", 2, caller); });
+  ASSERT_TRUE(failure.has_value());
   EXPECT_EQ(failure->getClassId(), Exception::classUid);  // a plain zor::Exception, not an ArrayException
   EXPECT_EQ(failure->getReason(), &MSG_UnableToAdd);
   EXPECT_EQ(failure->getReasonText(), u"Unable to add.");
@@ -197,7 +182,8 @@ TEST(ArrayMutation, FailuresBeforeStoringDeleteTheValue) {
     }
   };
   WeakPointer<Array> value;
-  std::unique_ptr<Exception> failure = failureOf([&] { array->add(nested(&value), caller); });
+  std::optional<Exception> failure = raised([&] { array->add(nested(&value), caller); });
+  ASSERT_TRUE(failure.has_value());
   EXPECT_EQ(failure->getReason(), &MSG_UnableToAdd);
   EXPECT_EQ(failure->getCause()->getReason(), &MSG_CanNotConvert);
   EXPECT_FALSE(value.lock().isValid());
@@ -206,11 +192,13 @@ TEST(ArrayMutation, FailuresBeforeStoringDeleteTheValue) {
   array->refuse = [](const std::string& hook) {
     if (hook == "beforeInsert" || hook == "beforeSet") raise(MSG_CanNotConvert, FNC_fromArray, CLS_Array, "test", 3);
   };
-  failure = failureOf([&] { array->insert(0, nested(&value), caller); });
+  failure = raised([&] { array->insert(0, nested(&value), caller); });
+  ASSERT_TRUE(failure.has_value());
   EXPECT_EQ(failure->getReason(), &MSG_UnableToInsert);
   EXPECT_FALSE(value.lock().isValid());
   // Setting passes the failure on unchanged.
-  failure = failureOf([&] { array->setValue(0, nested(&value), nullptr, caller); });
+  failure = raised([&] { array->setValue(0, nested(&value), nullptr, caller); });
+  ASSERT_TRUE(failure.has_value());
   EXPECT_EQ(failure->getReason(), &MSG_CanNotConvert);
   EXPECT_FALSE(value.lock().isValid());
   EXPECT_EQ(array->size(), 1u);
@@ -230,11 +218,14 @@ TEST(ArrayMutation, AfterHookFailuresReachTheCallerWithTheChangeInPlace) {
       raise(MSG_CanNotConvert, FNC_fromArray, CLS_Array, "test", 4);
     };
     const std::uint32_t before = array->size();
-    std::unique_ptr<Exception> failure = failureOf([&] { array->addInt(1, caller); });
+    std::optional<Exception> failure = raised([&] { array->addInt(1, caller); });
+    ASSERT_TRUE(failure.has_value());
     EXPECT_EQ(failure->getReason(), veto ? &MSG_VetoArrayChange : &MSG_CanNotConvert);
-    failure = failureOf([&] { array->insert(0, std::make_unique<Int>(2), caller); });
+    failure = raised([&] { array->insert(0, std::make_unique<Int>(2), caller); });
+    ASSERT_TRUE(failure.has_value());
     EXPECT_EQ(failure->getReason(), veto ? &MSG_VetoArrayChange : &MSG_CanNotConvert);
-    failure = failureOf([&] { array->setValue(0, std::make_unique<Int>(3), nullptr, caller); });
+    failure = raised([&] { array->setValue(0, std::make_unique<Int>(3), nullptr, caller); });
+    ASSERT_TRUE(failure.has_value());
     EXPECT_EQ(failure->getReason(), veto ? &MSG_VetoArrayChange : &MSG_CanNotConvert);
     EXPECT_EQ(array->size(), before + 2);
     EXPECT_EQ(array->getInt(0), 3);
@@ -335,8 +326,8 @@ TEST(ArrayMutation, InsertRefusesTheEndAndTakenIdentifiers) {
       {[&] { array.insert(7, u"b", std::make_unique<Int>(2), caller); }, &MSG_IndexOutOfRange},
   };
   for (const Row& row : rows) {
-    std::unique_ptr<Exception> failure = failureOf(row.call);
-    ASSERT_NE(failure, nullptr);
+    std::optional<Exception> failure = raised(row.call);
+    ASSERT_TRUE(failure.has_value());
     EXPECT_EQ(failure->getReason(), &MSG_UnableToInsert);
     EXPECT_EQ(failure->getFunction(), &FNC_insertValue);
     EXPECT_EQ(failure->getClass(), &CLS_Array);
@@ -371,7 +362,8 @@ TEST(ArrayMutation, SetReplacesTheValueThenRenames) {
   const WString c = u"c";
   array->setValue(1, std::make_unique<Int>(20), &c, noNotification);
   journal.clear();
-  std::unique_ptr<Exception> failure = failureOf([&] { array->setValue(0, std::make_unique<Int>(0), &c, caller); });
+  std::optional<Exception> failure = raised([&] { array->setValue(0, std::make_unique<Int>(0), &c, caller); });
+  ASSERT_TRUE(failure.has_value());
   EXPECT_EQ(failure->getReason(), &MSG_UnableToSet);
   EXPECT_EQ(failure->getFunction(), &FNC_setValue);
   EXPECT_EQ(journal, Journal{"beforeSet 0 c"});
@@ -466,7 +458,8 @@ TEST(ArrayMutation, ANodeOfAnotherOwnerRefusesToPassChanges) {
   ArrayElementNode node(nullptr, std::make_unique<Int>(1), 0);
   node.setOwner(&stranger);
   SmartPointer<Notification> change(new ArrayChange(ArrayChange::Value, Iid(1, 1), undefinedIid));
-  std::unique_ptr<Exception> failure = failureOf([&] { node.onNotifyBack(*change); });
+  std::optional<Exception> failure = raised([&] { node.onNotifyBack(*change); });
+  ASSERT_TRUE(failure.has_value());
   EXPECT_EQ(failure->getReason(), &MSG_ArrayElementNodeMustPointBack);
   EXPECT_EQ(failure->getReasonText(), u"\uE000An array element node must point back to an array.");
   EXPECT_EQ(failure->getClass(), &CLS_ArrayElementNode);
@@ -538,10 +531,12 @@ TEST(ArrayMutation, SetIdRenamesAndRefusesTakenIdentifiers) {
   array.setValue(1, std::make_unique<Int>(0), &named, caller);
   EXPECT_EQ(recorder.texts, (std::vector<std::string>{"Value 1 @[1]", "Id 1>n @[1]"}));
 
-  std::unique_ptr<Exception> failure = failureOf([&] { array.setId(u"e", u"d", caller); });
+  std::optional<Exception> failure = raised([&] { array.setId(u"e", u"d", caller); });
+  ASSERT_TRUE(failure.has_value());
   EXPECT_EQ(failure->getReason(), &MSG_UnableToSet);
   EXPECT_EQ(failure->getFunction(), &FNC_setId);
-  failure = failureOf([&] { array.setId(u"missing", u"x", caller); });
+  failure = raised([&] { array.setId(u"missing", u"x", caller); });
+  ASSERT_TRUE(failure.has_value());
   EXPECT_EQ(failure->getReason(), &MSG_ItemNotFound);
   EXPECT_EQ(failure->getFunction(), &FNC_setId);
   EXPECT_EQ(array.getIndex(u"e"), 3u);
@@ -600,8 +595,8 @@ TEST(ArrayMutation, RemoveChecksFirstAndNamesTheTruePosition) {
       {[&] { array.takeElement(9); }, &MSG_IndexOutOfRange, {mark + u"9", mark + u"0", mark + u"4"}},
   };
   for (const Row& row : rows) {
-    std::unique_ptr<Exception> failure = failureOf(row.call);
-    ASSERT_NE(failure, nullptr);
+    std::optional<Exception> failure = raised(row.call);
+    ASSERT_TRUE(failure.has_value());
     EXPECT_EQ(failure->getReason(), row.reason);
     EXPECT_EQ(failure->getFunction(), &FNC_remove);
     EXPECT_EQ(argumentsOf(*failure), row.arguments);
@@ -661,8 +656,8 @@ TEST(ArrayMutation, TakenElementsMoveWithoutAnnouncementAndKeepTheIdentifierRule
   EXPECT_EQ(source->getIndex(u"z"), 1u);
 
   // A unique array refuses a second "n"; the element is deleted.
-  std::unique_ptr<Exception> failure = failureOf([&] { target->adoptElement(std::move(node)); });
-  ASSERT_NE(failure, nullptr);
+  std::optional<Exception> failure = raised([&] { target->adoptElement(std::move(node)); });
+  ASSERT_TRUE(failure.has_value());
   EXPECT_EQ(failure->getReason(), &MSG_ElementAlreadyExists);
   EXPECT_EQ(failure->getFunction(), &FNC_adoptElement);
   EXPECT_EQ(argumentsOf(*failure), std::vector<WString>{mark + u"n"});
@@ -702,7 +697,8 @@ TEST(ArrayMutation, SetTypeConvertsUnderTheConversionMode) {
   EXPECT_EQ(recorder.texts, std::vector<std::string>{"Type 0 d @d"});
 
   // 2.5 is no Int without force; the element keeps its value.
-  std::unique_ptr<Exception> failure = failureOf([&] { array.setType(1, ValueEnum::Int, caller); });
+  std::optional<Exception> failure = raised([&] { array.setType(1, ValueEnum::Int, caller); });
+  ASSERT_TRUE(failure.has_value());
   EXPECT_EQ(failure->getReason(), &MSG_CanNotConvert);
   EXPECT_EQ(array.getType(1), ValueEnum::Double);
   array.setTypeConversionMode(Array::Force, noNotification);
@@ -714,9 +710,11 @@ TEST(ArrayMutation, SetTypeConvertsUnderTheConversionMode) {
   EXPECT_EQ(array.getType(1), ValueEnum::Nil);
   EXPECT_EQ(recorder.texts.size(), 3u);
 
-  failure = failureOf([&] { array.setType(0, ValueEnum::Storable, caller); });
+  failure = raised([&] { array.setType(0, ValueEnum::Storable, caller); });
+  ASSERT_TRUE(failure.has_value());
   EXPECT_EQ(failure->getReason(), &MSG_TypeNotSupported);
-  failure = failureOf([&] { array.setType(5, ValueEnum::Int, caller); });
+  failure = raised([&] { array.setType(5, ValueEnum::Int, caller); });
+  ASSERT_TRUE(failure.has_value());
   EXPECT_EQ(failure->getReason(), &MSG_IndexOutOfRange);
   EXPECT_EQ(failure->getFunction(), &FNC_setType);
 }
@@ -737,12 +735,15 @@ TEST(ArrayMutation, QuantityIdsAlwaysAndFlagsOnlyWhenChangedAreAnnounced) {
                                                       "Flags 0 a @a"}));
   EXPECT_EQ(array.getFlags(0), 1 | ValueType::usedFlag);
   // Not quantifiable: the value's refusal passes on and nothing is announced.
-  std::unique_ptr<Exception> failure = failureOf([&] { array.setQuantityId(1, 2, caller); });
+  std::optional<Exception> failure = raised([&] { array.setQuantityId(1, 2, caller); });
+  ASSERT_TRUE(failure.has_value());
   EXPECT_EQ(failure->getReason(), &MSG_ValueIsNotQuantifiable);
   EXPECT_EQ(recorder.texts.size(), 4u);
-  failure = failureOf([&] { array.setUsed(u"x", true, caller); });
+  failure = raised([&] { array.setUsed(u"x", true, caller); });
+  ASSERT_TRUE(failure.has_value());
   EXPECT_EQ(failure->getFunction(), &FNC_setUsed);
-  failure = failureOf([&] { array.setFlags(2, 0, caller); });
+  failure = raised([&] { array.setFlags(2, 0, caller); });
+  ASSERT_TRUE(failure.has_value());
   EXPECT_EQ(failure->getFunction(), &FNC_setFlags);
 }
 

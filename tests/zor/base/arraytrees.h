@@ -2,23 +2,16 @@
 // contents, classes derived from Array with and without their own createClone.
 #pragma once
 
-#include <initializer_list>
 #include <string>
 
+#include "pathlists.h"
 #include "zor/base/array.h"
 #include "zor/base/clonecontext.h"
-#include "zor/base/sharedwstringlist.h"
 #include "zor/stringconverter.h"
 
 namespace zor::base::test {
 
 inline SmartPointer<Array> newArray() { return SmartPointer<Array>(new Array()); }
-
-inline SharedWStringList pathOf(std::initializer_list<WString> items) {
-  SharedWStringList path;
-  for (const WString& item : items) path.append(item);
-  return path;
-}
 
 // "{a=Int:1 b=WString:x [2]=Array:{...}}": identifier (or "[n]"), type name and text of each element,
 // nested arrays spelled out.

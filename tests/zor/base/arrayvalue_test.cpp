@@ -18,7 +18,7 @@ namespace zor::base {
 namespace {
 
 using test::describe;
-using test::raisedBy;
+using zor::test::raised;
 
 SmartPointer<Array> arrayOf(std::unique_ptr<ValueType> value) {
   SmartPointer<Array> array(new Array());
@@ -60,7 +60,7 @@ TEST(ArrayValue, ConversionsToBasicTypesReadTheOneElement) {
   EXPECT_EQ(test::narrowText(five), "5");
   EXPECT_EQ(test::wideText(five), u"5");
   // Without force the element must be of the requested type.
-  std::optional<Exception> failure = raisedBy([&] { five.toDouble(false); });
+  std::optional<Exception> failure = raised([&] { five.toDouble(false); });
   ASSERT_TRUE(failure.has_value());
   EXPECT_EQ(describe(*failure), "6 FNC_toDouble CLS_ArrayValue base/arrayvalue");
   EXPECT_EQ(failure->getReasonText(), u"Can not convert.");
@@ -80,12 +80,12 @@ TEST(ArrayValue, EmptyAndLongerArrays) {
   EXPECT_EQ(empty.toFloat(true), 0.0f);
   EXPECT_EQ(test::narrowText(empty), "");
   EXPECT_EQ(test::wideText(empty), u"");
-  EXPECT_EQ(describe(*raisedBy([&] { empty.toBool(false); })), "6 FNC_toBool CLS_ArrayValue base/arrayvalue");
+  EXPECT_EQ(describe(*raised([&] { empty.toBool(false); })), "6 FNC_toBool CLS_ArrayValue base/arrayvalue");
 
   SmartPointer<Array> two = arrayOf(std::make_unique<WStringValue>(u"12"));
   two->appendValue(std::make_unique<Int>(3));
   ArrayValue value(two);
-  EXPECT_EQ(describe(*raisedBy([&] { value.toInt(false); })), "6 FNC_toInt CLS_ArrayValue base/arrayvalue");
+  EXPECT_EQ(describe(*raised([&] { value.toInt(false); })), "6 FNC_toInt CLS_ArrayValue base/arrayvalue");
   EXPECT_EQ(value.toInt(true), 12);
   EXPECT_EQ(test::wideText(value), u"12");
 }

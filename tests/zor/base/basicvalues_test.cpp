@@ -18,7 +18,7 @@ namespace {
 using test::causeFunction;
 using test::describe;
 using test::narrowText;
-using test::raisedBy;
+using zor::test::raised;
 using test::wideText;
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
@@ -169,7 +169,7 @@ TEST(BasicValues, ConversionsToEveryBasicType) {
       if (*cell.refusedBy == 0) {
         EXPECT_EQ(to[t](*value, false), cell.forced) << where;
       } else {
-        expectRefusal(raisedBy([&] { to[t](*value, false); }), holder, std::string("FNC_to") + kTargets[t],
+        expectRefusal(raised([&] { to[t](*value, false); }), holder, std::string("FNC_to") + kTargets[t],
                       cell.refusedBy, where);
       }
     }
@@ -193,7 +193,7 @@ TEST(BasicValues, ConversionsFromEveryBasicType) {
         EXPECT_EQ(strict->toDouble(true), cell.forced) << where;
       } else {
         const double before = strict->toDouble(true);
-        expectRefusal(raisedBy([&] { from[s](*strict, false); }), holder, std::string("FNC_from") + kTargets[s],
+        expectRefusal(raised([&] { from[s](*strict, false); }), holder, std::string("FNC_from") + kTargets[s],
                       cell.refusedBy, where);
         EXPECT_EQ(strict->toDouble(true), before) << where << ": changed by a refusal";
       }
@@ -204,14 +204,14 @@ TEST(BasicValues, ConversionsFromEveryBasicType) {
 
 TEST(BasicValues, SpecimenConversions) {
   // The forced cast of an int into a char keeps the low byte.
-  auto e = raisedBy([] { Int(300).toChar(false); });
+  auto e = raised([] { Int(300).toChar(false); });
   ASSERT_TRUE(e);
   EXPECT_EQ(describe(*e), "6 FNC_toChar CLS_Int base/int");
   EXPECT_EQ(causeFunction(*e), "FNC_intToChar");
   EXPECT_EQ(Int(300).toChar(true), 44);
 
   Int two(2);
-  e = raisedBy([&] { two.fromDouble(2.5, false); });
+  e = raised([&] { two.fromDouble(2.5, false); });
   ASSERT_TRUE(e);
   EXPECT_EQ(causeFunction(*e), "FNC_doubleToInt");
   EXPECT_EQ(two.toInt(false), 2);
@@ -262,7 +262,7 @@ TEST(BasicValues, QuantityIds) {
   }();
   for (const auto& value : plain) {
     EXPECT_FALSE(value->isQuantifiable());
-    auto e = raisedBy([&] { value->setQuantityId(1); });
+    auto e = raised([&] { value->setQuantityId(1); });
     ASSERT_TRUE(e);
     EXPECT_EQ(describe(*e), "115 FNC_setQuantityId CLS_ValueType base/valuetype");
   }
@@ -310,7 +310,7 @@ TEST(BasicValues, TextFormsAndTheirReadBack) {
       back->fromString(c.narrow, false);
       EXPECT_EQ(back->compareWith(*value), 0) << c.narrow;
     } else {
-      EXPECT_TRUE(raisedBy([&] { back->fromString(c.narrow, false); })) << c.narrow;
+      EXPECT_TRUE(raised([&] { back->fromString(c.narrow, false); })) << c.narrow;
     }
   }
   Double tenth;
@@ -320,7 +320,7 @@ TEST(BasicValues, TextFormsAndTheirReadBack) {
 
 TEST(BasicValues, TextRefusalsAndForcedReads) {
   Bool flag(true);
-  auto e = raisedBy([&] { flag.fromString("maybe", false); });
+  auto e = raised([&] { flag.fromString("maybe", false); });
   ASSERT_TRUE(e);
   EXPECT_EQ(describe(*e), "6 FNC_fromString CLS_Bool base/bool");
   ASSERT_NE(e->getCause(), nullptr);
@@ -330,7 +330,7 @@ TEST(BasicValues, TextRefusalsAndForcedReads) {
   EXPECT_FALSE(flag.toBool(false));
 
   Int number(4, 2);
-  e = raisedBy([&] { number.fromWString(u"12x", false); });
+  e = raised([&] { number.fromWString(u"12x", false); });
   ASSERT_TRUE(e);
   EXPECT_EQ(describe(*e), "6 FNC_fromWString CLS_Int base/int");
   EXPECT_EQ(number.toInt(false), 4);
@@ -340,20 +340,20 @@ TEST(BasicValues, TextRefusalsAndForcedReads) {
 
   // A decimal comma is not this class's decimal character.
   Double real(1.0);
-  e = raisedBy([&] { real.fromString("2,5", false); });
+  e = raised([&] { real.fromString("2,5", false); });
   ASSERT_TRUE(e);
   EXPECT_EQ(describe(*e), "6 FNC_fromString CLS_Double base/double");
   EXPECT_EQ(real.toDouble(false), 1.0);
 
   UChar small;
-  e = raisedBy([&] { small.fromString("300", false); });
+  e = raised([&] { small.fromString("300", false); });
   ASSERT_TRUE(e);
   EXPECT_EQ(describe(*e), "6 FNC_fromString CLS_UChar base/uchar");
   small.fromString("300", true);
   EXPECT_EQ(small.toUChar(false), 255);
 
   Char letter;
-  e = raisedBy([&] { letter.fromString(static_cast<const char*>(nullptr), false); });
+  e = raised([&] { letter.fromString(static_cast<const char*>(nullptr), false); });
   ASSERT_TRUE(e);
   EXPECT_EQ(describe(*e), "6 FNC_fromString CLS_Char base/char");
   EXPECT_EQ(letter.toChar(false), ' ');
@@ -382,7 +382,7 @@ TEST(BasicValues, Nil) {
       {"FNC_fromULong", [&] { nil.fromULong(1, false); }},
   };
   for (const auto& [function, call] : refused) {
-    auto e = raisedBy(call);
+    auto e = raised(call);
     ASSERT_TRUE(e);
     EXPECT_EQ(describe(*e), "6 " + function + " CLS_Nil base/nil");
     EXPECT_EQ(e->getCause(), nullptr);
@@ -391,11 +391,11 @@ TEST(BasicValues, Nil) {
   nil.fromString("NIL", false);
   nil.fromWString(u"Nil", false);
   nil.fromString("null", true);
-  auto e = raisedBy([&] { nil.fromString("null", false); });
+  auto e = raised([&] { nil.fromString("null", false); });
   ASSERT_TRUE(e);
   EXPECT_EQ(describe(*e), "76 FNC_fromString CLS_Nil base/nil");
   EXPECT_EQ(std::u16string(e->getReason()->text), u"\uE000String does not contain nil.");
-  e = raisedBy([&] { nil.fromWString(u"", false); });
+  e = raised([&] { nil.fromWString(u"", false); });
   ASSERT_TRUE(e);
   EXPECT_EQ(describe(*e), "76 FNC_fromWString CLS_Nil base/nil");
 

@@ -5,10 +5,12 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "support/raised.h"
 #include "zor/base/array.h"
 #include "zor/base/arrayelementnode.h"
 #include "zor/base/arrayvalue.h"
@@ -34,6 +36,7 @@ void addArrayTo(Array& array, const SmartPointer<Array>& nested, const Iid& orig
 }
 
 using Journal = std::vector<std::string>;
+using zor::test::raised;
 using namespace std::chrono_literals;
 
 const Iid caller(7, 70);
@@ -76,17 +79,6 @@ SmartPointer<Customizable> newRecord(bool modified = true) {
   SmartPointer<Customizable> record(new Customizable());
   if (modified) record->setModified();
   return record;
-}
-
-// The zor::Exception the call raises; a failure when it raises none.
-std::unique_ptr<Exception> failureOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const Exception& failure) {
-    return std::make_unique<Exception>(failure);
-  }
-  ADD_FAILURE() << "no exception";
-  return nullptr;
 }
 
 // Runs `work` on a thread of its own. The work keeps alive what it uses (it captures smart pointers
@@ -341,13 +333,13 @@ TEST(Customizable, UpdateGuardReleasesTheLockWhenAnExceptionLeaves) {
   SmartPointer<Customizable> record = newRecord();
   Journal journal;
   ChangeLog log(*record, journal, "rec");
-  std::unique_ptr<Exception> failure = failureOf([&] {
+  std::optional<Exception> failure = raised([&] {
     Customizable::UpdateGuard guard(*record, caller);
     EXPECT_TRUE(record->isUpdating());
     record->addInt(u"x", 1, caller);
     raise(MSG_CanNotConvert, FNC_referTo, CLS_Customizable, "test", 1);
   });
-  ASSERT_NE(failure, nullptr);
+  ASSERT_TRUE(failure.has_value());
   EXPECT_EQ(failure->getReason()->number, 6);
   EXPECT_FALSE(record->isUpdating());
   EXPECT_FALSE(record->isWriteLocked());
@@ -373,15 +365,15 @@ class FailingEndRecord : public Customizable {
 
 TEST(Customizable, UpdateGuardPassesTheFailureOfTheEnd) {
   SmartPointer<FailingEndRecord> record(new FailingEndRecord());
-  std::unique_ptr<Exception> failure = failureOf([&] { Customizable::UpdateGuard guard(*record, caller); });
-  ASSERT_NE(failure, nullptr);
+  std::optional<Exception> failure = raised([&] { Customizable::UpdateGuard guard(*record, caller); });
+  ASSERT_TRUE(failure.has_value());
   EXPECT_EQ(failure->getReason()->number, 26);
 
-  failure = failureOf([&] {
+  failure = raised([&] {
     Customizable::UpdateGuard guard(*record, caller);
     raise(MSG_CanNotConvert, FNC_referTo, CLS_Customizable, "test", 1);
   });
-  ASSERT_NE(failure, nullptr);
+  ASSERT_TRUE(failure.has_value());
   EXPECT_EQ(failure->getReason()->number, 6);
   EXPECT_EQ(record->ends, std::vector<Iid>({caller, noNotification}));
   EXPECT_FALSE(record->isWriteLocked());
@@ -436,8 +428,8 @@ TEST(Customizable, FailedUpdateReleasesTheLockAndAnnouncesNothing) {
   ChangeLog log(*record, journal, "rec");
   SmartPointer<Array> updates = updatesOf(5);
   updates->addInt(u"missing", 1, noNotification);
-  std::unique_ptr<Exception> failure = failureOf([&] { record->update(*updates, false, false, false, caller); });
-  ASSERT_NE(failure, nullptr);
+  std::optional<Exception> failure = raised([&] { record->update(*updates, false, false, false, caller); });
+  ASSERT_TRUE(failure.has_value());
   EXPECT_EQ(failure->getReason()->number, 79);
   EXPECT_FALSE(record->isWriteLocked());
   EXPECT_TRUE(journal.empty());
@@ -533,15 +525,15 @@ TEST(Customizable, WriterClonesItsOwnRecordDuringABracket) {
 
 TEST(Customizable, ReferToNeedsTheRightTypeFirstAndThenAnOwner) {
   SmartPointer<Customizable> record = newRecord();
-  std::unique_ptr<Exception> failure =
-      failureOf([&] { record->referTo(TypeInfo::forType(ValueEnum::Int), nullptr, false, 1); });
-  ASSERT_NE(failure, nullptr);
+  std::optional<Exception> failure =
+      raised([&] { record->referTo(TypeInfo::forType(ValueEnum::Int), nullptr, false, 1); });
+  ASSERT_TRUE(failure.has_value());
   EXPECT_EQ(failure->getReason()->number, 107);
   EXPECT_EQ(WString(failure->getReason()->text), u"\uE000Unmatching types.");
   EXPECT_EQ(failure->getType(), logtype::Error);
 
-  failure = failureOf([&] { record->referTo(record->getTypeInfo(), nullptr, false, 1); });
-  ASSERT_NE(failure, nullptr);
+  failure = raised([&] { record->referTo(record->getTypeInfo(), nullptr, false, 1); });
+  ASSERT_TRUE(failure.has_value());
   EXPECT_EQ(failure->getReason()->number, 12);
   EXPECT_EQ(WString(failure->getReason()->text), u"\uE000Customizable must have owner.");
 

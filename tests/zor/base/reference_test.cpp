@@ -8,6 +8,7 @@
 #include "arraychanges.h"
 #include "arrayfakes.h"
 #include "linkfakes.h"
+#include "pathlists.h"
 #include "support/raised.h"
 #include "zor/base/array.h"
 #include "zor/base/arrayexception.h"
@@ -22,28 +23,11 @@
 namespace zor::base {
 namespace {
 
+using test::itemsOf;
 using test::NestedArray;
+using test::pathOf;
+using zor::test::argumentsOf;
 using zor::test::raised;
-
-SharedWStringList pathOf(std::initializer_list<WString> items) {
-  SharedWStringList path;
-  for (const WString& item : items) path.append(item);
-  return path;
-}
-
-std::vector<WString> itemsOf(const SharedWStringList& path) {
-  std::vector<WString> items;
-  for (std::size_t i = 0; i < path.size(); ++i) items.push_back(path.item(i));
-  return items;
-}
-
-std::vector<WString> argumentsOf(const LogItemBase& item) {
-  std::vector<WString> texts;
-  if (const LogArguments* arguments = item.getArguments()) {
-    for (std::size_t i = 0; i < arguments->size(); ++i) texts.push_back(arguments->getArgument(i));
-  }
-  return texts;
-}
 
 struct Expected {
   const MessageRecord* reason;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "linkfakes.h"
+#include "pathlists.h"
 #include "support/raised.h"
 #include "zor/base/array.h"
 #include "zor/base/arrayexception.h"
@@ -13,33 +14,16 @@
 #include "zor/base/records.h"
 #include "zor/base/referencevalue.h"
 #include "zor/base/strictreference.h"
+#include "valuetesthelpers.h"
 
 namespace zor::base {
 namespace {
 
+using test::itemsOf;
+using test::narrowText;
+using test::pathOf;
+using test::wideText;
 using zor::test::raised;
-
-SharedWStringList pathOf(std::initializer_list<WString> items) {
-  SharedWStringList path;
-  for (const WString& item : items) path.append(item);
-  return path;
-}
-
-std::vector<WString> itemsOf(const SharedWStringList& path) {
-  std::vector<WString> items;
-  for (std::size_t i = 0; i < path.size(); ++i) items.push_back(path.item(i));
-  return items;
-}
-
-WString wide(const ValueType& value) {
-  WString text;
-  return value.toWString(text);
-}
-
-std::string narrow(const ValueType& value) {
-  std::string text;
-  return value.toString(text);
-}
 
 // root: "e" Int 5, "q" Int 12 with quantity 7, "d" Double 2.5.
 class ReferenceValueTest : public ::testing::Test {
@@ -74,7 +58,7 @@ TEST(ReferenceValue, DefaultHoldsAPlainReferenceWithoutBase) {
   EXPECT_EQ(value.getReference()->getClassId(), classid::Reference);
   EXPECT_EQ(value.getReference()->getKind(), 1);
   EXPECT_EQ(value.getReference()->getBase(), nullptr);
-  EXPECT_EQ(wide(value), u"");
+  EXPECT_EQ(wideText(value), u"");
   EXPECT_FALSE(value.isQuantifiable());
   EXPECT_EQ(value.getQuantityId(), 0);
 
@@ -86,8 +70,8 @@ TEST(ReferenceValue, DefaultHoldsAPlainReferenceWithoutBase) {
 TEST_F(ReferenceValueTest, APlainReferenceIsItsPathAsText) {
   std::unique_ptr<ReferenceValue> valueHolder = plainValue({u"a", u"b"});
   ReferenceValue& value = *valueHolder;
-  EXPECT_EQ(wide(value), u"a.b");
-  EXPECT_EQ(narrow(value), "a.b");
+  EXPECT_EQ(wideText(value), u"a.b");
+  EXPECT_EQ(narrowText(value), "a.b");
 
   value.fromWString(u"x.y", false);
   EXPECT_EQ(itemsOf(value.getReference()->getPath()), (std::vector<WString>{u"x", u"y"}));
@@ -98,7 +82,7 @@ TEST_F(ReferenceValueTest, APlainReferenceIsItsPathAsText) {
   // A linked reference tells its target's path.
   value.fromWString(u"q", false);
   value.getReference()->getLinkedItem();
-  EXPECT_EQ(wide(value), u"q");
+  EXPECT_EQ(wideText(value), u"q");
 }
 
 TEST_F(ReferenceValueTest, APlainReferenceRefusesConversions) {
@@ -155,14 +139,14 @@ TEST_F(ReferenceValueTest, AnElementReferenceStandsForTheElementsValue) {
   EXPECT_EQ(value.toInt(false), 5);
   EXPECT_TRUE(value.getReference()->isLinked());
   EXPECT_EQ(value.toDouble(false), 5.0);
-  EXPECT_EQ(wide(value), u"5");
+  EXPECT_EQ(wideText(value), u"5");
 
   value.fromInt(8, false);
   EXPECT_EQ(root->getInt(u"e"), 8);
   value.fromWString(u"9", false);
   EXPECT_EQ(root->getInt(u"e"), 9);
   value.fromString("10", false);
-  EXPECT_EQ(narrow(value), "10");
+  EXPECT_EQ(narrowText(value), "10");
   EXPECT_EQ(itemsOf(value.getReference()->getPath()), std::vector<WString>{u"e"});
 
   // The element's own refusal passes unchanged.

@@ -120,7 +120,7 @@ TEST(Storable, CloneRefusesAWrongOrMissingCopyWithoutLeaking) {
     SmartPointer<Storable> forgetful(new ForgetfulSample());
     SmartPointer<Storable> uncopyable(new UncopyableSample());
     for (Storable* storable : {forgetful.getBody(), uncopyable.getBody()}) {
-      std::optional<Exception> failure = test::raisedBy([&] { storable->clone(); });
+      std::optional<Exception> failure = zor::test::raised([&] { storable->clone(); });
       ASSERT_TRUE(failure.has_value());
       EXPECT_EQ(test::describe(*failure), "10 FNC_clone CLS_Storable base/storable");
       EXPECT_EQ(failure->getLine(), 44);
@@ -180,7 +180,7 @@ TEST_F(StorableFactory, MakesTheClassOfAnIdAndReadsItBack) {
 }
 
 TEST_F(StorableFactory, RefusesUnknownIdsAndObjectsThatAreNoStorables) {
-  std::optional<Exception> failure = test::raisedBy([] { Storable::make(makeUid(test::testNamespace, 7)); });
+  std::optional<Exception> failure = zor::test::raised([] { Storable::make(makeUid(test::testNamespace, 7)); });
   ASSERT_TRUE(failure.has_value());
   EXPECT_EQ(failure->getReason(), &MSG_UnableToMakeObject);
 

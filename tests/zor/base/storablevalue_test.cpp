@@ -21,7 +21,7 @@ namespace {
 using test::describe;
 using test::ForgetfulSample;
 using test::PlainStorable;
-using test::raisedBy;
+using zor::test::raised;
 using test::Sample;
 
 // A storable that is itself a node of the tree.
@@ -77,8 +77,8 @@ TEST(StorableValue, WithoutStorable) {
 
 TEST(StorableValue, TheBasicConversionsRefuse) {
   StorableValue value(SmartPointer<Storable>(new Sample()));
-  EXPECT_EQ(describe(*raisedBy([&] { value.toInt(true); })), "6 FNC_toInt CLS_ValueType base/valuetype");
-  EXPECT_EQ(describe(*raisedBy([&] { value.fromBool(true, true); })), "6 FNC_fromBool CLS_ValueType base/valuetype");
+  EXPECT_EQ(describe(*raised([&] { value.toInt(true); })), "6 FNC_toInt CLS_ValueType base/valuetype");
+  EXPECT_EQ(describe(*raised([&] { value.fromBool(true, true); })), "6 FNC_fromBool CLS_ValueType base/valuetype");
 }
 
 TEST(StorableValue, TextsAndIdentity) {
@@ -153,7 +153,7 @@ TEST(StorableValue, Copies) {
     // A clone of the wrong class is refused and released; the value keeps its storable.
     StorableValue forgetful(SmartPointer<Storable>(new ForgetfulSample()));
     const int alive = Sample::live();
-    std::optional<Exception> failure = raisedBy([&] { forgetful.copy(); });
+    std::optional<Exception> failure = raised([&] { forgetful.copy(); });
     ASSERT_TRUE(failure.has_value());
     EXPECT_EQ(describe(*failure), "10 FNC_clone CLS_Storable base/storable");
     EXPECT_EQ(Sample::live(), alive);

@@ -15,7 +15,7 @@ namespace {
 using test::causeFunction;
 using test::describe;
 using test::narrowText;
-using test::raisedBy;
+using zor::test::raised;
 using test::wideText;
 
 TEST(TextValues, TypesAndDefaults) {
@@ -43,13 +43,13 @@ TEST(TextValues, TextOfTheOtherWidthIsConverted) {
   EXPECT_EQ(wideText(wide), u"abc");
 
   // A refused conversion is wrapped and leaves the text.
-  auto e = raisedBy([&] { wide.fromString("\xFF", true); });
+  auto e = raised([&] { wide.fromString("\xFF", true); });
   ASSERT_TRUE(e);
   EXPECT_EQ(describe(*e), "6 FNC_fromString CLS_WString base/wstring");
   EXPECT_EQ(causeFunction(*e), "FNC_mbsToWcs");
   EXPECT_EQ(wideText(wide), u"abc");
   const char16_t loneSurrogate[] = {u'a', 0xD800, 0};
-  e = raisedBy([&] { narrow.fromWString(loneSurrogate, false); });
+  e = raised([&] { narrow.fromWString(loneSurrogate, false); });
   ASSERT_TRUE(e);
   EXPECT_EQ(describe(*e), "6 FNC_fromWString CLS_String base/string");
   EXPECT_EQ(causeFunction(*e), "FNC_wcsToMbs");
@@ -58,14 +58,14 @@ TEST(TextValues, TextOfTheOtherWidthIsConverted) {
 
 TEST(TextValues, ConversionsToBasicTypesParse) {
   const StringValue narrow("12x");
-  auto e = raisedBy([&] { narrow.toInt(false); });
+  auto e = raised([&] { narrow.toInt(false); });
   ASSERT_TRUE(e);
   EXPECT_EQ(describe(*e), "6 FNC_toInt CLS_String base/string");
   EXPECT_EQ(causeFunction(*e), "FNC_stringToInt");
   EXPECT_EQ(narrow.toInt(true), 12);
 
   const WStringValue wide(u"12x");
-  e = raisedBy([&] { wide.toShort(false); });
+  e = raised([&] { wide.toShort(false); });
   ASSERT_TRUE(e);
   EXPECT_EQ(describe(*e), "6 FNC_toShort CLS_WString base/wstring");
   EXPECT_EQ(causeFunction(*e), "FNC_wstringToShort");
@@ -84,10 +84,10 @@ TEST(TextValues, ConversionsToBasicTypesParse) {
   for (const ValueType* value : {static_cast<const ValueType*>(new StringValue("2,5")),
                                  static_cast<const ValueType*>(new WStringValue(u"2,5"))}) {
     const std::unique_ptr<const ValueType> owned(value);
-    EXPECT_TRUE(raisedBy([&] { owned->toDouble(false); }));
+    EXPECT_TRUE(raised([&] { owned->toDouble(false); }));
     EXPECT_EQ(owned->toDouble(true), 2.0);
   }
-  e = raisedBy([] { WStringValue(u"256").toUChar(false); });
+  e = raised([] { WStringValue(u"256").toUChar(false); });
   ASSERT_TRUE(e);
   EXPECT_EQ(describe(*e), "6 FNC_toUChar CLS_WString base/wstring");
 }

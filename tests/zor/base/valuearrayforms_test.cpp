@@ -18,23 +18,11 @@
 namespace zor::base {
 namespace {
 
+using test::arrayOf;
 using test::describe;
 using test::narrowText;
-using test::raisedBy;
+using zor::test::raised;
 using test::wideText;
-
-SmartPointer<Array> arrayOf(std::vector<std::unique_ptr<ValueType>> values) {
-  SmartPointer<Array> array(new Array());
-  for (auto& value : values) array->appendValue(std::move(value));
-  return array;
-}
-
-template <class... V>
-SmartPointer<Array> arrayOf(V... values) {
-  std::vector<std::unique_ptr<ValueType>> list;
-  (list.push_back(std::make_unique<V>(values)), ...);
-  return arrayOf(std::move(list));
-}
 
 SmartPointer<Array> emptyArray() { return SmartPointer<Array>(new Array()); }
 
@@ -70,7 +58,7 @@ TEST(ValueArrayForms, FromArrayWithoutForceNeedsOneElementOfTheClass) {
   const std::vector<SmartPointer<Array>> refused = {emptyArray(), arrayOf(Long(5)), arrayOf(Int(1), Int(2)),
                                                     arrayOf(StringValue("5"))};
   for (const auto& array : refused) {
-    auto e = raisedBy([&] { number.fromArray(array, false); });
+    auto e = raised([&] { number.fromArray(array, false); });
     ASSERT_TRUE(e);
     EXPECT_EQ(describe(*e), "6 FNC_fromArray CLS_Int base/int");
     EXPECT_EQ(e->getCause(), nullptr);
@@ -82,14 +70,14 @@ TEST(ValueArrayForms, FromArrayWithoutForceNeedsOneElementOfTheClass) {
   EXPECT_EQ(number.getQuantityId(), 4);
 
   StringValue text("old");
-  auto e = raisedBy([&] { text.fromArray(arrayOf(WStringValue(u"w")), false); });
+  auto e = raised([&] { text.fromArray(arrayOf(WStringValue(u"w")), false); });
   ASSERT_TRUE(e);
   EXPECT_EQ(describe(*e), "6 FNC_fromArray CLS_String base/string");
   text.fromArray(arrayOf(StringValue("new")), false);
   EXPECT_EQ(narrowText(text), "new");
 
   Nil nil;
-  e = raisedBy([&] { nil.fromArray(arrayOf(Int(0)), false); });
+  e = raised([&] { nil.fromArray(arrayOf(Int(0)), false); });
   ASSERT_TRUE(e);
   EXPECT_EQ(describe(*e), "6 FNC_fromArray CLS_Nil base/nil");
   nil.fromArray(arrayOf(Nil()), false);

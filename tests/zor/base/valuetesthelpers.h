@@ -1,27 +1,18 @@
-// Helpers of the value tests: the raised exception and the texts of a value.
+// Helpers of the value tests (with zor::test::raised): the description of a raised exception, the
+// texts of a value, arrays of values.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <optional>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "support/raised.h"
+#include "zor/base/array.h"
 #include "zor/base/valuetype.h"
 #include "zor/exception.h"
 
 namespace zor::base::test {
-
-// The exception `call` raises, or nothing (and a test failure) when it returns.
-template <class F>
-std::optional<Exception> raisedBy(F&& call) {
-  try {
-    call();
-  } catch (const Exception& e) {
-    return e;
-  }
-  ADD_FAILURE() << "nothing raised";
-  return std::nullopt;
-}
 
 // The exception's reason number, function, class and file as one text, "6 FNC_toInt CLS_Int base/int".
 inline std::string describe(const LogItemBase& e) {
@@ -43,6 +34,20 @@ inline std::string narrowText(const ValueType& value) {
 inline WString wideText(const ValueType& value) {
   WString text;
   return value.toWString(text);
+}
+
+// An array of the given values, without identifiers.
+inline SmartPointer<Array> arrayOf(std::vector<std::unique_ptr<ValueType>> values) {
+  SmartPointer<Array> array(new Array());
+  for (auto& value : values) array->appendValue(std::move(value));
+  return array;
+}
+
+template <class... V>
+SmartPointer<Array> arrayOf(V... values) {
+  std::vector<std::unique_ptr<ValueType>> list;
+  (list.push_back(std::make_unique<V>(values)), ...);
+  return arrayOf(std::move(list));
 }
 
 }  // namespace zor::base::test

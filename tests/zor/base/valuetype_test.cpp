@@ -16,7 +16,7 @@ namespace zor::base {
 namespace {
 
 using test::describe;
-using test::raisedBy;
+using zor::test::raised;
 
 // Implements only what ValueType leaves pure; the type id, class uid and the class of the copies are
 // set by the test.
@@ -63,13 +63,13 @@ TEST(ValueEnum, NamesAndIdsRoundTrip) {
 
 TEST(ValueEnum, UnknownNamesAndIdsAreRefused) {
   for (const char16_t* name : {u"bool", u"Integer", u"", static_cast<const char16_t*>(nullptr)}) {
-    auto e = raisedBy([&] { ValueEnum::getType(name, true); });
+    auto e = raised([&] { ValueEnum::getType(name, true); });
     ASSERT_TRUE(e);
     EXPECT_EQ(describe(*e), "106 FNC_getType CLS_ValueEnum base/valueenum");
     EXPECT_EQ(std::u16string(e->getReason()->text), u"\uE000Unknown type name.");
   }
   for (std::int32_t id : {-1, 2, 61, 170, 172, 0x7FFFFFFF}) {
-    auto e = raisedBy([&] { ValueEnum::getTypeName(id); });
+    auto e = raised([&] { ValueEnum::getTypeName(id); });
     ASSERT_TRUE(e);
     EXPECT_EQ(describe(*e), "105 FNC_getTypeName CLS_ValueEnum base/valueenum") << id;
     EXPECT_EQ(std::u16string(e->getReason()->text), u"\uE000Unknown type.");
@@ -106,7 +106,7 @@ TEST(ValueType, DefaultConversionsRefuse) {
       {"FNC_fromArray", [&] { value.fromArray(array, true); }},
   };
   for (const auto& [function, call] : calls) {
-    auto e = raisedBy(call);
+    auto e = raised(call);
     ASSERT_TRUE(e) << function;
     EXPECT_EQ(describe(*e), "6 " + function + " CLS_ValueType base/valuetype");
     EXPECT_EQ(e->getType(), logtype::Error);
@@ -116,11 +116,11 @@ TEST(ValueType, DefaultConversionsRefuse) {
 
 TEST(ValueType, DefaultsOfReferencesQuantitiesAndTree) {
   FakeValue value;
-  auto e = raisedBy([&] { value.getReference(); });
+  auto e = raised([&] { value.getReference(); });
   ASSERT_TRUE(e);
   EXPECT_EQ(describe(*e), "111 FNC_getReference CLS_ValueType base/valuetype");
   EXPECT_EQ(std::u16string(e->getReason()->text), u"\uE000Value does not contain a reference.");
-  e = raisedBy([&] { value.setQuantityId(3); });
+  e = raised([&] { value.setQuantityId(3); });
   ASSERT_TRUE(e);
   EXPECT_EQ(describe(*e), "115 FNC_setQuantityId CLS_ValueType base/valuetype");
   EXPECT_EQ(std::u16string(e->getReason()->text), u"\uE000Value is not quantifiable.");
@@ -153,13 +153,13 @@ TEST(ValueType, CloneRefusesACopyOfAnotherClass) {
   FakeValue value;
   value.copyType_ = ValueEnum::Int;
   for (bool deep : {false, true}) {
-    auto e = raisedBy([&] { value.clone(deep, true, false); });
+    auto e = raised([&] { value.clone(deep, true, false); });
     ASSERT_TRUE(e);
     EXPECT_EQ(describe(*e), "10 FNC_clone CLS_ValueType base/valuetype");
     EXPECT_EQ(std::u16string(e->getReason()->text), u"\uE000Clone function is not implemented correctly.");
   }
   value.copyType_ = 0;
-  EXPECT_TRUE(raisedBy([&] { value.clone(true, false, false); }));
+  EXPECT_TRUE(raised([&] { value.clone(true, false, false); }));
   value.copyType_ = ValueEnum::Storable;
   EXPECT_EQ(value.clone(false, false, false)->getType(), ValueEnum::Storable);
 }

@@ -20,9 +20,10 @@
 namespace zor::base {
 namespace {
 
+using test::arrayOf;
 using test::describe;
 using test::narrowText;
-using test::raisedBy;
+using zor::test::raised;
 
 const std::string kTypeNotSupported = "88 FNC_make CLS_ValueTypeFactory base/valuetypefactory";
 
@@ -73,13 +74,13 @@ TEST(ValueTypeFactoryTest, MakesEveryValueTypeWithItsDefault) {
 TEST(ValueTypeFactoryTest, RefusesTypesWithoutAValueClassOrThatItCannotMake) {
   for (std::int32_t type : {ValueEnum::None, 61, ValueEnum::Storable, ValueEnum::Reference, -1, 152}) {
     SCOPED_TRACE(type);
-    auto e = raisedBy([&] { ValueTypeFactory::make(type); });
+    auto e = raised([&] { ValueTypeFactory::make(type); });
     ASSERT_TRUE(e);
     EXPECT_EQ(describe(*e), kTypeNotSupported);
     EXPECT_EQ(e->getReason()->text, std::u16string(u"\uE000Type not supported."));
     EXPECT_EQ(e->getType(), logtype::Error);
     // The target is refused before the source is looked at.
-    auto withSource = raisedBy([&] { ValueTypeFactory::make(type, Int(5), true); });
+    auto withSource = raised([&] { ValueTypeFactory::make(type, Int(5), true); });
     ASSERT_TRUE(withSource);
     EXPECT_EQ(describe(*withSource), kTypeNotSupported);
   }
@@ -135,7 +136,7 @@ TEST(ValueTypeFactoryTest, ConvertsFromEverySourceTypeUnderTheForceFlag) {
     std::unique_ptr<ValueType> from = row.source();
     SCOPED_TRACE(std::to_string(row.target) + " from " + narrowText(*from) + (row.force ? " forced" : ""));
     if (*row.refusal != '\0') {
-      auto e = raisedBy([&] { ValueTypeFactory::make(row.target, *from, row.force); });
+      auto e = raised([&] { ValueTypeFactory::make(row.target, *from, row.force); });
       ASSERT_TRUE(e);
       EXPECT_EQ(describe(*e), row.refusal);
       continue;
@@ -153,7 +154,7 @@ TEST(ValueTypeFactoryTest, RefusesSourcesItCannotRead) {
   for (std::int32_t type : {ValueEnum::Storable, ValueEnum::Reference}) {
     ForeignValue foreign(type);
     for (bool force : {false, true}) {
-      auto e = raisedBy([&] { ValueTypeFactory::make(ValueEnum::Int, foreign, force); });
+      auto e = raised([&] { ValueTypeFactory::make(ValueEnum::Int, foreign, force); });
       ASSERT_TRUE(e);
       EXPECT_EQ(describe(*e), kTypeNotSupported);
     }
@@ -167,20 +168,6 @@ TEST(ValueTypeFactoryTest, LeavesTheSourceUnchanged) {
   EXPECT_EQ(from.getQuantityId(), 4);
   value->setQuantityId(8);
   EXPECT_EQ(from.getQuantityId(), 4);
-}
-
-// An array of the given values, without identifiers.
-SmartPointer<Array> arrayOf(std::vector<std::unique_ptr<ValueType>> values) {
-  SmartPointer<Array> array(new Array());
-  for (auto& value : values) array->appendValue(std::move(value));
-  return array;
-}
-
-template <class... V>
-SmartPointer<Array> arrayOf(V... values) {
-  std::vector<std::unique_ptr<ValueType>> list;
-  (list.push_back(std::make_unique<V>(values)), ...);
-  return arrayOf(std::move(list));
 }
 
 SmartPointer<Array> arrayIn(const ValueType& value) {
@@ -234,7 +221,7 @@ TEST(ValueTypeFactoryTest, ReadsArrayValuesThroughTheTargetsArrayConversion) {
   EXPECT_EQ(value->getQuantityId(), 0);
 
   ArrayValue longs(arrayOf(Long(5)));
-  auto e = raisedBy([&] { ValueTypeFactory::make(ValueEnum::Int, longs, false); });
+  auto e = raised([&] { ValueTypeFactory::make(ValueEnum::Int, longs, false); });
   ASSERT_TRUE(e);
   EXPECT_EQ(describe(*e), "6 FNC_fromArray CLS_Int base/int");
   EXPECT_EQ(narrowText(*ValueTypeFactory::make(ValueEnum::Int, longs, true)), "5");
@@ -247,7 +234,7 @@ TEST(ValueTypeFactoryTest, ReadsArrayValuesThroughTheTargetsArrayConversion) {
 TEST(ValueTypeFactoryTest, RefusesStorableValues) {
   StorableValue from(SmartPointer<Storable>(new test::Sample(u"a", 1)));
   for (std::int32_t target : {ValueEnum::Int, ValueEnum::Array, ValueEnum::WString}) {
-    auto e = raisedBy([&] { ValueTypeFactory::make(target, from, true); });
+    auto e = raised([&] { ValueTypeFactory::make(target, from, true); });
     ASSERT_TRUE(e);
     EXPECT_EQ(describe(*e), kTypeNotSupported);
   }
