@@ -2,6 +2,7 @@
 
 #include "zor/cloneable.h"
 #include "zor/os/win32/osfilesystemparser.h"
+#include "zor/util/zipfileparser.h"
 
 namespace zor::os {
 
@@ -49,8 +50,7 @@ void RecursiveFileSystemParser::advance() {
       stack_.emplace_back(path, std::move(level));
       continue;
     }
-    // Same test as the archive layer's pattern test of entry paths.
-    if (pattern_.empty() || matchWildcard(parser.current().getText(), pattern_)) {
+    if (pattern_.empty() || util::ZipfileParser::matchesPattern(parser.current(), WindowsPath(pattern_))) {
       const WString& text = path.getText();
       const WString& rootText = root_.getText();
       std::size_t skip = rootText.size();

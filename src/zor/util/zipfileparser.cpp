@@ -13,7 +13,7 @@ WString lastComponent(const os::WindowsPath& path) {
   return last.getText();
 }
 
-bool matchesPattern(const WString& text, const WString& pattern) {
+bool matchesName(const WString& text, const WString& pattern) {
   return pattern.empty() || os::matchWildcard(text, pattern);
 }
 
@@ -40,7 +40,7 @@ void RecursiveZipfileParser::seek() {
       }
     } else {
       inside_ = true;
-      if (matchesPattern(lastComponent(entry.path), pattern_)) return;
+      if (matchesName(lastComponent(entry.path), pattern_)) return;
     }
     ++index_;
   }
@@ -69,7 +69,11 @@ ZipfileParser::ZipfileParser(base::SmartPointer<Zipfile> zipfile, const os::Wind
   seek();
 }
 
-bool ZipfileParser::matches(const WString& text) const { return matchesPattern(text, pattern_); }
+bool ZipfileParser::matchesPattern(const os::WindowsPath& entry, const os::WindowsPath& pattern) {
+  return os::matchWildcard(entry.getText(), pattern.getText());
+}
+
+bool ZipfileParser::matches(const WString& text) const { return matchesName(text, pattern_); }
 
 void ZipfileParser::seek() {
   for (; entries_.isValid(); entries_.next()) {

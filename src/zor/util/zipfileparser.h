@@ -50,6 +50,10 @@ class ZipfileParser : public os::DirectoryParser {
   bool isValid() const override;
   bool isDirectory() const override;
 
+  // The archive layer's pattern test, also used by the recursive walk of the file system: whether
+  // the entry path's text matches the pattern path's text as a wildcard pattern. Never raises.
+  static bool matchesPattern(const os::WindowsPath& entry, const os::WindowsPath& pattern);
+
  private:
   void seek();
   bool matches(const WString& text) const;

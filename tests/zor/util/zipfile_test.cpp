@@ -614,5 +614,22 @@ TEST(ZipfileParserTest, ListsRecursivelyAndByDirectory) {
   EXPECT_TRUE(first.equals(second));
 }
 
+TEST(ZipfileParserPattern, MatchesTheEntryTextAgainstTheWildcardPattern) {
+  struct Row {
+    const char16_t* entry;
+    const char16_t* pattern;
+    bool matches;
+  } rows[] = {
+      {u"readme.txt", u"*.txt", true},   {u"README.TXT", u"*.txt", true}, {u"readme.txt", u"*.doc", false},
+      {u"a.b", u"?.?", true},            {u"ab", u"?", false},            {u"anything", u"*", true},
+      {u"", u"*", true},                 {u"x", u"", false},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(ZipfileParser::matchesPattern(os::WindowsPath(row.entry), os::WindowsPath(row.pattern)), row.matches)
+        << std::string(row.entry, row.entry + std::char_traits<char16_t>::length(row.entry)) << " / "
+        << std::string(row.pattern, row.pattern + std::char_traits<char16_t>::length(row.pattern));
+  }
+}
+
 }  // namespace
 }  // namespace zor::util
