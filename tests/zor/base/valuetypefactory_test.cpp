@@ -14,6 +14,7 @@
 #include "zor/base/storablevalue.h"
 #include "zor/base/textvalues.h"
 #include "zor/base/valueenum.h"
+#include "arraychanges.h"
 #include "storablefakes.h"
 #include "valuetesthelpers.h"
 
@@ -203,12 +204,15 @@ TEST(ValueTypeFactoryTest, MakesAnEmptyArrayFromNil) {
 
 TEST(ValueTypeFactoryTest, ArrayFromArrayValueSharesTheSourceArrayAndLeavesItsQuantities) {
   ArrayValue from(arrayOf(Int(5, 4), Double(1.5, 7)));
+  // The source's listeners hear nothing (a quantity set to its own value would still be announced).
+  test::Recorder recorder(*from.getArray());
   std::unique_ptr<ValueType> value = ValueTypeFactory::make(ValueEnum::Array, from, false);
   SmartPointer<Array> array = arrayIn(*value);
   EXPECT_EQ(array.getBody(), from.getArray().getBody());
   EXPECT_EQ(array->size(), 2u);
   EXPECT_EQ(array->getQuantityId(0), 4);
   EXPECT_EQ(array->getQuantityId(1), 7);
+  EXPECT_TRUE(recorder.texts.empty());
 
   ArrayValue empty;
   EXPECT_EQ(arrayIn(*ValueTypeFactory::make(ValueEnum::Array, empty, false))->size(), 0u);
