@@ -245,6 +245,14 @@ TEST_F(CopyDirectoryTest, RefusesACopyIntoItsOwnTree) {
   }
   EXPECT_FALSE(TempDrive::exists(c_ + "/src/sub/copy"));
   EXPECT_FALSE(TempDrive::exists(c_ + "/src/new"));
+  // Replacing a directory of the source's own tree is refused before anything is moved or removed.
+  for (const char16_t* destination : {u"C:\\src\\sub", u"C:\\Src\\SUB\\deeper"}) {
+    auto refused = raised([&] { FileSystem::copyDirectory(WindowsPath(u"C:\\src"), WindowsPath(destination), 0); });
+    expectOsFailure(refused, 10, FNC_copyDirectory, "os/filesystem", u"");
+  }
+  EXPECT_EQ(TempDrive::readFile(c_ + "/src/sub/deeper/leaf.txt"), "leaf");
+  EXPECT_EQ(TempDrive::readFile(c_ + "/src/top.txt"), "top");
+  EXPECT_EQ(siblings(), (std::vector<std::string>{"Program Files", "ProgramData", "dst", "src", "users", "windows"}));
 }
 
 TEST_F(CopyDirectoryTest, LinksAreCopiedAsEntries) {
