@@ -4,6 +4,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "arrayfakes.h"
@@ -304,6 +306,36 @@ TEST(Array, TextAndArrayReads) {
   EXPECT_EQ(wide, u"2.5");
   EXPECT_EQ(array->getArray(u"in").getBody(), inner);
   EXPECT_EQ(array->getArray(3u).getBody(), inner);
+}
+
+// Reads repair the cache of element positions; several readers may do so at once and all see
+// the positions as they are (run under a thread sanitizer to see that they do not race).
+TEST(Array, ConcurrentReadersRepairTheIndexCacheAlike) {
+  constexpr std::uint32_t count = 500;
+  Array array;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    array.appendValue(u"e" + StringConverter::toWString(std::to_string(i)), std::make_unique<Int>(static_cast<std::int32_t>(i)));
+  }
+  ASSERT_EQ(array.getIndex(u"e" + StringConverter::toWString(std::to_string(count - 1))), count - 1);
+  // Every cached position is now one too small.
+  array.insert(0, u"first", std::make_unique<Int>(-1), noNotification);
+
+  const Array& reader = array;
+  std::vector<int> wrong(4, 0);
+  std::vector<std::thread> threads;
+  for (std::size_t t = 0; t < wrong.size(); ++t) {
+    threads.emplace_back([&reader, &wrong, t] {
+      // Each thread walks the identifiers from another end, so repairs meet.
+      for (std::uint32_t k = 0; k < count; ++k) {
+        std::uint32_t i = t % 2 == 0 ? k : count - 1 - k;
+        const WString id = u"e" + StringConverter::toWString(std::to_string(i));
+        if (reader.getIndex(id) != i + 1 || reader.getInt(id) != static_cast<std::int32_t>(i)) ++wrong[t];
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(wrong, std::vector<int>(wrong.size(), 0));
+  EXPECT_EQ(array.getIndex(u"first"), 0u);
 }
 
 TEST(Array, DuplicateIdentifiers) {

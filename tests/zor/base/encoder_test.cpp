@@ -36,6 +36,8 @@ TEST(Utf16Encoder, NameHeaderAndText) {
   EXPECT_EQ(encoder.write(u"a\u00E9\u20AC\U0001F600", *stream), 10);
   EXPECT_EQ(contents(*stream), (std::vector<std::uint8_t>{0xFF, 0xFE, 0x61, 0x00, 0xE9, 0x00, 0xAC, 0x20, 0x3D,
                                                           0xD8, 0x00, 0xDE}));
+  // Every UTF-16 text is written as it is: nothing is replaced.
+  EXPECT_EQ(encoder.getNumberOfReplacements(), 0u);
   // An empty text writes nothing.
   EXPECT_EQ(encoder.write(u"", *stream), 0);
   EXPECT_EQ(encoder.encode(u"", *stream), 0);

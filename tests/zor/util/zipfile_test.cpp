@@ -379,6 +379,58 @@ TEST(ZipfileTest, ExtractionChecksCrcAndSize) {
   }
 }
 
+// A one-entry archive of a stored (method 0) entry "s.txt" holding `data`, with the CRC and the
+// sizes the directory and the local header declare.
+std::string storedArchive(const std::string& data, std::uint32_t crc, std::uint32_t compressed,
+                          std::uint32_t uncompressed) {
+  const std::string name = "s.txt";
+  std::string archive;
+  zipformat::RecordWriter records(archive);
+  records.u32(zipformat::localHeaderSignature).u16(10).u16(0).u16(zipformat::methodStored).u16(0).u16(0x21);
+  records.u32(crc).u32(compressed).u32(uncompressed).u16(static_cast<std::uint16_t>(name.size())).u16(0);
+  records.bytes(name).bytes(data);
+  auto central = static_cast<std::uint32_t>(archive.size());
+  records.u32(zipformat::centralHeaderSignature).u16(10).u16(10).u16(0).u16(zipformat::methodStored).u16(0).u16(0x21);
+  records.u32(crc).u32(compressed).u32(uncompressed).u16(static_cast<std::uint16_t>(name.size()));
+  records.u16(0).u16(0).u16(0).u16(0).u32(0x20).u32(0).bytes(name);
+  auto size = static_cast<std::uint32_t>(archive.size()) - central;
+  records.u32(zipformat::endRecordSignature).u16(0).u16(0).u16(1).u16(1).u32(size).u32(central).u16(0);
+  return archive;
+}
+
+// Stored entries are checked like deflated ones: CRC, declared size and the data actually there.
+TEST(ZipfileTest, StoredEntriesAreCheckedByCrcAndSize) {
+  const std::string data = sampleData(5000, true, 3);
+  const auto crc = updateCrc32(crc32Initial, data.data(), static_cast<std::uint32_t>(data.size()));
+  const auto n = static_cast<std::uint32_t>(data.size());
+  struct Case {
+    const char* name;
+    std::uint32_t crc;
+    std::uint32_t compressed;
+    std::uint32_t uncompressed;
+    const MessageRecord* message;  // none: the entry reads back
+  } cases[] = {
+      {"sound", crc, n, n, nullptr},
+      {"crc", crc ^ 1, n, n, &MSG_CrcError},
+      {"declared bigger than the data", crc, n - 10, n, &MSG_SizeMismatch},
+      {"declared smaller than the data", crc, n, n - 10, &MSG_SizeMismatch},
+      {"size beyond the archive", crc, n + 1000, n + 1000, &MSG_SizeMismatch},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SmartPointer<Zipfile> zip(new Zipfile(streamWith(storedArchive(data, c.crc, c.compressed, c.uncompressed)), false));
+    if (c.message == nullptr) {
+      EXPECT_EQ(readEntry(*zip, u"s.txt", kNone), data);
+      EXPECT_TRUE(zip->test(kNone));
+      continue;
+    }
+    auto failure = raised([&] { readEntry(*zip, u"s.txt", kNone); });
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->getReason(), c.message) << test::reasonText(*failure);
+    EXPECT_FALSE(zip->test(kNone));
+  }
+}
+
 TEST(ZipfileTest, CorruptOrTruncatedDataIsAnError) {
   Sample sample;
   std::string archive = sample.build(kNone);

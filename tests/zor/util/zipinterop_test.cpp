@@ -96,6 +96,7 @@ TEST_F(ZipInteropTest, ArchivesOfInfoZipAreListedTestedAndRead) {
   } cases[] = {
       {"deflated", "zip -q -r ../plain.zip .", false},
       {"stored", "zip -q -r -0 ../plain.zip .", false},
+      {"stored and encrypted", "zip -q -r -0 -e -P " "0123456789abcdef0123456789ABCDEF" " ../plain.zip .", true},
       {"encrypted", "zip -q -r -e -P " "0123456789abcdef0123456789ABCDEF" " ../plain.zip .", true},
       // Written to a pipe: data descriptors, CRC and sizes 0 in the local headers.
       {"streamed", "zip -q -r - . | cat > ../plain.zip", false},

@@ -94,6 +94,8 @@ TEST(ZipStreamTest, TruncatedOrCorruptDataIsAnError) {
     EXPECT_FALSE(zip->isOpen());
     std::uint8_t byte;
     EXPECT_EQ(zip->read(&byte, 1), 0u);
+    zip->close();  // returns at once after the error
+    EXPECT_FALSE(zip->isOpen());
   }
 
   SmartPointer<ZipStream> garbage(new ZipStream(memoryWith(std::string(100, '\xFF')), ZipStream::modeInflate));
