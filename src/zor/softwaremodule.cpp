@@ -24,7 +24,7 @@ struct ProductVersionTableData {
 
 const ProductVersionTableData& productVersionTable() {
   static const ProductVersionTableData& table = *new ProductVersionTableData([] {
-    struct Spec {
+    struct Entry {
       std::int16_t id;
       Vrmbc vrmbc;
       std::uint16_t firstYear;
@@ -32,7 +32,7 @@ const ProductVersionTableData& productVersionTable() {
       std::int32_t releaseKind;
       std::int32_t number;
     };
-    static const Spec specs[] = {
+    static const Entry entries[] = {
         {1, {2, 3, 0, 8}, 2001, 2010, 3, 100},   {2, {1, 4, 0, 24}, 2004, 2010, 3, 100},
         {3, {2, 1, 0, 12}, 2003, 2010, 3, 100},  {5, {1, 1, 2, 6}, 2006, 2010, 3, 2},
         {21, {3, 0, 1, 4}, 2000, 2009, 3, 100},  {22, {1, 0, 0, 17}, 2007, 2010, 2, 0},
@@ -44,16 +44,16 @@ const ProductVersionTableData& productVersionTable() {
         {33, {3, 1, 0, 6}, 2001, 2010, 3, 3},    {34, {1, 0, 0, 8}, 2007, 2010, 3, 100},
         {35, {2, 4, 1, 12}, 2002, 2010, 3, 100}};
     ProductVersionTableData data;
-    for (const Spec& spec : specs)
+    for (const Entry& entry : entries)
       data.rows.emplace_back(
-          new ProductVersion(spec.id, spec.vrmbc, spec.firstYear, spec.lastYear, spec.releaseKind, spec.number));
+          new ProductVersion(entry.id, entry.vrmbc, entry.firstYear, entry.lastYear, entry.releaseKind, entry.number));
     data.defaultRow.reset(new ProductVersion(0, emptyVrmbc, 0, 0, ProductVersion::PreAlpha, 0));
     return data;
   }());
   return table;
 }
 
-struct ModuleSpec {
+struct ModuleEntry {
   std::int16_t id;
   const char16_t* shortName;
   const char16_t* longName;
@@ -63,7 +63,7 @@ struct ModuleSpec {
 
 // Rows 1 to 17 are the main product's, the installer (4) is the 16th; then the other products'
 // own rows, modules of other products and tools outside every product.
-const ModuleSpec kModuleSpecs[] = {
+const ModuleEntry kModuleEntries[] = {
     {2, u"Orva", u"\uE000Orvanta", 2, {}},
     {6, u"OrvR", u"Report Designer", 2, {}},
     {7, u"OrvP", u"Program Editor", 2, {}},
@@ -107,7 +107,7 @@ const ModuleSpec kModuleSpecs[] = {
     {41, u"Lic", u"Licence Manager", 0, {2, 0, 1, 0}},
     {42, u"Conv", u"Data Converter", 0, {1, 1, 0, 3}}};
 
-constexpr std::size_t kModuleCount = sizeof kModuleSpecs / sizeof kModuleSpecs[0];
+constexpr std::size_t kModuleCount = sizeof kModuleEntries / sizeof kModuleEntries[0];
 static_assert(kModuleCount == 42);
 
 const ProductVersion* ownProductVersion(std::int16_t id) {
@@ -117,7 +117,7 @@ const ProductVersion* ownProductVersion(std::int16_t id) {
 }
 
 struct Modules {
-  std::vector<SoftwareModule> modules;  // one per spec, never resized after construction
+  std::vector<SoftwareModule> modules;  // one per entry, never resized after construction
   SoftwareModule defaultModule{0, emptyVrmbc};
 };
 
@@ -125,16 +125,16 @@ const Modules& staticModules() {
   static const Modules& modules = *new Modules([] {
     Modules data;
     data.modules.reserve(kModuleCount);
-    for (const ModuleSpec& spec : kModuleSpecs) {
-      Vrmbc version = spec.ownVersion;
-      if (spec.parentProductId == kMainProductId) {
+    for (const ModuleEntry& entry : kModuleEntries) {
+      Vrmbc version = entry.ownVersion;
+      if (entry.parentProductId == kMainProductId) {
         version = mainProductVersion();
-      } else if (const ProductVersion* own = ownProductVersion(spec.id)) {
+      } else if (const ProductVersion* own = ownProductVersion(entry.id)) {
         version = own->getVrmbc();
-      } else if (spec.parentProductId != 0) {
-        version = ProductVersionTable::productVersion(spec.parentProductId).getVrmbc();
+      } else if (entry.parentProductId != 0) {
+        version = ProductVersionTable::productVersion(entry.parentProductId).getVrmbc();
       }
-      data.modules.emplace_back(spec.id, version);
+      data.modules.emplace_back(entry.id, version);
     }
     return data;
   }());
@@ -151,9 +151,9 @@ ModuleTableData& moduleTable() {
     const Modules& modules = staticModules();
     ModuleTableData data;
     for (std::size_t i = 0; i < kModuleCount; ++i) {
-      const ModuleSpec& spec = kModuleSpecs[i];
+      const ModuleEntry& entry = kModuleEntries[i];
       data.rows.emplace_back(
-          new SoftwareModuleTable::Row{&modules.modules[i], spec.shortName, spec.longName, spec.parentProductId, false});
+          new SoftwareModuleTable::Row{&modules.modules[i], entry.shortName, entry.longName, entry.parentProductId, false});
     }
     data.defaultRow.reset(new SoftwareModuleTable::Row{&modules.defaultModule, u"Unknown", u"Unknown", 0, false});
     return data;
@@ -229,13 +229,13 @@ const Vrmbc& mainProductVersion() { return ProductVersionTable::productVersion(k
 
 const std::vector<AutoPointer<LanguageEditionTable::Row>>& LanguageEditionTable::rows() {
   static const std::vector<AutoPointer<Row>>& table = *new std::vector<AutoPointer<Row>>([] {
-    struct Spec {
+    struct Entry {
       std::int32_t languageNumber;
       Vrmbc version;
       Vrmbc editionVersion;
       const char16_t* editionName;
     };
-    static const Spec specs[] = {{0, {1, 4, 1, 0}, {}, u""},
+    static const Entry entries[] = {{0, {1, 4, 1, 0}, {}, u""},
                                  {3, {1, 4, 0, 0}, {1, 3, 6, 0}, u"First Edition"},
                                  {2, {1, 4, 0, 0}, {}, u""},
                                  {4, {1, 4, 0, 0}, {}, u""},
@@ -244,9 +244,9 @@ const std::vector<AutoPointer<LanguageEditionTable::Row>>& LanguageEditionTable:
                                  {6, {1, 2, 0, 12}, {}, u""},
                                  {7, {1, 2, 0, 12}, {}, u""}};
     std::vector<AutoPointer<Row>> rows;
-    for (const Spec& spec : specs)
-      rows.emplace_back(new Row{kMainProductId, languageCode(spec.languageNumber), FinalizedVrmbc(spec.version, 0),
-                                FinalizedVrmbc(spec.editionVersion, 0), spec.editionName});
+    for (const Entry& entry : entries)
+      rows.emplace_back(new Row{kMainProductId, languageCode(entry.languageNumber), FinalizedVrmbc(entry.version, 0),
+                                FinalizedVrmbc(entry.editionVersion, 0), entry.editionName});
     return rows;
   }());
   return table;
