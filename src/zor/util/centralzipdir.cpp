@@ -21,18 +21,6 @@ bool pathLess(const std::unique_ptr<ZipEntry>& a, const std::unique_ptr<ZipEntry
   return a->path.compareText(b->path.getText()) < 0;
 }
 
-// Reads up to `count` bytes at `position`; returns how many came.
-std::uint32_t readAt(base::StreamBase& stream, std::uint32_t position, std::uint8_t* buffer, std::uint32_t count) {
-  stream.setPosition(position);
-  std::uint32_t total = 0;
-  while (total < count) {
-    std::uint32_t got = stream.read(buffer + total, count - total);
-    if (got == 0) break;
-    total += got;
-  }
-  return total;
-}
-
 }  // namespace
 
 CentralZipDir::CentralZipDir(base::SmartPointer<base::StreamBase> stream) : stream_(std::move(stream)) {}

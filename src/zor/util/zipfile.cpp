@@ -58,18 +58,6 @@ class EntryDataStream : public base::StreamBase {
   std::uint32_t position_ = 0;
 };
 
-// Reads `count` bytes at `position`; the number that came.
-std::uint32_t readAt(base::StreamBase& stream, std::uint32_t position, std::uint8_t* buffer, std::uint32_t count) {
-  stream.setPosition(position);
-  std::uint32_t total = 0;
-  while (total < count) {
-    std::uint32_t got = stream.read(buffer + total, count - total);
-    if (got == 0) break;
-    total += got;
-  }
-  return total;
-}
-
 std::uint8_t checkByteOf(const ZipEntry& entry) {
   // With a data descriptor the CRC is not known in front of the data: the time stands in for it.
   return static_cast<std::uint8_t>(entry.hasDataDescriptor() ? entry.time >> 8 : entry.crc >> 24);

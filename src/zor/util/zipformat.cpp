@@ -1,8 +1,20 @@
 #include "zor/util/zipformat.h"
 
+#include "zor/base/streambase.h"
 #include "zor/stringconverter.h"
 
 namespace zor::util::zipformat {
+
+std::uint32_t readAt(base::StreamBase& stream, std::uint32_t position, std::uint8_t* buffer, std::uint32_t count) {
+  stream.setPosition(position);
+  std::uint32_t total = 0;
+  while (total < count) {
+    std::uint32_t got = stream.read(buffer + total, count - total);
+    if (got == 0) break;
+    total += got;
+  }
+  return total;
+}
 
 DosDateTime toDosDateTime(const AnsiTime& time) {
   int year = time.getYear();

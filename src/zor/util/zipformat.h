@@ -1,5 +1,5 @@
 // The record layouts of the ZIP format and the conversions of its fields: little-endian numbers,
-// MS-DOS dates and times, entry names.
+// MS-DOS dates and times, entry names; and reads at a position of an archive.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +7,10 @@
 
 #include "zor/ansitime.h"
 #include "zor/os/windowspath.h"
+
+namespace zor::base {
+class StreamBase;
+}
 
 namespace zor::util::zipformat {
 
@@ -35,6 +39,10 @@ inline std::uint32_t get32(const std::uint8_t* p) {
   return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
          (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
+
+// Reads up to `count` bytes at `position`, reading again until they are all there or the stream
+// ends; returns how many came.
+std::uint32_t readAt(base::StreamBase& stream, std::uint32_t position, std::uint8_t* buffer, std::uint32_t count);
 
 // Appends little-endian fields to a byte string.
 class RecordWriter {
