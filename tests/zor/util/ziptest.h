@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "support/raised.h"
 #include "zor/base/memorystream.h"
 #include "zor/exception.h"
 #include "zor/stringconverter.h"
@@ -16,16 +16,7 @@
 
 namespace zor::util::test {
 
-// The zor::Exception that `operation` raises; a test failure when it raises none.
-inline std::optional<Exception> raised(const std::function<void()>& operation) {
-  try {
-    operation();
-  } catch (const Exception& exception) {
-    return exception;
-  }
-  ADD_FAILURE() << "no zor::Exception raised";
-  return std::nullopt;
-}
+using zor::test::raised;
 
 inline std::string narrow(const WString& text) { return StringConverter::toString(text); }
 
