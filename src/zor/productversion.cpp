@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <QString>
 
+#include "host/utf8.h"
 #include "zor/exception.h"
 #include "zor/records.h"
 #include "zor/stringconverter.h"
@@ -17,17 +18,11 @@ constexpr const char* kFile = "productversion";
 bool isEven(std::uint8_t build) { return build % 2 == 0; }
 
 // Lone surrogates become U+FFFD so that the regular-expression engine accepts the text; they
-// can never be part of a match.
+// can never be part of a match. codePointAt steps over a valid pair.
 QString toMatchableQString(const WString& text) {
   WString copy = text;
-  for (std::size_t i = 0; i < copy.size(); ++i) {
-    char16_t c = copy[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < copy.size() && copy[i + 1] >= 0xDC00 && copy[i + 1] <= 0xDFFF) {
-      ++i;
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      copy[i] = u'\uFFFD';
-    }
-  }
+  for (std::size_t i = 0; i < copy.size(); ++i)
+    if (host::isSurrogate(host::codePointAt(copy.data(), copy.size(), i))) copy[i] = u'\uFFFD';
   return QString::fromStdU16String(copy);
 }
 

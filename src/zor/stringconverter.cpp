@@ -162,7 +162,7 @@ WString utf8ToUtf16(const char* text, std::size_t size) {
       c = (c << 6) | (*p++ & 0x3F);
     }
     // Overlong forms, surrogates and codes beyond U+10FFFF are not characters.
-    if (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) fail();
+    if (c < minimum || c > 0x10FFFF || host::isSurrogate(c)) fail();
     if (c >= 0x10000) {
       c -= 0x10000;
       result.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
@@ -232,7 +232,7 @@ WString StringConverter::pointerToHexWString(const void* pointer) {
 // the ones among them whose simple mapping is another character.
 char16_t StringConverter::toUpper(char16_t c) {
   if (c < 0x80) return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c;
-  if (c >= 0xD800 && c <= 0xDFFF) return c;
+  if (host::isSurrogate(c)) return c;
   if ((c >= 0x1F80 && c <= 0x1F87) || (c >= 0x1F90 && c <= 0x1F97) || (c >= 0x1FA0 && c <= 0x1FA7))
     return static_cast<char16_t>(c + 8);  // Greek with ypogegrammeni -> prosgegrammeni
   if (c == 0x1FB3 || c == 0x1FC3 || c == 0x1FF3) return static_cast<char16_t>(c + 9);
@@ -242,7 +242,7 @@ char16_t StringConverter::toUpper(char16_t c) {
 
 char16_t StringConverter::toLower(char16_t c) {
   if (c < 0x80) return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c;
-  if (c >= 0xD800 && c <= 0xDFFF) return c;
+  if (host::isSurrogate(c)) return c;
   if (c == 0x0130) return u'i';  // capital I with dot above
   uint mapped = QChar::toLower(static_cast<uint>(c));
   return mapped <= 0xFFFF ? static_cast<char16_t>(mapped) : c;
@@ -333,7 +333,7 @@ namespace {
 
 // Units that XML 1.0 does not allow in a document, not even as a character reference.
 bool isForbiddenInXml(char16_t c) {
-  return (c < 32 && c != 9 && c != 10 && c != 13) || (c >= 0xD800 && c <= 0xDFFF) || c == 0xFFFE || c == 0xFFFF;
+  return (c < 32 && c != 9 && c != 10 && c != 13) || host::isSurrogate(c) || c == 0xFFFE || c == 0xFFFF;
 }
 
 }  // namespace

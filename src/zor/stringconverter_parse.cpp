@@ -150,10 +150,8 @@ double readNumber(const Text<Char>& text, bool quiet, bool integral, double lowe
   if (std::isinf(scan.value)) refuse(scan.value < 0 ? MSG_NumberTooSmall : MSG_NumberTooBig, site);
   if (scan.end != text.size) refuse(MSG_WrongFormat, site);
   if (integral && scan.value != std::floor(scan.value)) refuse(MSG_NumberContainsDecimals, site);
-  if (lower != upper) {
-    if (scan.value < lower) refuse(MSG_NumberTooSmall, site);
-    if (scan.value > upper) refuse(MSG_NumberTooBig, site);
-  }
+  if (scan.value < lower) refuse(MSG_NumberTooSmall, site);
+  if (scan.value > upper) refuse(MSG_NumberTooBig, site);
   return scan.value;
 }
 
@@ -195,7 +193,8 @@ float parseFloat(const Text<Char>& text, bool quiet, Char decimalChar, const Sit
 
 template <class Char>
 double parseDouble(const Text<Char>& text, bool quiet, Char decimalChar, const Site& site) {
-  return parseReal(text, quiet, decimalChar, 0.0, 0.0, site);  // equal bounds: no range test
+  constexpr double infinity = std::numeric_limits<double>::infinity();  // every finite value is in range
+  return parseReal(text, quiet, decimalChar, -infinity, infinity, site);
 }
 
 char16_t lowerUnit(char16_t c) { return StringConverter::toLower(c); }

@@ -1,5 +1,6 @@
 #include "zor/vrmbc.h"
 
+#include <algorithm>
 #include <string>
 
 #include "zor/exception.h"
@@ -34,6 +35,8 @@ bool parseUInt(const WString& text, std::uint32_t& value) {
 }
 
 std::uint32_t seriesKey(const Vrmbc& v) { return v.getVersion() * 256u + v.getRelease(); }
+
+bool contains(const VrmbcList& list, const Vrmbc& v) { return std::find(list.begin(), list.end(), v) != list.end(); }
 
 bool isAfterBranch(const Vrmbc& v, const VrmbcList& branches) {
   // The first branch entry whose version.release is not below v's.
@@ -207,26 +210,14 @@ std::int32_t releaseIndex(const Vrmbc& v) {
   return index;
 }
 
-bool isReleaseVersion(const Vrmbc& v) {
-  for (const Vrmbc& entry : releaseVrmbcList())
-    if (entry == v) return true;
-  return false;
-}
-
-bool isBranchVersion(const Vrmbc& v) {
-  for (const Vrmbc& entry : branchVrmbcList())
-    if (entry == v) return true;
-  return false;
-}
+bool isReleaseVersion(const Vrmbc& v) { return contains(releaseVrmbcList(), v); }
+bool isBranchVersion(const Vrmbc& v) { return contains(branchVrmbcList(), v); }
 
 bool isAfterBranchVersion(const Vrmbc& v) { return isAfterBranch(v, branchVrmbcList()); }
 
 bool isLimitedVersion(const Vrmbc& v) {
   const VrmbcList& list = limitedVrmbcList();
-  if (list.empty() || !(v <= list.back())) return false;
-  for (const Vrmbc& entry : list)
-    if (entry == v) return true;
-  return false;
+  return !list.empty() && v <= list.back() && contains(list, v);
 }
 
 bool checkReleaseList() { return checkReleaseList(releaseVrmbcList()); }
