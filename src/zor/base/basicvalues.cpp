@@ -324,40 +324,20 @@ void BasicValue<Derived, K>::fromWString(const char16_t* text, bool force) {
   value_ = guarded<K>(FNC_fromWString, line::fromWString, [&] { return Traits<K>::parse(text, force); });
 }
 
-#define ZOR_TO(Target, CppType)                                                                  \
+#define ZOR_TO(Target, CppType, ...)                                                             \
   template <class Derived, BasicKind K>                                                          \
   CppType BasicValue<Derived, K>::to##Target(bool force) const {                                 \
     return convert<K, K, BasicKind::Target>(value_, force, FNC_to##Target, line::to##Target);    \
   }
-ZOR_TO(Bool, bool)
-ZOR_TO(Char, char)
-ZOR_TO(UChar, std::uint8_t)
-ZOR_TO(WChar, char16_t)
-ZOR_TO(Short, std::int16_t)
-ZOR_TO(ULong, std::uint32_t)
-ZOR_TO(Int, std::int32_t)
-ZOR_TO(UInt, std::uint32_t)
-ZOR_TO(Long, std::int32_t)
-ZOR_TO(Double, double)
-ZOR_TO(Float, float)
+ZOR_BASIC_KINDS(ZOR_TO)
 #undef ZOR_TO
 
-#define ZOR_FROM(Source, CppType)                                                                    \
+#define ZOR_FROM(Source, CppType, ...)                                                               \
   template <class Derived, BasicKind K>                                                              \
   void BasicValue<Derived, K>::from##Source(CppType value, bool force) {                             \
     value_ = convert<K, BasicKind::Source, K>(value, force, FNC_from##Source, line::from##Source);   \
   }
-ZOR_FROM(Bool, bool)
-ZOR_FROM(Char, char)
-ZOR_FROM(Short, std::int16_t)
-ZOR_FROM(ULong, std::uint32_t)
-ZOR_FROM(Int, std::int32_t)
-ZOR_FROM(Long, std::int32_t)
-ZOR_FROM(Double, double)
-ZOR_FROM(Float, float)
-ZOR_FROM(UChar, std::uint8_t)
-ZOR_FROM(UInt, std::uint32_t)
-ZOR_FROM(WChar, char16_t)
+ZOR_BASIC_KINDS(ZOR_FROM)
 #undef ZOR_FROM
 
 template <class Derived, BasicKind K>
@@ -421,16 +401,8 @@ std::int32_t BasicValue<Derived, K>::compare(const ValueType& other) const {
   }
 }
 
-template class BasicValue<Bool, BasicKind::Bool>;
-template class BasicValue<Char, BasicKind::Char>;
-template class BasicValue<UChar, BasicKind::UChar>;
-template class BasicValue<WChar, BasicKind::WChar>;
-template class BasicValue<Short, BasicKind::Short>;
-template class BasicValue<Int, BasicKind::Int>;
-template class BasicValue<Long, BasicKind::Long>;
-template class BasicValue<UInt, BasicKind::UInt>;
-template class BasicValue<ULong, BasicKind::ULong>;
-template class BasicValue<Float, BasicKind::Float>;
-template class BasicValue<Double, BasicKind::Double>;
+#define ZOR_INSTANTIATE(Kind, ...) template class BasicValue<Kind, BasicKind::Kind>;
+ZOR_BASIC_KINDS(ZOR_INSTANTIATE)
+#undef ZOR_INSTANTIATE
 
 }  // namespace zor::base

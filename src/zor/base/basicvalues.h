@@ -35,6 +35,21 @@ class Nil final : public ValueType {
 
 enum class BasicKind { Bool, Char, UChar, WChar, Short, Int, Long, UInt, ULong, Float, Double };
 
+// Each basic kind with its C++ type and whether it may carry a quantity, for what is defined once per
+// kind.
+#define ZOR_BASIC_KINDS(X)            \
+  X(Bool, bool, false)                \
+  X(Char, char, false)                \
+  X(UChar, std::uint8_t, true)        \
+  X(WChar, char16_t, false)           \
+  X(Short, std::int16_t, true)        \
+  X(Int, std::int32_t, true)          \
+  X(Long, std::int32_t, true)         \
+  X(UInt, std::uint32_t, true)        \
+  X(ULong, std::uint32_t, true)       \
+  X(Float, float, true)               \
+  X(Double, double, true)
+
 namespace detail {
 
 template <BasicKind K>
@@ -47,17 +62,7 @@ struct BasicType;
     static constexpr std::int32_t typeId = ValueEnum::Kind;             \
     static constexpr bool quantified = Quantified;                      \
   };
-ZOR_BASIC_TYPE(Bool, bool, false)
-ZOR_BASIC_TYPE(Char, char, false)
-ZOR_BASIC_TYPE(UChar, std::uint8_t, true)
-ZOR_BASIC_TYPE(WChar, char16_t, false)
-ZOR_BASIC_TYPE(Short, std::int16_t, true)
-ZOR_BASIC_TYPE(Int, std::int32_t, true)
-ZOR_BASIC_TYPE(Long, std::int32_t, true)
-ZOR_BASIC_TYPE(UInt, std::uint32_t, true)
-ZOR_BASIC_TYPE(ULong, std::uint32_t, true)
-ZOR_BASIC_TYPE(Float, float, true)
-ZOR_BASIC_TYPE(Double, double, true)
+ZOR_BASIC_KINDS(ZOR_BASIC_TYPE)
 #undef ZOR_BASIC_TYPE
 
 template <BasicKind K>
@@ -112,24 +117,14 @@ class BasicValue : public detail::BasicBase<K> {
   Type value_;
 };
 
-#define ZOR_BASIC_VALUE(Kind)                                          \
+#define ZOR_BASIC_VALUE(Kind, ...)                                     \
   class Kind final : public BasicValue<Kind, BasicKind::Kind> {        \
    public:                                                             \
     using BasicValue::BasicValue;                                      \
     Kind() = default;                                                  \
     Kind(const Kind& other) = default;                                 \
   };
-ZOR_BASIC_VALUE(Bool)
-ZOR_BASIC_VALUE(Char)
-ZOR_BASIC_VALUE(UChar)
-ZOR_BASIC_VALUE(WChar)
-ZOR_BASIC_VALUE(Short)
-ZOR_BASIC_VALUE(Int)
-ZOR_BASIC_VALUE(Long)
-ZOR_BASIC_VALUE(UInt)
-ZOR_BASIC_VALUE(ULong)
-ZOR_BASIC_VALUE(Float)
-ZOR_BASIC_VALUE(Double)
+ZOR_BASIC_KINDS(ZOR_BASIC_VALUE)
 #undef ZOR_BASIC_VALUE
 
 }  // namespace zor::base

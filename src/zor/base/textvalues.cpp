@@ -129,22 +129,12 @@ WString& TextValue<Derived, Text>::toWString(WString& out) const {
 }
 
 // The basic value class of the source writes the text.
-#define ZOR_FROM(Source, CppType)                                                  \
+#define ZOR_FROM(Source, CppType, ...)                                             \
   template <class Derived, class Text>                                             \
   void TextValue<Derived, Text>::from##Source(CppType value, bool) {               \
     value_ = textOf<Text>(Source(value));                                          \
   }
-ZOR_FROM(Bool, bool)
-ZOR_FROM(Char, char)
-ZOR_FROM(Short, std::int16_t)
-ZOR_FROM(ULong, std::uint32_t)
-ZOR_FROM(Int, std::int32_t)
-ZOR_FROM(Long, std::int32_t)
-ZOR_FROM(Double, double)
-ZOR_FROM(Float, float)
-ZOR_FROM(UChar, std::uint8_t)
-ZOR_FROM(UInt, std::uint32_t)
-ZOR_FROM(WChar, char16_t)
+ZOR_BASIC_KINDS(ZOR_FROM)
 #undef ZOR_FROM
 
 template <class Derived, class Text>
