@@ -2,11 +2,11 @@
 
 #include <atomic>
 #include <cstring>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "support/trackingmutex.h"
 #include "zor/base/records.h"
 #include "zor/base/smartbody.h"
 #include "zor/base/smarthandlebase.h"
@@ -34,28 +34,7 @@ void expectFatal(Call call, const MessageRecord& reason, const ClassRecord& cls,
   }
 }
 
-// A critical section that knows how deep its holder has entered it.
-class TrackingMutex {
- public:
-  void lock() {
-    section_.lock();
-    ++depth_;
-  }
-  void unlock() {
-    --depth_;
-    section_.unlock();
-  }
-  bool tryLock() {
-    if (!section_.try_lock()) return false;
-    ++depth_;
-    return true;
-  }
-  int depth() const { return depth_; }  // meaningful to the holder only
-
- private:
-  std::recursive_mutex section_;
-  int depth_ = 0;
-};
+using test::TrackingMutex;
 
 // A body that counts its deletions and checks that its lock is free when it is deleted.
 class Probe : public SmartBodyTmpl<TrackingMutex> {

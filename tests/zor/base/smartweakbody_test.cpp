@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <mutex>
 #include <thread>
 #include <vector>
 
+#include "support/trackingmutex.h"
 #include "zor/base/records.h"
 #include "zor/base/smartweakbody.h"
 #include "zor/base/weakpointer.h"
@@ -13,31 +13,7 @@
 namespace zor::base {
 namespace {
 
-// A critical section that counts how deep its holder entered it and how many were destroyed.
-class TrackingMutex {
- public:
-  ~TrackingMutex() { ++destroyed; }
-  void lock() {
-    section_.lock();
-    ++depth_;
-  }
-  void unlock() {
-    --depth_;
-    section_.unlock();
-  }
-  bool tryLock() {
-    if (!section_.try_lock()) return false;
-    ++depth_;
-    return true;
-  }
-  int depth() const { return depth_; }  // meaningful to the holder only
-
-  static inline int destroyed = 0;
-
- private:
-  std::recursive_mutex section_;
-  int depth_ = 0;
-};
+using test::TrackingMutex;
 
 class WeakProbe : public SmartWeakBodyTmpl<TrackingMutex> {
  public:
