@@ -2,10 +2,12 @@
 
 #include <atomic>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "support/raised.h"
 #include "support/trackingmutex.h"
 #include "zor/base/records.h"
 #include "zor/base/smartbody.h"
@@ -20,18 +22,15 @@ namespace {
 template <class Call>
 void expectFatal(Call call, const MessageRecord& reason, const ClassRecord& cls, const FunctionRecord& function,
                  const char* file, std::int32_t line) {
-  try {
-    call();
-    ADD_FAILURE() << "no fatal error";
-  } catch (const FatalException& fatal) {
-    EXPECT_EQ(fatal.getReason(), &reason);
-    EXPECT_EQ(fatal.getClass(), &cls);
-    EXPECT_EQ(fatal.getFunction(), &function);
-    EXPECT_STREQ(fatal.getFile(), file);
-    EXPECT_EQ(fatal.getLine(), line);
-    EXPECT_EQ(fatal.getCompany(), company::Torvel);
-    EXPECT_EQ(fatal.getType(), logtype::FatalError);
-  }
+  const std::optional<FatalException> fatal = test::raised<FatalException>(call);
+  ASSERT_TRUE(fatal);
+  EXPECT_EQ(fatal->getReason(), &reason);
+  EXPECT_EQ(fatal->getClass(), &cls);
+  EXPECT_EQ(fatal->getFunction(), &function);
+  EXPECT_STREQ(fatal->getFile(), file);
+  EXPECT_EQ(fatal->getLine(), line);
+  EXPECT_EQ(fatal->getCompany(), company::Torvel);
+  EXPECT_EQ(fatal->getType(), logtype::FatalError);
 }
 
 using test::TrackingMutex;

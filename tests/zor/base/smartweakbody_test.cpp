@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <optional>
 #include <thread>
 #include <vector>
 
+#include "support/raised.h"
 #include "support/trackingmutex.h"
 #include "zor/base/records.h"
 #include "zor/base/smartweakbody.h"
@@ -126,17 +128,14 @@ TEST(SmartWeakBody, OverflowAndUnderflow) {
   int deletions = 0;
   WeakProbe body(&deletions);
   auto expectFatal = [](auto call, const MessageRecord& reason, const FunctionRecord& function, std::int32_t line) {
-    try {
-      call();
-      ADD_FAILURE() << "no fatal error";
-    } catch (const FatalException& fatal) {
-      EXPECT_EQ(fatal.getReason(), &reason);
-      EXPECT_EQ(fatal.getClass(), &CLS_SmartWeakBodyTmpl);
-      EXPECT_EQ(fatal.getFunction(), &function);
-      EXPECT_STREQ(fatal.getFile(), "base/smartweakbody");
-      EXPECT_EQ(fatal.getLine(), line);
-      EXPECT_EQ(fatal.getCompany(), company::Torvel);
-    }
+    const std::optional<FatalException> fatal = test::raised<FatalException>(call);
+    ASSERT_TRUE(fatal);
+    EXPECT_EQ(fatal->getReason(), &reason);
+    EXPECT_EQ(fatal->getClass(), &CLS_SmartWeakBodyTmpl);
+    EXPECT_EQ(fatal->getFunction(), &function);
+    EXPECT_STREQ(fatal->getFile(), "base/smartweakbody");
+    EXPECT_EQ(fatal->getLine(), line);
+    EXPECT_EQ(fatal->getCompany(), company::Torvel);
   };
   expectFatal([&] { body.decrementReference(); }, MSG_UnderflowOfReferenceCounter, FNC_decrementReference, 116);
   EXPECT_EQ(body.getReferenceCount(), 0u);
