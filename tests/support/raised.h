@@ -5,20 +5,23 @@
 
 #include <functional>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 #include "zor/exception.h"
 
 namespace zor::test {
 
-// The zor::Exception that `operation` raises; a test failure when it raises none.
-inline std::optional<Exception> raised(const std::function<void()>& operation) {
+// The zor::Exception (or, asked for, the FatalException) that `operation` raises; a test failure
+// when it raises none.
+template <class Raised = Exception>
+std::optional<Raised> raised(const std::function<void()>& operation) {
   try {
     operation();
-  } catch (const Exception& exception) {
+  } catch (const Raised& exception) {
     return exception;
   }
-  ADD_FAILURE() << "no zor::Exception raised";
+  ADD_FAILURE() << "no " << (std::is_same_v<Raised, Exception> ? "zor::Exception" : "fatal error") << " raised";
   return std::nullopt;
 }
 

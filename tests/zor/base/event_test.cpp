@@ -2,9 +2,11 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "support/raised.h"
 #include "zor/base/customizablechange.h"
 #include "zor/base/event.h"
 #include "zor/base/records.h"
@@ -96,19 +98,16 @@ TEST(Event, DeepCopyMustBeImplementedBySubclass) {
   Notification notification(sender, 5, originator);
   CompositeNotification composite(sender, originator);
   for (const Event* item : std::initializer_list<const Event*>{&event, &notification, &composite}) {
-    try {
-      delete item->deepCopy();
-      ADD_FAILURE() << "no exception";
-    } catch (const Exception& exception) {
-      EXPECT_EQ(exception.getReason(), &MSG_FunctionMustBeImplementedBySubclass);
-      EXPECT_EQ(exception.getReasonText(), u"Function must be implemented by a subclass.");
-      EXPECT_EQ(exception.getFunction(), &FNC_deepCopy);
-      EXPECT_EQ(exception.getClass(), &CLS_Event);
-      EXPECT_STREQ(exception.getFile(), "base/event");
-      EXPECT_EQ(exception.getLine(), 66);
-      EXPECT_EQ(exception.getType(), logtype::Error);
-      EXPECT_EQ(exception.getCompany(), company::Torvel);
-    }
+    const std::optional<Exception> exception = test::raised([&] { delete item->deepCopy(); });
+    ASSERT_TRUE(exception);
+    EXPECT_EQ(exception->getReason(), &MSG_FunctionMustBeImplementedBySubclass);
+    EXPECT_EQ(exception->getReasonText(), u"Function must be implemented by a subclass.");
+    EXPECT_EQ(exception->getFunction(), &FNC_deepCopy);
+    EXPECT_EQ(exception->getClass(), &CLS_Event);
+    EXPECT_STREQ(exception->getFile(), "base/event");
+    EXPECT_EQ(exception->getLine(), 66);
+    EXPECT_EQ(exception->getType(), logtype::Error);
+    EXPECT_EQ(exception->getCompany(), company::Torvel);
   }
   // clone refuses the failing copy with the same exception.
   EXPECT_THROW(notification.clone(), Exception);
@@ -166,18 +165,15 @@ TEST(CompositeNotification, PathComponentsArePrepended) {
 
 TEST(CustomizableChange, TranslateModificationAlwaysRaises) {
   CustomizableChange change(sender, originator, 1);
-  try {
-    change.translateModification();
-    FAIL() << "no exception";
-  } catch (const Exception& exception) {
-    EXPECT_EQ(exception.getReason(), &MSG_CanNotTranslateModification);
-    EXPECT_EQ(exception.getReasonText(), u"Can not translate modification.");
-    EXPECT_EQ(exception.getFunction(), &FNC_translateModification);
-    EXPECT_EQ(exception.getClass(), &CLS_CustomizableChange);
-    EXPECT_STREQ(exception.getFile(), "base/customizablechange");
-    EXPECT_EQ(exception.getLine(), 45);
-    EXPECT_EQ(exception.getType(), logtype::Error);
-  }
+  const std::optional<Exception> exception = test::raised([&] { change.translateModification(); });
+  ASSERT_TRUE(exception);
+  EXPECT_EQ(exception->getReason(), &MSG_CanNotTranslateModification);
+  EXPECT_EQ(exception->getReasonText(), u"Can not translate modification.");
+  EXPECT_EQ(exception->getFunction(), &FNC_translateModification);
+  EXPECT_EQ(exception->getClass(), &CLS_CustomizableChange);
+  EXPECT_STREQ(exception->getFile(), "base/customizablechange");
+  EXPECT_EQ(exception->getLine(), 45);
+  EXPECT_EQ(exception->getType(), logtype::Error);
 }
 
 TEST(Event, Dumps) {

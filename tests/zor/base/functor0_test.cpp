@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
+#include "support/raised.h"
 #include "zor/base/records.h"
 #include "zor/base/smarthandlebase.h"
 #include "zor/exception.h"
@@ -56,20 +59,17 @@ TEST(Functor0, WithoutTargetOrMemberFunctionNothingIsCalled) {
 
 TEST(Functor0, ExecuteOfAnInvalidFunctorIsFatal) {
   TargetFunctor functor(nullptr, &Target::yes);
-  try {
-    functor.execute();
-    ADD_FAILURE() << "no fatal error";
-  } catch (const FatalException& fatal) {
-    EXPECT_EQ(fatal.getReason(), &MSG_CalleeNotValid);
-    EXPECT_EQ(fatal.getReason()->number, 5);
-    EXPECT_EQ(fatal.getReasonText(), u"\uE000Callee not valid.");
-    EXPECT_EQ(fatal.getFunction(), &FNC_execute);
-    EXPECT_EQ(fatal.getClass(), &CLS_Functor0TmplBase);
-    EXPECT_STREQ(fatal.getFile(), "base/functor0");
-    EXPECT_EQ(fatal.getLine(), 182);
-    EXPECT_EQ(fatal.getCompany(), company::Torvel);
-    EXPECT_EQ(fatal.getType(), logtype::FatalError);
-  }
+  const std::optional<FatalException> fatal = test::raised<FatalException>([&] { functor.execute(); });
+  ASSERT_TRUE(fatal);
+  EXPECT_EQ(fatal->getReason(), &MSG_CalleeNotValid);
+  EXPECT_EQ(fatal->getReason()->number, 5);
+  EXPECT_EQ(fatal->getReasonText(), u"\uE000Callee not valid.");
+  EXPECT_EQ(fatal->getFunction(), &FNC_execute);
+  EXPECT_EQ(fatal->getClass(), &CLS_Functor0TmplBase);
+  EXPECT_STREQ(fatal->getFile(), "base/functor0");
+  EXPECT_EQ(fatal->getLine(), 182);
+  EXPECT_EQ(fatal->getCompany(), company::Torvel);
+  EXPECT_EQ(fatal->getType(), logtype::FatalError);
 }
 
 TEST(Functor0, EqualWhenTargetAndMemberFunctionAreTheSame) {

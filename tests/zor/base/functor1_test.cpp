@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <thread>
 
+#include "support/raised.h"
 #include "zor/base/functor1.h"
 #include "zor/base/records.h"
 #include "zor/exception.h"
@@ -45,19 +47,16 @@ using Weak = WeakPureFunctor1<Widget, bool, Message&>;
 
 void expectCalleeNotValid(Functor1Base<bool, Message&>& functor) {
   Message message;
-  try {
-    functor.execute(message);
-    ADD_FAILURE() << "no fatal error";
-  } catch (const FatalException& fatal) {
-    EXPECT_EQ(fatal.getReason(), &MSG_CalleeNotValid);
-    EXPECT_EQ(fatal.getNumberText(), u"\uE0000002.0005");
-    EXPECT_EQ(fatal.getReasonText(), u"\uE000Callee not valid.");
-    EXPECT_EQ(fatal.getFunction(), &FNC_execute);
-    EXPECT_EQ(fatal.getClass(), &CLS_Functor1TmplBase);
-    EXPECT_STREQ(fatal.getFile(), "base/functor1");
-    EXPECT_EQ(fatal.getLine(), 182);
-    EXPECT_EQ(fatal.getCompany(), company::Torvel);
-  }
+  const std::optional<FatalException> fatal = test::raised<FatalException>([&] { functor.execute(message); });
+  ASSERT_TRUE(fatal);
+  EXPECT_EQ(fatal->getReason(), &MSG_CalleeNotValid);
+  EXPECT_EQ(fatal->getNumberText(), u"\uE0000002.0005");
+  EXPECT_EQ(fatal->getReasonText(), u"\uE000Callee not valid.");
+  EXPECT_EQ(fatal->getFunction(), &FNC_execute);
+  EXPECT_EQ(fatal->getClass(), &CLS_Functor1TmplBase);
+  EXPECT_STREQ(fatal->getFile(), "base/functor1");
+  EXPECT_EQ(fatal->getLine(), 182);
+  EXPECT_EQ(fatal->getCompany(), company::Torvel);
 }
 
 TEST(Functor1, CallsTheBoundMethod) {
@@ -144,13 +143,10 @@ TEST(WeakPureFunctor1, ValidWhileTheTargetLives) {
   EXPECT_EQ(functor.getTarget(), nullptr);
   EXPECT_FALSE(functor.callIfValid(message));
   EXPECT_FALSE(functor.tryExecute(message));
-  try {
-    functor.execute(message);
-    ADD_FAILURE() << "no fatal error";
-  } catch (const FatalException& fatal) {
-    EXPECT_EQ(fatal.getReason(), &MSG_WeakPurePointerNotValid);
-    EXPECT_EQ(fatal.getClass(), &CLS_WeakPurePointer);
-  }
+  const std::optional<FatalException> fatal = test::raised<FatalException>([&] { functor.execute(message); });
+  ASSERT_TRUE(fatal);
+  EXPECT_EQ(fatal->getReason(), &MSG_WeakPurePointerNotValid);
+  EXPECT_EQ(fatal->getClass(), &CLS_WeakPurePointer);
 }
 
 TEST(WeakPureFunctor1, WithoutMethodIsNotValid) {

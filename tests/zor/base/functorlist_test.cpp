@@ -2,11 +2,13 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "support/logcapture.h"
+#include "support/raised.h"
 #include "zor/base/functor1.h"
 #include "zor/base/functorlist.h"
 #include "zor/base/records.h"
@@ -98,19 +100,16 @@ TEST(FunctorList1, UniqueListRefusesAnEqualFunctor) {
   List list(true);
   list.add(&a, &Listener::onMessage);
   list.add(&a, &Listener::other);  // another method is another functor
-  try {
-    list.add(&a, &Listener::onMessage);
-    FAIL() << "no exception";
-  } catch (const Exception& exception) {
-    EXPECT_EQ(exception.getReason(), &MSG_FunctorAlreadyInList);
-    EXPECT_EQ(exception.getReasonText(), u"Functor already in list.");
-    EXPECT_EQ(exception.getFunction(), &FNC_add_W);
-    EXPECT_EQ(exception.getClass(), &CLS_FunctorList1);
-    EXPECT_STREQ(exception.getFile(), "base/functorlist");
-    EXPECT_EQ(exception.getLine(), 157);
-    EXPECT_EQ(exception.getType(), logtype::Error);
-    EXPECT_EQ(exception.getCompany(), company::Torvel);
-  }
+  const std::optional<Exception> exception = test::raised([&] { list.add(&a, &Listener::onMessage); });
+  ASSERT_TRUE(exception);
+  EXPECT_EQ(exception->getReason(), &MSG_FunctorAlreadyInList);
+  EXPECT_EQ(exception->getReasonText(), u"Functor already in list.");
+  EXPECT_EQ(exception->getFunction(), &FNC_add_W);
+  EXPECT_EQ(exception->getClass(), &CLS_FunctorList1);
+  EXPECT_STREQ(exception->getFile(), "base/functorlist");
+  EXPECT_EQ(exception->getLine(), 157);
+  EXPECT_EQ(exception->getType(), logtype::Error);
+  EXPECT_EQ(exception->getCompany(), company::Torvel);
   // A weak functor of the same pair is equal too.
   class Widget : public WeakPureBody {
    public:

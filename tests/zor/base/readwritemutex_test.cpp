@@ -15,6 +15,15 @@ namespace {
 // Gives a thread that should be waiting the time to go wrong; the outcome never depends on it.
 void letOthersRun() { std::this_thread::sleep_for(std::chrono::milliseconds(30)); }
 
+// A thread that takes a `Lock` on `mutex`, sets `in` once it holds it and lets go.
+template <class Lock>
+std::thread lockInThread(ReadWriteMutex& mutex, std::atomic<bool>& in) {
+  return std::thread([&mutex, &in] {
+    Lock lock(mutex);
+    in = true;
+  });
+}
+
 TEST(ReadWriteMutex, WriterWaitsForAllReaders) {
   ReadWriteMutex mutex;
   mutex.lockRead();
@@ -28,10 +37,7 @@ TEST(ReadWriteMutex, WriterWaitsForAllReaders) {
   while (!readerTwoIn) std::this_thread::yield();
 
   std::atomic<bool> written{false};
-  std::thread writer([&] {
-    ReadWriteMutex::WriteLock lock(mutex);
-    written = true;
-  });
+  std::thread writer = lockInThread<ReadWriteMutex::WriteLock>(mutex, written);
   letOthersRun();
   EXPECT_FALSE(written);
   mutex.unlockRead();
@@ -47,10 +53,7 @@ TEST(ReadWriteMutex, NewReaderWaitsForTheWriter) {
   ReadWriteMutex mutex;
   mutex.lockWrite();
   std::atomic<bool> read{false};
-  std::thread reader([&] {
-    ReadWriteMutex::ReadLock lock(mutex);
-    read = true;
-  });
+  std::thread reader = lockInThread<ReadWriteMutex::ReadLock>(mutex, read);
   letOthersRun();
   EXPECT_FALSE(read);
   mutex.unlockWrite();
@@ -79,10 +82,7 @@ TEST(ReadWriteMutex, WritersExcludeEachOther) {
   ReadWriteMutex mutex;
   mutex.lockWrite();
   std::atomic<bool> written{false};
-  std::thread writer([&] {
-    ReadWriteMutex::WriteLock lock(mutex);
-    written = true;
-  });
+  std::thread writer = lockInThread<ReadWriteMutex::WriteLock>(mutex, written);
   letOthersRun();
   EXPECT_FALSE(written);
   mutex.unlockWrite();
@@ -108,10 +108,7 @@ TEST(ReadWriteMutex, ReadersWaitUntilTheWriterLeavesAllLevels) {
   mutex.lockRead();
   mutex.lockWrite();
   std::atomic<bool> read{false};
-  std::thread reader([&] {
-    ReadWriteMutex::ReadLock lock(mutex);
-    read = true;
-  });
+  std::thread reader = lockInThread<ReadWriteMutex::ReadLock>(mutex, read);
   mutex.unlockWrite();
   letOthersRun();
   EXPECT_FALSE(read);  // still the writer
@@ -129,10 +126,7 @@ TEST(ReadWriteMutex, WriterKeepingAReadLockIsAReaderAfterwards) {
   mutex.lockRead();
   mutex.unlockWrite();
   std::atomic<bool> written{false};
-  std::thread writer([&] {
-    ReadWriteMutex::WriteLock lock(mutex);
-    written = true;
-  });
+  std::thread writer = lockInThread<ReadWriteMutex::WriteLock>(mutex, written);
   letOthersRun();
   EXPECT_FALSE(written);
   // Other readers may join it.
@@ -148,10 +142,7 @@ TEST(ReadWriteMutex, SharedThroughACountedBody) {
   SmartPointer<SmartBodyWrapper<ReadWriteMutex>> second = first;
   first->get().lockWrite();
   std::atomic<bool> read{false};
-  std::thread reader([&] {
-    ReadWriteMutex::ReadLock lock(second->get());
-    read = true;
-  });
+  std::thread reader = lockInThread<ReadWriteMutex::ReadLock>(second->get(), read);
   letOthersRun();
   EXPECT_FALSE(read);
   first->get().unlockWrite();

@@ -2,11 +2,13 @@
 
 #include <atomic>
 #include <cstring>
-#include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "support/raised.h"
+#include "support/trackingmutex.h"
 #include "zor/base/records.h"
 #include "zor/base/smartbody.h"
 #include "zor/base/smarthandlebase.h"
@@ -20,42 +22,18 @@ namespace {
 template <class Call>
 void expectFatal(Call call, const MessageRecord& reason, const ClassRecord& cls, const FunctionRecord& function,
                  const char* file, std::int32_t line) {
-  try {
-    call();
-    ADD_FAILURE() << "no fatal error";
-  } catch (const FatalException& fatal) {
-    EXPECT_EQ(fatal.getReason(), &reason);
-    EXPECT_EQ(fatal.getClass(), &cls);
-    EXPECT_EQ(fatal.getFunction(), &function);
-    EXPECT_STREQ(fatal.getFile(), file);
-    EXPECT_EQ(fatal.getLine(), line);
-    EXPECT_EQ(fatal.getCompany(), company::Torvel);
-    EXPECT_EQ(fatal.getType(), logtype::FatalError);
-  }
+  const std::optional<FatalException> fatal = test::raised<FatalException>(call);
+  ASSERT_TRUE(fatal);
+  EXPECT_EQ(fatal->getReason(), &reason);
+  EXPECT_EQ(fatal->getClass(), &cls);
+  EXPECT_EQ(fatal->getFunction(), &function);
+  EXPECT_STREQ(fatal->getFile(), file);
+  EXPECT_EQ(fatal->getLine(), line);
+  EXPECT_EQ(fatal->getCompany(), company::Torvel);
+  EXPECT_EQ(fatal->getType(), logtype::FatalError);
 }
 
-// A critical section that knows how deep its holder has entered it.
-class TrackingMutex {
- public:
-  void lock() {
-    section_.lock();
-    ++depth_;
-  }
-  void unlock() {
-    --depth_;
-    section_.unlock();
-  }
-  bool tryLock() {
-    if (!section_.try_lock()) return false;
-    ++depth_;
-    return true;
-  }
-  int depth() const { return depth_; }  // meaningful to the holder only
-
- private:
-  std::recursive_mutex section_;
-  int depth_ = 0;
-};
+using test::TrackingMutex;
 
 // A body that counts its deletions and checks that its lock is free when it is deleted.
 class Probe : public SmartBodyTmpl<TrackingMutex> {

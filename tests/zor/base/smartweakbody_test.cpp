@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
+#include "support/raised.h"
+#include "support/trackingmutex.h"
 #include "zor/base/records.h"
 #include "zor/base/smartweakbody.h"
 #include "zor/base/weakpointer.h"
@@ -13,31 +15,7 @@
 namespace zor::base {
 namespace {
 
-// A critical section that counts how deep its holder entered it and how many were destroyed.
-class TrackingMutex {
- public:
-  ~TrackingMutex() { ++destroyed; }
-  void lock() {
-    section_.lock();
-    ++depth_;
-  }
-  void unlock() {
-    --depth_;
-    section_.unlock();
-  }
-  bool tryLock() {
-    if (!section_.try_lock()) return false;
-    ++depth_;
-    return true;
-  }
-  int depth() const { return depth_; }  // meaningful to the holder only
-
-  static inline int destroyed = 0;
-
- private:
-  std::recursive_mutex section_;
-  int depth_ = 0;
-};
+using test::TrackingMutex;
 
 class WeakProbe : public SmartWeakBodyTmpl<TrackingMutex> {
  public:
@@ -150,17 +128,14 @@ TEST(SmartWeakBody, OverflowAndUnderflow) {
   int deletions = 0;
   WeakProbe body(&deletions);
   auto expectFatal = [](auto call, const MessageRecord& reason, const FunctionRecord& function, std::int32_t line) {
-    try {
-      call();
-      ADD_FAILURE() << "no fatal error";
-    } catch (const FatalException& fatal) {
-      EXPECT_EQ(fatal.getReason(), &reason);
-      EXPECT_EQ(fatal.getClass(), &CLS_SmartWeakBodyTmpl);
-      EXPECT_EQ(fatal.getFunction(), &function);
-      EXPECT_STREQ(fatal.getFile(), "base/smartweakbody");
-      EXPECT_EQ(fatal.getLine(), line);
-      EXPECT_EQ(fatal.getCompany(), company::Torvel);
-    }
+    const std::optional<FatalException> fatal = test::raised<FatalException>(call);
+    ASSERT_TRUE(fatal);
+    EXPECT_EQ(fatal->getReason(), &reason);
+    EXPECT_EQ(fatal->getClass(), &CLS_SmartWeakBodyTmpl);
+    EXPECT_EQ(fatal->getFunction(), &function);
+    EXPECT_STREQ(fatal->getFile(), "base/smartweakbody");
+    EXPECT_EQ(fatal->getLine(), line);
+    EXPECT_EQ(fatal->getCompany(), company::Torvel);
   };
   expectFatal([&] { body.decrementReference(); }, MSG_UnderflowOfReferenceCounter, FNC_decrementReference, 116);
   EXPECT_EQ(body.getReferenceCount(), 0u);

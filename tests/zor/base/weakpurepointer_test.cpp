@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <optional>
 #include <thread>
 
+#include "support/raised.h"
 #include "zor/base/records.h"
 #include "zor/base/weakpurepointer.h"
 #include "zor/exception.h"
@@ -19,17 +21,14 @@ class Widget : public WeakPureBody {
 void expectInvalidPurePointer(const WeakPurePointer<Widget>& pointer) {
   EXPECT_FALSE(pointer.isValid());
   EXPECT_EQ(pointer.getObject(), nullptr);
-  try {
-    pointer.getValidBody();
-    ADD_FAILURE() << "no fatal error";
-  } catch (const FatalException& fatal) {
-    EXPECT_EQ(fatal.getReason(), &MSG_WeakPurePointerNotValid);
-    EXPECT_EQ(fatal.getClass(), &CLS_WeakPurePointer);
-    EXPECT_EQ(fatal.getFunction(), &FNC_getValidBody);
-    EXPECT_STREQ(fatal.getFile(), "base/weakpurepointer");
-    EXPECT_EQ(fatal.getLine(), 147);
-    EXPECT_EQ(fatal.getCompany(), company::Torvel);
-  }
+  const std::optional<FatalException> fatal = test::raised<FatalException>([&] { pointer.getValidBody(); });
+  ASSERT_TRUE(fatal);
+  EXPECT_EQ(fatal->getReason(), &MSG_WeakPurePointerNotValid);
+  EXPECT_EQ(fatal->getClass(), &CLS_WeakPurePointer);
+  EXPECT_EQ(fatal->getFunction(), &FNC_getValidBody);
+  EXPECT_STREQ(fatal->getFile(), "base/weakpurepointer");
+  EXPECT_EQ(fatal->getLine(), 147);
+  EXPECT_EQ(fatal->getCompany(), company::Torvel);
 }
 
 TEST(WeakPurePointer, ValidUntilTheObjectDetaches) {
