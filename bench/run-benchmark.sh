@@ -9,7 +9,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/release}
-work=${2:-$(mktemp -d "${TMPDIR:-/tmp}/zor-bench-XXXXXX")}
+if [ -n "${2:-}" ]; then
+  work=$2
+else
+  # A work folder of our own is removed at the end; one named by the caller is kept.
+  work=$(mktemp -d "${TMPDIR:-/tmp}/zor-bench-XXXXXX")
+  trap 'rm -rf "$work"' EXIT
+fi
 megabytes=${ZOR_BENCH_MB:-300}
 runs=${ZOR_BENCH_RUNS:-3}
 small_only=${ZOR_BENCH_SMALL:-0}

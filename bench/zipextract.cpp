@@ -6,8 +6,8 @@
 #include <string>
 
 #include "host/drives.h"
-#include "zor/base/filestream.h"
-#include "zor/base/storable.h"
+#include "zor/base/io/filestream.h"
+#include "zor/base/storage/storable.h"
 #include "zor/exception.h"
 #include "zor/os/filesystem.h"
 #include "zor/stringconverter.h"

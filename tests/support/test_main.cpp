@@ -14,12 +14,17 @@ int main(int argc, char** argv) {
   ::tzset();
   std::setlocale(LC_ALL, "C");
 
-  const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/zor-tests-XXXXXX";
+  // A child that a death test starts (a fresh process of this executable) shares its parent's
+  // drive: the child may end without returning here, and the parent removes the drive.
   std::string drive;
-  if (::mkdtemp(pattern.data()) != nullptr) {
-    drive = pattern;
-    ::setenv("ZOR_DRIVE_C", (drive + "/drive_c").c_str(), 1);
+  if (std::getenv("ZOR_TEST_MAIN_DRIVE") == nullptr) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/zor-tests-XXXXXX";
+    if (::mkdtemp(pattern.data()) != nullptr) {
+      drive = pattern;
+      ::setenv("ZOR_TEST_MAIN_DRIVE", drive.c_str(), 1);
+      ::setenv("ZOR_DRIVE_C", (drive + "/drive_c").c_str(), 1);
+    }
   }
 
   ::testing::InitGoogleTest(&argc, argv);

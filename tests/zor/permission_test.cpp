@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "zor/base/metapermission.h"
+#include "zor/base/permission/metapermission.h"
 
 namespace zor {
 namespace {

@@ -2,7 +2,6 @@
 
 #include "zor/cloneable.h"
 #include "zor/os/win32/osfilesystemparser.h"
-#include "zor/util/zipfileparser.h"
 
 namespace zor::os {
 
@@ -50,7 +49,7 @@ void RecursiveFileSystemParser::advance() {
       stack_.emplace_back(path, std::move(level));
       continue;
     }
-    if (pattern_.empty() || util::ZipfileParser::matchesPattern(parser.current(), WindowsPath(pattern_))) {
+    if (pattern_.empty() || matchWildcard(parser.current().getText(), WindowsPath(pattern_).getText())) {
       const WString& text = path.getText();
       const WString& rootText = root_.getText();
       std::size_t skip = rootText.size();

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "zor/base/streambase.h"
+#include "zor/base/io/streambase.h"
 #include "zor/os/windowspath.h"
 
 namespace zor::util {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "zor/base/streambase.h"
+#include "zor/base/io/streambase.h"
 #include "zor/util/zipcryptokeys.h"
 
 namespace zor::util {

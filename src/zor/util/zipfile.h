@@ -9,9 +9,9 @@
 #include <memory>
 #include <vector>
 
-#include "zor/base/mutex.h"
-#include "zor/base/smartbody.h"
-#include "zor/base/streambase.h"
+#include "zor/base/memory/mutex.h"
+#include "zor/base/memory/smartbody.h"
+#include "zor/base/io/streambase.h"
 #include "zor/os/win32/windowsfileproperties.h"
 #include "zor/util/centralzipdir.h"
 

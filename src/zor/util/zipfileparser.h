@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "zor/base/smartpointer.h"
+#include "zor/base/memory/smartpointer.h"
 #include "zor/os/directoryparser.h"
 #include "zor/util/zipfile.h"
 

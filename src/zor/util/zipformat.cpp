@@ -1,6 +1,6 @@
 #include "zor/util/zipformat.h"
 
-#include "zor/base/streambase.h"
+#include "zor/base/io/streambase.h"
 #include "zor/stringconverter.h"
 
 namespace zor::util::zipformat {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "zor/base/streambase.h"
+#include "zor/base/io/streambase.h"
 
 namespace zor::util {
 

@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "ostest.h"
+#include "zor/os/ostest.h"
 #include "support/tempdrive.h"
 #include "zor/os/filesystem.h"
 #include "zor/os/qt/regularexpression.h"

@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "host/error.h"
-#include "ostest.h"
+#include "zor/os/ostest.h"
 #include "support/tempdrive.h"
 #include "zor/os/records.h"
 

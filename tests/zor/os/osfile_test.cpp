@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "ostest.h"
+#include "zor/os/ostest.h"
 #include "support/tempdrive.h"
 #include "zor/os/filesystem.h"
 

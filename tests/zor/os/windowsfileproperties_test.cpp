@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "ostest.h"
+#include "zor/os/ostest.h"
 #include "support/tempdrive.h"
 #include "zor/os/filesystem.h"
 

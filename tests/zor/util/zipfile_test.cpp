@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "ziptest.h"
+#include "zor/util/ziptest.h"
 #include "zor/util/crc32.h"
 #include "zor/util/zipcryptokeys.h"
 #include "zor/util/zipfileparser.h"

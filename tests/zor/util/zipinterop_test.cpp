@@ -9,8 +9,8 @@
 
 #include "host/drives.h"
 #include "support/tempdrive.h"
-#include "ziptest.h"
-#include "zor/base/filestream.h"
+#include "zor/util/ziptest.h"
+#include "zor/base/io/filestream.h"
 #include "zor/util/zipfile.h"
 #include "zor/util/zipfileparser.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include "ziptest.h"
+#include "zor/util/ziptest.h"
 #include "zor/util/zipdecryptionstream.h"
 
 namespace zor::util {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "support/raised.h"
-#include "zor/base/memorystream.h"
+#include "zor/base/io/memorystream.h"
 #include "zor/exception.h"
 #include "zor/stringconverter.h"
 #include "zor/util/records.h"

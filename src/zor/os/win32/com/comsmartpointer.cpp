@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "zor/base/mutex.h"
+#include "zor/base/memory/mutex.h"
 #include "zor/exception.h"
 #include "zor/globalobjectfactory.h"
 #include "zor/os/mutex.h"

@@ -1,9 +1,0 @@
-#include "zor/base/developmenttext.h"
-
-#include "zor/translate.h"
-
-namespace zor::base {
-
-WString markDevelopmentText(const WString& text) { return untranslatedMark() + u"(dev) " + text; }
-
-}  // namespace zor::base

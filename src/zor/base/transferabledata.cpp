@@ -1,7 +1,0 @@
-#include "zor/base/transferabledata.h"
-
-namespace zor::base {
-
-TransferableData::~TransferableData() = default;
-
-}  // namespace zor::base

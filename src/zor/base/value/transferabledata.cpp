@@ -1,0 +1,7 @@
+#include "zor/base/value/transferabledata.h"
+
+namespace zor::base {
+
+TransferableData::~TransferableData() = default;
+
+}  // namespace zor::base

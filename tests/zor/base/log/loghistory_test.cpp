@@ -1,0 +1,283 @@
+#include "zor/base/log/loghistory.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "support/raised.h"
+#include "zor/base/array/array.h"
+#include "zor/base/event/event.h"
+#include "zor/base/permission/permissiondefinitions.h"
+#include "zor/base/records.h"
+#include "zor/base/permission/rootpermissionset.h"
+#include "zor/exception.h"
+
+namespace zor::base {
+namespace {
+
+using zor::test::raised;
+using Comments = std::vector<WString>;
+
+LogItem item(const WString& comment, std::int32_t type = logtype::Error) {
+  return LogItem(&MSG_Unknown, nullptr, nullptr, company::Torvel, type, nullptr, nullptr, "test/log", 1, false, comment);
+}
+
+SmartPointer<LogHistory> history(std::int32_t capacity = 10) { return SmartPointer<LogHistory>(new LogHistory(capacity)); }
+
+// The comments of the items a walk visits.
+Comments walk(LogSequenceIterator& iterator) {
+  Comments comments;
+  for (; !iterator.isAtEnd(); iterator.next()) comments.push_back(iterator.current()->getComment());
+  EXPECT_EQ(iterator.current(), nullptr);
+  return comments;
+}
+
+Comments newestFirst(LogHistory& history) { return walk(*history.createIterator(true, nullptr)); }
+
+Comments filledWith(LogHistory& history, const Comments& comments) {
+  for (const WString& comment : comments) history.add(item(comment), undefinedIid);
+  return newestFirst(history);
+}
+
+// Records the change events of a sequence.
+class ChangeListener {
+ public:
+  explicit ChangeListener(LogSequence& sequence) : sequence_(sequence) {
+    sequence_.addListener(this, &ChangeListener::onChange);
+  }
+  ~ChangeListener() { sequence_.removeListener(this, &ChangeListener::onChange); }
+  bool onChange(ChangeEvent& event) {
+    events.push_back(SmartPointer<ChangeEvent>(event.deepCopy()));
+    return true;
+  }
+  std::vector<SmartPointer<ChangeEvent>> events;
+
+ private:
+  LogSequence& sequence_;
+};
+
+TEST(LogHistory, IdentityAndName) {
+  SmartPointer<LogHistory> h = history();
+  EXPECT_EQ(h->getClassId(), 0x20040u);
+  EXPECT_EQ(h->getClassName(), u"LogHistory");
+  EXPECT_TRUE(h->isKindOf(0x2003Fu));
+  EXPECT_TRUE(h->isKindOf(classid::Storable));
+  EXPECT_FALSE(h->isKindOf(classid::Array));
+  EXPECT_EQ(h->getName(), u"");
+  h->setName(u"History");
+  EXPECT_EQ(h->getName(), u"History");
+  EXPECT_EQ(h->getCapacity(), 10);
+}
+
+TEST(LogHistory, KeepsTheNewestUpToItsCapacity) {
+  SmartPointer<LogHistory> h = history(2);
+  EXPECT_EQ(filledWith(*h, {u"a", u"b", u"c"}), (Comments{u"c", u"b"}));
+  EXPECT_EQ(h->size(), 2u);
+  EXPECT_EQ(walk(*h->createIterator(false, nullptr)), (Comments{u"b", u"c"}));
+
+  // Without room at all, the newest item stays alone.
+  SmartPointer<LogHistory> none = history(0);
+  EXPECT_EQ(filledWith(*none, {u"a", u"b"}), (Comments{u"b"}));
+}
+
+TEST(LogHistory, StoresCopies) {
+  SmartPointer<LogHistory> h = history();
+  LogItem original = item(u"original");
+  EXPECT_TRUE(h->add(original, undefinedIid));
+  const LogItemBase* stored = h->createIterator(true, nullptr)->current();
+  ASSERT_NE(stored, nullptr);
+  EXPECT_NE(stored, &original);
+  EXPECT_EQ(stored->getClassId(), zor::classid::LogItem);
+  EXPECT_EQ(stored->getReason(), &MSG_Unknown);
+}
+
+TEST(LogHistory, EveryAdditionAndClearingIsAnnounced) {
+  SmartPointer<LogHistory> h = history();
+  ChangeListener listener(*h);
+  const Iid originator(5, 6);
+  EXPECT_TRUE(h->add(item(u"a"), originator));
+  EXPECT_TRUE(h->add(item(u"b"), noNotification));
+  h->clear(Iid(7, 8));
+  EXPECT_EQ(h->size(), 0u);
+
+  ASSERT_EQ(listener.events.size(), 2u);
+  const ChangeEvent& added = *listener.events[0];
+  EXPECT_EQ(added.getFlags(), 2u);
+  EXPECT_EQ(added.getSender(), undefinedIid);
+  EXPECT_EQ(added.getOriginator(), originator);
+  EXPECT_EQ(added.getKind(), -1);
+  for (std::size_t i = 0; i < ChangeEvent::textCount; ++i) EXPECT_EQ(added.getText(i), u"");
+  EXPECT_EQ(listener.events[1]->getOriginator(), Iid(7, 8));
+}
+
+TEST(LogHistory, TheConditionDecidesWhatIsAccepted) {
+  SmartPointer<LogHistory> h = history();
+  ChangeListener listener(*h);
+  auto warnings = std::make_unique<LogCondition>(LogCondition::Any);
+  warnings->addItem(item(u"", logtype::Warning));
+  h->setCondition(std::move(warnings));
+  EXPECT_FALSE(h->add(item(u"error", logtype::Error), undefinedIid));
+  EXPECT_TRUE(h->add(item(u"warning", logtype::Warning), undefinedIid));
+  EXPECT_EQ(newestFirst(*h), Comments{u"warning"});
+  EXPECT_EQ(listener.events.size(), 1u);
+
+  h->setCondition(nullptr);
+  EXPECT_TRUE(h->add(item(u"error", logtype::Error), undefinedIid));
+}
+
+TEST(LogHistory, IteratorsSkipWhatTheirConditionRejects) {
+  SmartPointer<LogHistory> h = history();
+  h->add(item(u"e1", logtype::Error), undefinedIid);
+  h->add(item(u"w1", logtype::Warning), undefinedIid);
+  h->add(item(u"e2", logtype::Error), undefinedIid);
+  h->add(item(u"w2", logtype::Warning), undefinedIid);
+  h->add(item(u"e3", logtype::Error), undefinedIid);
+
+  auto warnings = [] {
+    auto condition = std::make_unique<LogCondition>(LogCondition::Any);
+    condition->addItem(item(u"", logtype::Warning));
+    return condition;
+  };
+  EXPECT_EQ(walk(*h->createIterator(true, warnings())), (Comments{u"w2", u"w1"}));
+  EXPECT_EQ(walk(*h->createIterator(false, warnings())), (Comments{u"w1", u"w2"}));
+  // An empty condition rejects nothing.
+  EXPECT_EQ(walk(*h->createIterator(true, std::make_unique<LogCondition>(LogCondition::Any))).size(), 5u);
+
+  // A walk over an empty history, or one that rejects everything, starts at its end.
+  auto infos = std::make_unique<LogCondition>(LogCondition::Any);
+  infos->addItem(item(u"", logtype::Info));
+  EXPECT_TRUE(h->createIterator(true, std::move(infos))->isAtEnd());
+  EXPECT_TRUE(history()->createIterator(false, nullptr)->isAtEnd());
+}
+
+TEST(LogHistory, TheDefaultWalkShowsWhatThePermissionsAllow) {
+  SmartPointer<LogHistory> h = history(20);
+  for (std::int32_t type = 0; type <= 11; ++type) h->add(item(LogItemBase::logTypeName(type), type), undefinedIid);
+  auto shownTypes = [&h] {
+    std::vector<std::int32_t> types;
+    for (auto it = h->createIterator(false); !it->isAtEnd(); it->next()) types.push_back(it->current()->getType());
+    return types;
+  };
+  setApplicationPermissionSet(SmartPointer<PermissionSet>());
+  EXPECT_EQ(shownTypes(), std::vector<std::int32_t>{logtype::FatalError});
+  setApplicationPermissionSet(createDefaultLogItemPermissionSet());
+  EXPECT_EQ(shownTypes(), (std::vector<std::int32_t>{1, 4, 5, 6, 7, 8}));
+  setApplicationPermissionSet(SmartPointer<PermissionSet>());
+
+  // The condition is made when the walk starts.
+  std::unique_ptr<LogCondition> condition = defaultViewCondition();
+  EXPECT_TRUE(condition->matches(item(u"", logtype::FatalError)));
+  EXPECT_FALSE(condition->matches(item(u"", logtype::Error)));
+}
+
+TEST(LogHistory, CopyAddsTheItemsNewestFirst) {
+  SmartPointer<LogHistory> source = history();
+  SmartPointer<LogHistory> target = history();
+  filledWith(*source, {u"a", u"b"});
+  target->add(item(u"x"), undefinedIid);
+  ChangeListener listener(*target);
+  source->copyTo(*target, Iid(1, 2));
+  EXPECT_EQ(newestFirst(*target), (Comments{u"a", u"b", u"x"}));
+  EXPECT_EQ(newestFirst(*source), (Comments{u"b", u"a"}));
+  ASSERT_EQ(listener.events.size(), 2u);
+  EXPECT_EQ(listener.events[1]->getOriginator(), Iid(1, 2));
+
+  // A history may copy to itself.
+  source->copyTo(*source, undefinedIid);
+  EXPECT_EQ(newestFirst(*source), (Comments{u"a", u"b", u"b", u"a"}));
+}
+
+TEST(LogHistory, MoveEmptiesTheSourceAndAnnouncesIt) {
+  SmartPointer<LogHistory> source = history();
+  SmartPointer<LogHistory> target = history();
+  filledWith(*source, {u"a", u"b"});
+  ChangeListener sourceListener(*source);
+  source->moveTo(*target, Iid(3, 3));
+  EXPECT_EQ(newestFirst(*target), (Comments{u"a", u"b"}));
+  EXPECT_EQ(source->size(), 0u);
+  ASSERT_EQ(sourceListener.events.size(), 1u);
+  EXPECT_EQ(sourceListener.events[0]->getOriginator(), Iid(3, 3));
+
+  // Moving to itself keeps the items.
+  target->moveTo(*target, undefinedIid);
+  EXPECT_EQ(newestFirst(*target), (Comments{u"b", u"a"}));
+}
+
+// Refuses to store the item with the given comment.
+class PickyHistory : public LogHistory {
+ public:
+  PickyHistory() : LogHistory(10) {}
+  bool insert(const LogItemBase& item) override {
+    if (item.getComment() == u"refused") raise(MSG_UnableToInsert, FNC_clone, CLS_LogSequence, "test/log", 2);
+    return LogHistory::insert(item);
+  }
+};
+
+TEST(LogHistory, AFailedMoveKeepsWhatWasNotMoved) {
+  SmartPointer<LogHistory> source = history();
+  SmartPointer<PickyHistory> target(new PickyHistory());
+  filledWith(*source, {u"old", u"refused", u"new"});
+  ChangeListener listener(*source);
+  std::optional<Exception> failure = raised([&] { source->moveTo(*target, undefinedIid); });
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->getReason(), &MSG_UnableToInsert);
+  EXPECT_EQ(newestFirst(*target), Comments{u"new"});
+  EXPECT_EQ(newestFirst(*source), (Comments{u"refused", u"old"}));
+  EXPECT_EQ(listener.events.size(), 1u);
+}
+
+TEST(LogHistory, HistoriesCopyingToEachOtherDoNotBlock) {
+  SmartPointer<LogHistory> first = history(50);
+  SmartPointer<LogHistory> second = history(50);
+  filledWith(*first, {u"1"});
+  filledWith(*second, {u"2"});
+  std::atomic<bool> go{false};
+  auto copyMany = [&go](LogHistory& from, LogHistory& to) {
+    while (!go.load()) std::this_thread::yield();
+    for (int i = 0; i < 200; ++i) from.copyTo(to, undefinedIid);
+  };
+  std::thread a(copyMany, std::ref(*first), std::ref(*second));
+  std::thread b(copyMany, std::ref(*second), std::ref(*first));
+  go = true;
+  a.join();
+  b.join();
+  EXPECT_EQ(first->size(), 50u);
+  EXPECT_EQ(second->size(), 50u);
+}
+
+TEST(LogHistory, ConcurrentAdditionsAreAllStored) {
+  SmartPointer<LogHistory> h = history(1000);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&h] {
+      for (int i = 0; i < 100; ++i) h->add(item(u"x"), undefinedIid);
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(h->size(), 400u);
+}
+
+TEST(LogHistory, StoredFormAndCloneAreNotAvailable) {
+  SmartPointer<LogHistory> h = history();
+  Array array;
+  std::optional<Exception> written = raised([&] { h->write(array); });
+  ASSERT_TRUE(written.has_value());
+  EXPECT_EQ(written->getReason(), &MSG_FunctionNotImplemented);
+  EXPECT_EQ(written->getClass(), &CLS_LogSequence);
+  EXPECT_EQ(written->getFunction(), &FNC_write);
+  std::optional<Exception> read = raised([&] { h->read(array, true); });
+  ASSERT_TRUE(read.has_value());
+  EXPECT_EQ(read->getReasonText(), u"\uE000Function not implemented.");
+  EXPECT_EQ(read->getFunction(), &FNC_read);
+
+  std::optional<Exception> cloned = raised([&] { h->clone(); });
+  ASSERT_TRUE(cloned.has_value());
+  EXPECT_EQ(cloned->getReason(), &MSG_CloneNotImplementedCorrectly);
+}
+
+}  // namespace
+}  // namespace zor::base
