@@ -297,7 +297,7 @@ ArrayElementReference Customizable::referTo(const TypeInfo& typeInfo, PathNode* 
 
 TypeInfoList Customizable::getTypeInfoList() const {
   TypeInfoList list;
-  if (getParentArray().isValid()) list.append(getTypeInfo());
+  if (getParentArray().isValid()) list.insert(getTypeInfo());
   return list;
 }
 
