@@ -235,7 +235,7 @@ void Customizable::addParameterTo(SmartPointer<CustomizableParameter>& out, cons
   static_cast<void>(parameters);
   static_cast<void>(originator);
   createParameter(out, key, secondKey, option, label, WString(), WString(), 1);
-  // Adding to the set needs the parameter layer as well.
+  // Adding to the set needs the record's parameter as well.
   raise(MSG_FunctionNotImplemented, FNC_addParameterTo, CLS_Customizable, kFile, 296);
 }
 
