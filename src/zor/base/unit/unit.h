@@ -45,6 +45,19 @@ class Unit : public SmartBodyTmpl<Mutex> {
   virtual WString dump() const = 0;
 };
 
+// The properties of a unit, for the kinds that answer all of them.
+#define ZOR_UNIT_PROPERTY_OVERRIDES                                   \
+  UnitId getId() const override;                                      \
+  QuantityId getQuantityId() const override;                          \
+  std::uint8_t getPrecision() const override;                         \
+  std::uint8_t getRounding() const override;                          \
+  const WString& getSymbol(bool withSeparator) const override;        \
+  const WString& getUnitName() const override;                        \
+  const WString& getUnitsName() const override;                       \
+  const WString& getAbbreviation() const override;                    \
+  double getOffset() const override;                                  \
+  double getFactor() const override;
+
 // One row of a unit table with its quantity.
 class FixedUnitDefinition : public SmartBodyTmpl<Mutex> {
  public:
@@ -78,16 +91,7 @@ class UnitDefinition : public Unit {
  public:
   UnitDefinition(std::uint8_t precision, std::uint8_t rounding, SmartPointer<FixedUnitDefinition> definition);
 
-  UnitId getId() const override;
-  QuantityId getQuantityId() const override;
-  std::uint8_t getPrecision() const override;
-  std::uint8_t getRounding() const override;
-  const WString& getSymbol(bool withSeparator) const override;
-  const WString& getUnitName() const override;
-  const WString& getUnitsName() const override;
-  const WString& getAbbreviation() const override;
-  double getOffset() const override;
-  double getFactor() const override;
+  ZOR_UNIT_PROPERTY_OVERRIDES
   // "UnitDefinition", then the labelled fields: id, quantity (with its name), offset, factor,
   // precision and rounding ("None" for none), and the four texts in double quotes.
   WString dump() const override;

@@ -14,16 +14,7 @@ class UnitReference : public Unit {
   const SmartPointer<Unit>& getUnit() const { return unit_; }
 
   bool isReference() const override;
-  UnitId getId() const override;
-  QuantityId getQuantityId() const override;
-  std::uint8_t getPrecision() const override;
-  std::uint8_t getRounding() const override;
-  const WString& getSymbol(bool withSeparator) const override;
-  const WString& getUnitName() const override;
-  const WString& getUnitsName() const override;
-  const WString& getAbbreviation() const override;
-  double getOffset() const override;
-  double getFactor() const override;
+  ZOR_UNIT_PROPERTY_OVERRIDES
   // "UnitReference", the system name in double quotes, then "---> " and the target's dump.
   WString dump() const override;
 

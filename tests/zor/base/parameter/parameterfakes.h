@@ -10,11 +10,18 @@
 #include "zor/base/event/event.h"
 #include "zor/base/parameter/parameter.h"
 #include "zor/base/value/basicvalues.h"
+#include "zor/iid.h"
 #include "zor/stringconverter.h"
 
 namespace zor::base::test {
 
 inline constexpr Uid textParameterUid = makeUid(99, 60);
+
+// The originator of the changes the tests make.
+inline const Iid caller;
+inline const WString mark(1, untranslatedMarkChar);
+
+inline SmartPointer<Array> newArray() { return SmartPointer<Array>(new Array()); }
 
 // Edit text is the member's text; an empty text is the wrong format; parsing stores a WString.
 class TextParameter : public Parameter {

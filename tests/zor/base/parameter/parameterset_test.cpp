@@ -16,16 +16,9 @@
 namespace zor::base {
 namespace {
 
-using test::ChangeLog;
-using test::intParameter;
-using test::TextParameter;
+using namespace test;
 using zor::test::argumentsOf;
 using zor::test::raised;
-
-const Iid caller;
-const WString mark(1, untranslatedMarkChar);
-
-SmartPointer<Array> newArray() { return SmartPointer<Array>(new Array()); }
 
 SmartPointer<ParameterSet> newSet() { return SmartPointer<ParameterSet>(new ParameterSet()); }
 
