@@ -73,9 +73,10 @@ void FileSystem::createPath(const WindowsPath& path) {
 }
 
 void FileSystem::deleteDirectory(const WindowsPath& path, bool onlyIfEmpty) {
-  if (!onlyIfEmpty) {
-    // Entries come from the search, which reports a symbolic link as an entry of its own: it is
-    // removed as a file and never followed.
+  // A symbolic link is an entry of its own on every level, the path given included: it is removed
+  // itself and never walked. Below the path, the search reports a link as such, never as a
+  // directory.
+  if (!onlyIfEmpty && !detail::isSymbolicLink(path)) {
     for (DirectoryIterator entry(path, true), end; entry != end; entry.next()) {
       WindowsPath entryPath = path / entry.getPath();
       if (entry.isDirectory()) {
@@ -89,6 +90,12 @@ void FileSystem::deleteDirectory(const WindowsPath& path, bool onlyIfEmpty) {
 }
 
 void FileSystem::copyTree(const WindowsPath& source, const WindowsPath& destination) {
+  // A symbolic link is copied as a link on every level, the source given included; the search
+  // reports a link below it as a file, which copyFile copies as a link.
+  if (detail::isSymbolicLink(source)) {
+    copyFile(source, destination, mayNotOverwrite);
+    return;
+  }
   createDirectory(destination);
   for (DirectoryIterator entry(source, true), end; entry != end; entry.next()) {
     WindowsPath from = source / entry.getPath();
