@@ -472,30 +472,37 @@ std::uint32_t setFilePointer(FileHandle file, std::int32_t distanceLow, std::int
     setLastError(error::InvalidHandle);
     return InvalidSetFilePointer;
   }
+  if (moveMethod > 2) {
+    setLastError(error::InvalidParameter);
+    return InvalidSetFilePointer;
+  }
   std::int64_t distance = distanceLow;
   if (distanceHigh != nullptr) {
     auto high = static_cast<std::uint64_t>(static_cast<std::uint32_t>(*distanceHigh));
     distance = static_cast<std::int64_t>((high << 32) | static_cast<std::uint32_t>(distanceLow));
   }
-  std::int64_t base = 0;
-  if (moveMethod == 1) {
-    base = ::lseek(file->fd, 0, SEEK_CUR);
-  } else if (moveMethod == 2) {
-    struct stat status {};
-    base = ::fstat(file->fd, &status) == 0 ? static_cast<std::int64_t>(status.st_size) : -1;
-  } else if (moveMethod != 0) {
-    setLastError(error::InvalidParameter);
-    return InvalidSetFilePointer;
+  off_t position = 0;
+  if (moveMethod == 1 && distance == 0) {
+    // Asking for the position takes one call.
+    position = ::lseek(file->fd, 0, SEEK_CUR);
+  } else {
+    std::int64_t base = 0;
+    if (moveMethod == 1) {
+      base = ::lseek(file->fd, 0, SEEK_CUR);
+    } else if (moveMethod == 2) {
+      struct stat status {};
+      base = ::fstat(file->fd, &status) == 0 ? static_cast<std::int64_t>(status.st_size) : -1;
+    }
+    if (base < 0) {
+      setLastErrorFromErrno(errno);
+      return InvalidSetFilePointer;
+    }
+    if ((distance > 0 && base > INT64_MAX - distance) || base + distance < 0) {
+      setLastError(error::NegativeSeek);
+      return InvalidSetFilePointer;
+    }
+    position = ::lseek(file->fd, static_cast<off_t>(base + distance), SEEK_SET);
   }
-  if (base < 0) {
-    setLastErrorFromErrno(errno);
-    return InvalidSetFilePointer;
-  }
-  if ((distance > 0 && base > INT64_MAX - distance) || base + distance < 0) {
-    setLastError(error::NegativeSeek);
-    return InvalidSetFilePointer;
-  }
-  off_t position = ::lseek(file->fd, static_cast<off_t>(base + distance), SEEK_SET);
   if (position < 0) {
     setLastErrorFromErrno(errno);
     return InvalidSetFilePointer;
