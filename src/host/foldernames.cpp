@@ -116,6 +116,7 @@ class FolderNames {
       // The path has come to name a folder that is watched already: its listing is current.
       ::close(directory);
       Folder& folder = folders_.at(watch);
+      byIdentity_[{folder.device, folder.inode}] = watch;
       folder.lastUse = ++clock_;
       return folder.find(name, found);
     }
@@ -189,8 +190,7 @@ class FolderNames {
         if (folder == folders_.end()) continue;
         if ((event->mask & IN_IGNORED) != 0) {
           // The folder is gone (removed, or its file system unmounted).
-          byIdentity_.erase({folder->second.device, folder->second.inode});
-          folders_.erase(folder);
+          forget(folder);
         } else if (event->len != 0 && (event->mask & (IN_CREATE | IN_MOVED_TO)) != 0) {
           folder->second.add(event->name);
         } else if (event->len != 0 && (event->mask & (IN_DELETE | IN_MOVED_FROM)) != 0) {
@@ -213,9 +213,16 @@ class FolderNames {
       }
       // The report that the watch is gone finds no folder and is passed over.
       ::inotify_rm_watch(notify_, oldest->first);
-      byIdentity_.erase({oldest->second.device, oldest->second.inode});
-      folders_.erase(oldest);
+      forget(oldest);
     }
+  }
+
+  // A folder whose inode was reused by a new folder (after the old one was removed, before its last
+  // report was read) shares its identity with that one, which keeps it.
+  void forget(std::unordered_map<int, Folder>::iterator folder) {
+    auto known = byIdentity_.find({folder->second.device, folder->second.inode});
+    if (known != byIdentity_.end() && known->second == folder->first) byIdentity_.erase(known);
+    folders_.erase(folder);
   }
 
   void forgetAll() {
