@@ -226,12 +226,6 @@ TEST_F(HostFiles, CopyFile) {
   EXPECT_FALSE(TempDrive::exists(c_ + "/w/n2"));
 }
 
-std::string linkTarget(const std::string& hostPath) {
-  char target[256] = {};
-  ssize_t length = ::readlink(hostPath.c_str(), target, sizeof target - 1);
-  return length < 0 ? std::string("(no link)") : std::string(target, static_cast<std::size_t>(length));
-}
-
 // Copies, attributes and times never reach through a link: a link is copied as a link, and a link
 // in the way of a copy is replaced.
 TEST_F(HostFiles, LinksAreNeverWrittenThrough) {
@@ -250,7 +244,7 @@ TEST_F(HostFiles, LinksAreNeverWrittenThrough) {
   for (const char* name : {"toFile", "toFolder", "dangling", "loop"}) {
     std::string copy = std::string("C:\\w\\copy-") + name;
     EXPECT_TRUE(copyFile(std::string("C:\\w\\") + name, copy, true)) << name;
-    EXPECT_EQ(linkTarget(c_ + "/w/copy-" + name), linkTarget(c_ + "/w/" + name)) << name;
+    EXPECT_EQ(TempDrive::linkTarget(c_ + "/w/copy-" + name), TempDrive::linkTarget(c_ + "/w/" + name)) << name;
     EXPECT_FALSE(copyFile("C:\\w\\plain.txt", copy, true)) << name;
     EXPECT_EQ(getLastError(), error::FileExists);
   }

@@ -255,12 +255,6 @@ TEST_F(CopyDirectoryTest, RefusesACopyIntoItsOwnTree) {
   EXPECT_EQ(siblings(), (std::vector<std::string>{"Program Files", "ProgramData", "dst", "src", "users", "windows"}));
 }
 
-std::string linkTarget(const std::string& hostPath) {
-  char target[256] = {};
-  ssize_t length = ::readlink(hostPath.c_str(), target, sizeof target - 1);
-  return length < 0 ? std::string("(no link)") : std::string(target, static_cast<std::size_t>(length));
-}
-
 // Links inside the tree, to places outside it, to nowhere and to themselves, are copied as links.
 TEST_F(CopyDirectoryTest, LinksAreCopiedAsEntries) {
   TempDrive::makeDirectory(c_ + "/outside");
@@ -280,14 +274,14 @@ TEST_F(CopyDirectoryTest, LinksAreCopiedAsEntries) {
   FileSystem::copyDirectory(WindowsPath(u"C:\\src"), WindowsPath(u"C:\\copy"), 1);
   for (const Link& link : links) {
     std::string copy = c_ + "/copy" + std::string(link.path).substr(4);
-    EXPECT_EQ(linkTarget(copy), link.target) << copy;
+    EXPECT_EQ(TempDrive::linkTarget(copy), link.target) << copy;
   }
   EXPECT_EQ(TempDrive::readFile(c_ + "/copy/sub/deeper/leaf.txt"), "leaf");
   // Replacing the copy removes its links, never what they lead to.
   FileSystem::copyDirectory(WindowsPath(u"C:\\src\\sub"), WindowsPath(u"C:\\copy"), 0);
   EXPECT_EQ(TempDrive::readFile(c_ + "/outside/secret.txt"), "secret");
   EXPECT_EQ(TempDrive::readFile(c_ + "/src/top.txt"), "top");
-  EXPECT_EQ(linkTarget(c_ + "/copy/up"), "..");
+  EXPECT_EQ(TempDrive::linkTarget(c_ + "/copy/up"), "..");
   EXPECT_FALSE(TempDrive::exists(c_ + "/copy/top.txt"));
 }
 
@@ -323,7 +317,7 @@ TEST_F(TopLevelLinkTest, DeletingALinkRemovesTheLinkOnly) {
     ASSERT_EQ(::symlink(target, (c_ + "/self").c_str()), 0);
     auto refused = raised([] { FileSystem::deleteDirectory(WindowsPath(u"C:\\self"), false); });
     expectOsFailure(refused, 14, FNC_deleteEmptyDirectory, "os/win32/filesystem", u"The directory name is invalid.\r\n");
-    EXPECT_EQ(linkTarget(c_ + "/self"), target);
+    EXPECT_EQ(TempDrive::linkTarget(c_ + "/self"), target);
     ::unlink((c_ + "/self").c_str());
   }
 }
@@ -331,7 +325,7 @@ TEST_F(TopLevelLinkTest, DeletingALinkRemovesTheLinkOnly) {
 TEST_F(TopLevelLinkTest, CopyingOntoALinkReplacesTheLink) {
   auto refused = raised([] { FileSystem::copyDirectory(WindowsPath(u"C:\\src"), WindowsPath(u"C:\\link"), 1); });
   expectOsFailure(refused, 10, FNC_copyDirectory, "os/filesystem", u"");
-  EXPECT_EQ(linkTarget(c_ + "/link"), c_ + "/outside");
+  EXPECT_EQ(TempDrive::linkTarget(c_ + "/link"), c_ + "/outside");
 
   FileSystem::copyDirectory(WindowsPath(u"C:\\src"), WindowsPath(u"C:\\link"), 0);
   EXPECT_FALSE(std::filesystem::is_symlink(c_ + "/link"));
@@ -342,10 +336,10 @@ TEST_F(TopLevelLinkTest, CopyingOntoALinkReplacesTheLink) {
 
 TEST_F(TopLevelLinkTest, CopyingALinkCopiesTheLink) {
   FileSystem::copyDirectory(WindowsPath(u"C:\\link"), WindowsPath(u"C:\\copy"), 1);
-  EXPECT_EQ(linkTarget(c_ + "/copy"), c_ + "/outside");
+  EXPECT_EQ(TempDrive::linkTarget(c_ + "/copy"), c_ + "/outside");
   // Replacing a tree with a link.
   FileSystem::copyDirectory(WindowsPath(u"C:\\link"), WindowsPath(u"C:\\src"), 0);
-  EXPECT_EQ(linkTarget(c_ + "/src"), c_ + "/outside");
+  EXPECT_EQ(TempDrive::linkTarget(c_ + "/src"), c_ + "/outside");
   expectOutsideKept();
 }
 
