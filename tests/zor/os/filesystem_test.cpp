@@ -236,6 +236,13 @@ TEST_F(CopyDirectoryTest, AFailedCopyKeepsTheOldTree) {
   EXPECT_TRUE(TempDrive::exists(c_ + "/dst/old"));
   EXPECT_FALSE(TempDrive::exists(c_ + "/dst/top.txt"));
   EXPECT_EQ(siblings(), (std::vector<std::string>{"Program Files", "ProgramData", "dst", "src", "users", "windows"}));
+  // Into a new directory: no partial copy is left.
+  for (std::int32_t policy : {0, 1}) {
+    auto fresh = raised([&] { FileSystem::copyDirectory(WindowsPath(u"C:\\src"), WindowsPath(u"C:\\new"), policy); });
+    expectOsFailure(fresh, 11, FNC_copyFile, "os/win32/filesystem", u"The request is not supported.\r\n");
+    EXPECT_EQ(siblings(), (std::vector<std::string>{"Program Files", "ProgramData", "dst", "src", "users", "windows"}));
+  }
+  EXPECT_EQ(TempDrive::readFile(c_ + "/src/sub/deeper/leaf.txt"), "leaf");
 }
 
 TEST_F(CopyDirectoryTest, RefusesACopyIntoItsOwnTree) {
