@@ -1,0 +1,41 @@
+#include "zor/base/log/logdataarray.h"
+
+#include <utility>
+
+#include "zor/base/array/array.h"
+#include "zor/base/event/event.h"
+
+namespace zor::base {
+
+namespace {
+
+const WString arrayKey = u"Array";
+
+SmartPointer<Array> newArrayAllowingDuplicates() {
+  SmartPointer<Array> array(new Array());
+  array->allowDuplicateIds();
+  return array;
+}
+
+}  // namespace
+
+LogDataArray::LogDataArray() : array_(newArrayAllowingDuplicates()) {}
+
+LogDataArray::LogDataArray(SmartPointer<Array> array)
+    : array_(array.isValid() ? std::move(array) : newArrayAllowingDuplicates()) {}
+
+LogDataArray::LogDataArray(const LogDataArray& other) : StorableLogData(other), array_(other.array_) {}
+
+LogDataArray::~LogDataArray() = default;
+
+void LogDataArray::write(Array& array) { array.addArray(arrayKey, array_, undefinedIid); }
+
+void LogDataArray::read(Array& array, bool notify) {
+  if (array.size() <= 1 && array.contains(arrayKey)) {
+    array_ = array.getArray(arrayKey);
+    return;
+  }
+  array_->append(array, true, notify ? undefinedIid : noNotification);
+}
+
+}  // namespace zor::base
