@@ -4,6 +4,8 @@
 
 #include "zor/base/array/array.h"
 #include "zor/base/event/event.h"
+#include "zor/base/records.h"
+#include "zor/exception.h"
 
 namespace zor::base {
 
@@ -32,7 +34,10 @@ void LogDataArray::write(Array& array) { array.addArray(arrayKey, array_, undefi
 
 void LogDataArray::read(Array& array, bool notify) {
   if (array.size() <= 1 && array.contains(arrayKey)) {
-    array_ = array.getArray(arrayKey);
+    SmartPointer<Array> held = array.getArray(arrayKey);
+    // Stored data comes from outside: "Array" may hold anything.
+    if (!held.isValid()) raise(MSG_IncompatibleTypes, FNC_read, CLS_LogDataArray, "base/storablelogdata", 151);
+    array_ = held;
     return;
   }
   array_->append(array, true, notify ? undefinedIid : noNotification);

@@ -23,7 +23,8 @@ class LogDataArray : public StorableLogData {
 
   // Adds the held array as "Array".
   void write(Array& array) override;
-  // An array of at most one element that holds "Array": the held array becomes that sub-array.
+  // An array of at most one element that holds "Array": the held array becomes that sub-array ("Array"
+  // that holds no array raises "Incompatible types.").
   // Anything else is the older form: clones of all its elements are appended to the held array,
   // announced when `notify` is set.
   void read(Array& array, bool notify) override;

@@ -31,9 +31,8 @@ class StorableLogArguments : public LogArgumentsBase, public ArraySupport {
   SmartPointer<Array> toArray() override;
   // Appends clones of the arguments.
   void write(Array& array) override;
-  // Takes the text of every element of `array` as the arguments, in order. An element that has no
-  // text form (an array, a storable, a reference) raises the array's conversion error and leaves
-  // the arguments unchanged.
+  // Takes the text form of every element of `array` (Array's conversions) as the arguments, in order,
+  // without identifiers. A failing conversion leaves the arguments unchanged.
   void read(Array& array, bool notify) override;
 
  private:
