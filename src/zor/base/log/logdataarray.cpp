@@ -13,18 +13,12 @@ namespace {
 
 const WString arrayKey = u"Array";
 
-SmartPointer<Array> newArrayAllowingDuplicates() {
-  SmartPointer<Array> array(new Array());
-  array->allowDuplicateIds();
-  return array;
-}
-
 }  // namespace
 
-LogDataArray::LogDataArray() : array_(newArrayAllowingDuplicates()) {}
+LogDataArray::LogDataArray() : array_(newArrayAllowingDuplicateIds()) {}
 
 LogDataArray::LogDataArray(SmartPointer<Array> array)
-    : array_(array.isValid() ? std::move(array) : newArrayAllowingDuplicates()) {}
+    : array_(array.isValid() ? std::move(array) : newArrayAllowingDuplicateIds()) {}
 
 LogDataArray::LogDataArray(const LogDataArray& other) : StorableLogData(other), array_(other.array_) {}
 

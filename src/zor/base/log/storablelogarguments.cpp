@@ -9,17 +9,7 @@
 
 namespace zor::base {
 
-namespace {
-
-SmartPointer<Array> newArguments() {
-  SmartPointer<Array> array(new Array());
-  array->allowDuplicateIds();
-  return array;
-}
-
-}  // namespace
-
-StorableLogArguments::StorableLogArguments() : array_(newArguments()) {}
+StorableLogArguments::StorableLogArguments() : array_(newArrayAllowingDuplicateIds()) {}
 
 StorableLogArguments::StorableLogArguments(const StorableLogArguments& other)
     : LogArgumentsBase(other), ArraySupport(other) {
@@ -35,7 +25,7 @@ WString StorableLogArguments::getArgument(std::size_t index) const {
 }
 
 void StorableLogArguments::assign(const LogArgumentsBase& other) {
-  SmartPointer<Array> texts = newArguments();
+  SmartPointer<Array> texts = newArrayAllowingDuplicateIds();
   for (std::size_t i = 0; i < other.size(); ++i) texts->addWString(other.getArgument(i), noNotification);
   array_ = texts;
 }
@@ -45,7 +35,7 @@ SmartPointer<Array> StorableLogArguments::toArray() { return toLogPartArray(*thi
 void StorableLogArguments::write(Array& array) { array.append(*array_, true, undefinedIid); }
 
 void StorableLogArguments::read(Array& array, bool) {
-  SmartPointer<Array> texts = newArguments();
+  SmartPointer<Array> texts = newArrayAllowingDuplicateIds();
   for (std::uint32_t i = 0; i < array.size(); ++i) texts->addWString(array.getWString(i), noNotification);
   array_ = texts;
 }

@@ -21,9 +21,14 @@ constexpr const char* kFile = "base/storablelogdata";
 
 }  // namespace
 
-SmartPointer<Array> toLogPartArray(ArraySupport& part, Uid uid) {
+SmartPointer<Array> newArrayAllowingDuplicateIds() {
   SmartPointer<Array> array(new Array());
   array->allowDuplicateIds();
+  return array;
+}
+
+SmartPointer<Array> toLogPartArray(ArraySupport& part, Uid uid) {
+  SmartPointer<Array> array = newArrayAllowingDuplicateIds();
   part.write(*array);
   array->setIdentity(uid);
   return array;

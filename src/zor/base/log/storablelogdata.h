@@ -32,6 +32,9 @@ class StorableLogData : public LogDataBase, public ArraySupport {
   static std::unique_ptr<StorableLogData> make(Array& stored);
 };
 
+// A new empty array that allows duplicate identifiers, as the storable log parts hold and write them.
+SmartPointer<Array> newArrayAllowingDuplicateIds();
+
 // The stored form shared by the storable log parts: a new array allowing duplicate identifiers,
 // written by `part`, carrying `uid`.
 SmartPointer<Array> toLogPartArray(ArraySupport& part, Uid uid);

@@ -102,6 +102,8 @@ struct VersionTransition {
 
 // The version as four dotted decimal parts: "1.3.0.100".
 WString vrmText(const Vrmbc& vrm);
+// The key of a version's release: version * 256 + release.
+inline std::uint32_t releaseKey(const Vrmbc& vrm) { return vrm.getVersion() * 256u + vrm.getRelease(); }
 // "0x" and the uid in eight upper-case hexadecimal digits.
 WString uidText(Uid uid);
 

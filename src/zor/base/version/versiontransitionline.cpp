@@ -17,8 +17,6 @@ bool isLimitedKind(std::int32_t kind) {
   return kind == transitionkind::Limited || kind == transitionkind::Relimited || kind == transitionkind::LimitedRef;
 }
 
-std::uint32_t branchKey(const Vrmbc& vrm) { return vrm.getVersion() * 256u + vrm.getRelease(); }
-
 }  // namespace
 
 VersionTransitionLine::~VersionTransitionLine() = default;
@@ -104,7 +102,7 @@ void VersionTransitionLine::checkIntegrity(const BranchKeyCounter& countBranchKe
   if (base_->sub != *subs.rbegin()) fail(MSG_LineBaseSubNotMaximum, 102);
   if (base_->sub != static_cast<std::int32_t>(members_.size())) fail(MSG_LineMemberCountMismatch, 103);
   if (base_->original != nullptr &&
-      countBranchKeysInRange(branchKey(base_->original->vrm), branchKey(base_->vrm)) != 2)
+      countBranchKeysInRange(releaseKey(base_->original->vrm), releaseKey(base_->vrm)) != 2)
     fail(MSG_ReferenceLineNotPreviousBranch, 106);
 }
 

@@ -20,8 +20,6 @@ namespace {
 
 constexpr const char* kFile = "base/versiontransitionregistry";
 
-std::uint32_t branchKey(const Vrmbc& vrm) { return vrm.getVersion() * 256u + vrm.getRelease(); }
-
 WString marked(const WString& text) { return untranslatedMark() + text; }
 
 // The version and sub-number of a transition, as a pair of message arguments.
@@ -175,7 +173,7 @@ void VersionTransitionTables::registerOne(VersionTransition& record) {
   } else if (record.kind != transitionkind::Read) {
     cls.ownMaximum = record.vrm;
   }
-  auto [maximum, inserted] = state_->branchMaxima.try_emplace(branchKey(record.vrm), record.vrm);
+  auto [maximum, inserted] = state_->branchMaxima.try_emplace(releaseKey(record.vrm), record.vrm);
   if (!inserted && maximum->second < record.vrm) maximum->second = record.vrm;
   cls.entries.push_back(ClassTransitions::Entry{&record, false});
 }
@@ -383,7 +381,7 @@ const ClassTransitions* VersionTransitionTables::findClass(Uid uid) const {
 bool VersionTransitionTables::isKnownVrm(const Vrmbc& vrm) const {
   std::shared_lock lock(mutex_);
   if (state_ == nullptr || state_->open) return false;
-  auto maximum = state_->branchMaxima.find(branchKey(vrm));
+  auto maximum = state_->branchMaxima.find(releaseKey(vrm));
   return maximum != state_->branchMaxima.end() && vrm <= maximum->second;
 }
 
