@@ -454,6 +454,7 @@ inline constexpr Uid PermissionGroup = 0x20067;
 inline constexpr Uid CompositePermissionSet = 0x20068;
 inline constexpr Uid MutablePermissionSet = 0x20069;
 inline constexpr Uid RootPermissionSet = 0x2006A;
+// Stored log data.
 inline constexpr Uid LogDataArray = 0x20053;
 inline constexpr Uid StorableLogData = 0x2005A;
 inline constexpr Uid StorableLogArguments = 0x2005B;
