@@ -392,5 +392,38 @@ inline constexpr Uid PermissionGroup = 0x20067;
 inline constexpr Uid CompositePermissionSet = 0x20068;
 inline constexpr Uid MutablePermissionSet = 0x20069;
 inline constexpr Uid RootPermissionSet = 0x2006A;
+// Parameters and their sets.
+inline constexpr Uid Parameter = 0x20021;
+inline constexpr Uid BoolParameter = 0x20002;
+inline constexpr Uid SeparatorParameter = 0x20044;
+inline constexpr Uid CharParameterBase = 0x20023;
+inline constexpr Uid CharParameter = 0x20003;
+inline constexpr Uid WCharParameter = 0x20010;
+inline constexpr Uid StringParameterBase = 0x20028;
+inline constexpr Uid StringParameter = 0x2000B;
+inline constexpr Uid WStringParameter = 0x20011;
+inline constexpr Uid BrowseParameter = 0x20022;
+inline constexpr Uid PathParameter = 0x20025;
+inline constexpr Uid FileParameterBase = 0x20027;
+inline constexpr Uid WindowsFileParameter = 0x2000F;
+inline constexpr Uid WindowsDirectoryParameter = 0x20078;
+inline constexpr Uid NumberParameter = 0x20024;
+inline constexpr Uid DoubleParameter = 0x20005;
+inline constexpr Uid IntegerNumberParameter = 0x20026;
+inline constexpr Uid IntParameter = 0x20006;
+inline constexpr Uid ShortParameter = 0x2000A;
+inline constexpr Uid LongParameter = 0x20007;
+inline constexpr Uid ColorParameter = 0x20004;
+inline constexpr Uid UCharParameter = 0x2000C;
+inline constexpr Uid UIntParameter = 0x2000D;
+inline constexpr Uid ULongParameter = 0x2000E;
+inline constexpr Uid ContainerParameter = 0x20048;
+inline constexpr Uid PSetParameter = 0x20009;
+inline constexpr Uid CustomizableParameter = 0x2003C;
+inline constexpr Uid FilteredListParameter = 0x20046;
+inline constexpr Uid ParameterSet = 0x20008;
+inline constexpr Uid FilteredListData = 0x2004C;
+inline constexpr Uid FileFilter = 0x20072;
+
 
 }  // namespace zor::base::classid
