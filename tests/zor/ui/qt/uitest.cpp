@@ -1,0 +1,78 @@
+#include "zor/ui/qt/uitest.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QPixmap>
+#include <QTimer>
+
+#include <cstdlib>
+#include <memory>
+
+namespace zor::ui::qt::test {
+
+namespace {
+
+// One application object for the whole run, on the offscreen platform unless one is chosen.
+class ApplicationEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    static int argc = 1;
+    static char name[] = "ui_tests";
+    static char* argv[] = {name, nullptr};
+    application_ = std::make_unique<QApplication>(argc, argv);
+  }
+  void TearDown() override { application_.reset(); }
+
+ private:
+  std::unique_ptr<QApplication> application_;
+};
+
+const ::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
+
+void poll(std::function<void(QWidget&)> action, int triesLeft) {
+  if (QWidget* modal = QApplication::activeModalWidget()) {
+    action(*modal);
+    return;
+  }
+  if (triesLeft == 0) {
+    ADD_FAILURE() << "no modal dialog appeared";
+    return;
+  }
+  QTimer::singleShot(10, [action = std::move(action), triesLeft] { poll(action, triesLeft - 1); });
+}
+
+}  // namespace
+
+void whenModal(std::function<void(QWidget&)> action) {
+  QTimer::singleShot(0, [action = std::move(action)] { poll(action, 500); });
+}
+
+QWidget* findButton(QWidget& widget, const QString& nameOrText) {
+  for (QAbstractButton* button : widget.findChildren<QAbstractButton*>()) {
+    if (button->objectName() == nameOrText || button->text() == nameOrText) return button;
+  }
+  return nullptr;
+}
+
+void clickWhenModal(const QString& nameOrText) {
+  whenModal([nameOrText](QWidget& modal) {
+    auto* button = qobject_cast<QAbstractButton*>(findButton(modal, nameOrText));
+    if (button == nullptr) {
+      ADD_FAILURE() << "no button " << nameOrText.toStdString() << " in " << modal.metaObject()->className();
+      modal.close();
+      return;
+    }
+    button->click();
+  });
+}
+
+std::string saveScreenshot(QWidget& widget, const std::string& fileName) {
+  const std::string path = std::string(ZOR_TEST_ARTEFACT_DIR) + "/" + fileName;
+  EXPECT_TRUE(widget.grab().save(QString::fromStdString(path), "PNG")) << path;
+  return path;
+}
+
+}  // namespace zor::ui::qt::test
