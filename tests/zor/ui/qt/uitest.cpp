@@ -14,11 +14,20 @@ namespace zor::ui::qt::test {
 
 namespace {
 
+// Drops the offscreen platform's notes on what it cannot do; passes everything else on.
+QtMessageHandler defaultHandler = nullptr;
+
+void filterMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (message.contains(QStringLiteral("This plugin does not support"))) return;
+  defaultHandler(type, context, message);
+}
+
 // One application object for the whole run, on the offscreen platform unless one is chosen.
 class ApplicationEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    defaultHandler = qInstallMessageHandler(&filterMessages);
     static int argc = 1;
     static char name[] = "ui_tests";
     static char* argv[] = {name, nullptr};

@@ -35,6 +35,8 @@ Wizard::Wizard(QWidget* parent, const char* name, bool modal, Qt::WindowFlags fl
     : QDialog(parent, flags),
       stack_(new QStackedWidget(this)),
       titleLabel_(new QLabel(this)),
+      topLine_(makeLine(this)),
+      bottomLine_(makeLine(this)),
       back_(makeButton(this, "back", tr("< &Back"))),
       next_(makeButton(this, "next", tr("&Next >"))),
       finish_(makeButton(this, "finish", tr("&Finish"))),
@@ -211,9 +213,9 @@ void Wizard::layOut() {
   auto* titleRow = new QHBoxLayout();
   main->addLayout(titleRow);
   layOutTitleRow(titleRow, title(current_));
-  main->addWidget(makeLine(this));
+  main->addWidget(topLine_);
   main->addWidget(stack_, 1);
-  main->addWidget(makeLine(this));
+  main->addWidget(bottomLine_);
   auto* buttonRow = new QHBoxLayout();
   main->addLayout(buttonRow);
   layOutButtonRow(buttonRow);

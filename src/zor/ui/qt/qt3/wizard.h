@@ -17,6 +17,7 @@
 
 #include <vector>
 
+class QFrame;
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
@@ -104,6 +105,8 @@ class Wizard : public QDialog {
   QWidget* current_ = nullptr;
   QStackedWidget* stack_;
   QLabel* titleLabel_;
+  QFrame* topLine_;
+  QFrame* bottomLine_;
   QPushButton* back_;
   QPushButton* next_;
   QPushButton* finish_;
