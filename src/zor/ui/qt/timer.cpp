@@ -9,7 +9,9 @@ namespace zor::ui::qt {
 namespace {
 
 void checkMainThread() {
-  if (!zor::base::Thread::isMainThread()) raiseFatal(MSG_InternalError15, FNC_checkMainThread, CLS_Timer, "ui/qt/timer", 17);
+  if (!zor::base::Thread::isMainThread()) {
+    raiseFatal(MSG_InternalError15, FNC_checkMainThread, CLS_Timer, "ui/qt/timer", 17);
+  }
 }
 
 }  // namespace

@@ -63,7 +63,9 @@ TEST(ImageProviderTest, WidthsOfTheSizeClasses) {
     EXPECT_EQ(ImageProviderBase::getWidth(sizeClass, false), small[sizeClass]) << sizeClass;
     EXPECT_EQ(ImageProviderBase::getWidth(sizeClass, true), large[sizeClass]) << sizeClass;
   }
-  for (int sizeClass : {15, -1}) expectUnknownUsage([&] { ImageProviderBase::getWidth(sizeClass, true); }, FNC_getWidth);
+  for (int sizeClass : {15, -1}) {
+    expectUnknownUsage([&] { ImageProviderBase::getWidth(sizeClass, true); }, FNC_getWidth);
+  }
 }
 
 TEST(ImageProviderTest, PixmapsByTheCodeOfTheirClass) {

@@ -14,11 +14,15 @@ namespace zor::ui::qt::test {
 
 namespace {
 
-// Drops the offscreen platform's notes on what it cannot do; passes everything else on.
+// Drops the offscreen platform's notes on what it cannot do and on the missing runtime folder;
+// passes everything else on.
 QtMessageHandler defaultHandler = nullptr;
 
 void filterMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-  if (message.contains(QStringLiteral("This plugin does not support"))) return;
+  if (message.contains(QStringLiteral("This plugin does not support")) ||
+      message.contains(QStringLiteral("XDG_RUNTIME_DIR not set"))) {
+    return;
+  }
   defaultHandler(type, context, message);
 }
 
@@ -41,8 +45,9 @@ class ApplicationEnvironment : public ::testing::Environment {
 
 const ::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
 
-void poll(std::function<void(QWidget&)> action, int triesLeft) {
-  if (QWidget* modal = QApplication::activeModalWidget()) {
+void poll(std::function<void(QWidget&)> action, const char* className, int triesLeft) {
+  QWidget* modal = QApplication::activeModalWidget();
+  if (modal != nullptr && (className == nullptr || modal->inherits(className))) {
     action(*modal);
     return;
   }
@@ -50,13 +55,13 @@ void poll(std::function<void(QWidget&)> action, int triesLeft) {
     ADD_FAILURE() << "no modal dialog appeared";
     return;
   }
-  QTimer::singleShot(10, [action = std::move(action), triesLeft] { poll(action, triesLeft - 1); });
+  QTimer::singleShot(10, [action = std::move(action), className, triesLeft] { poll(action, className, triesLeft - 1); });
 }
 
 }  // namespace
 
-void whenModal(std::function<void(QWidget&)> action) {
-  QTimer::singleShot(0, [action = std::move(action)] { poll(action, 500); });
+void whenModal(std::function<void(QWidget&)> action, const char* className) {
+  QTimer::singleShot(0, [action = std::move(action), className] { poll(action, className, 500); });
 }
 
 QWidget* findButton(QWidget& widget, const QString& nameOrText) {

@@ -10,9 +10,10 @@
 
 namespace zor::ui::qt::test {
 
-// Runs `action` with the active modal widget as soon as one is shown (from the event loop, so the
-// caller may start the modal dialog right after this call). A test failure when none appears.
-void whenModal(std::function<void(QWidget&)> action);
+// Runs `action` with the active modal widget as soon as one (of the class named, when one is) is
+// shown; it runs from the event loop, so the caller may start the modal dialog right after this
+// call. A test failure when none appears.
+void whenModal(std::function<void(QWidget&)> action, const char* className = nullptr);
 
 // The button of the widget whose object name or text is `nameOrText`; null when there is none.
 QWidget* findButton(QWidget& widget, const QString& nameOrText);

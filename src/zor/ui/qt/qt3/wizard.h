@@ -6,8 +6,9 @@
 // appropriate page in their direction. Back is enabled when the page allows it and an appropriate
 // page lies before it; Next when the page allows it and one lies after it. On the last appropriate
 // page and on a page with Finish enabled the Finish button stands in place of Next, enabled when
-// the page enables Finish. Help is shown while any page enables it. Finish accepts the dialog, Cancel and Escape reject it; Escape does nothing
-// while the Cancel button is disabled. Alt+Left and Alt+Right press Back and Next.
+// the page enables Finish. Help is shown while any page enables it. Finish accepts the dialog,
+// Cancel and Escape reject it; Escape does nothing while the Cancel button is disabled. Alt+Left
+// and Alt+Right press Back and Next.
 //
 // The title row and the button row are laid out by virtual hooks each time a page is shown.
 #pragma once
