@@ -55,7 +55,9 @@ void poll(std::function<void(QWidget&)> action, const char* className, int tries
     ADD_FAILURE() << "no modal dialog appeared";
     return;
   }
-  QTimer::singleShot(10, [action = std::move(action), className, triesLeft] { poll(action, className, triesLeft - 1); });
+  QTimer::singleShot(10, [action = std::move(action), className, triesLeft] {
+    poll(action, className, triesLeft - 1);
+  });
 }
 
 }  // namespace

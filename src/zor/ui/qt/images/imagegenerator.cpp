@@ -222,7 +222,9 @@ void symbolLock(Canvas& c) {
   c.line({{64, 42}, {64, 48}}, 9);
   c.fill({{26, 48}, {74, 48}, {74, 80}, {26, 80}});
 }
-void symbolCircularArrow(Canvas& c, bool clockwise) { c.arc(50, 52, 24, clockwise ? 150 : 30, clockwise ? -280 : 280, true); }
+void symbolCircularArrow(Canvas& c, bool clockwise) {
+  c.arc(50, 52, 24, clockwise ? 150 : 30, clockwise ? -280 : 280, true);
+}
 void symbolCurvedArrow(Canvas& c, bool right) {
   if (right) {
     c.arc(50, 62, 26, 160, -120, true);
@@ -484,7 +486,10 @@ const std::map<QString, Design>& designs() {
     d["OkBlue"] = circle(blue, symbolCheck);
     d["OkGreen"] = circle(green, symbolCheck);
     d["OkYellow"] = {Shape::Circle, yellow, symbolCheck, QColor(60, 60, 60)};
-    d["OneStep"] = tile(teal, [](Canvas& c) { c.line({{22, 70}, {44, 70}, {44, 46}, {62, 46}}, 9); c.arrow({62, 46}, {84, 46}, 9); });
+    d["OneStep"] = tile(teal, [](Canvas& c) {
+      c.line({{22, 70}, {44, 70}, {44, 46}, {62, 46}}, 9);
+      c.arrow({62, 46}, {84, 46}, 9);
+    });
     d["Open"] = tile(orange, symbolFolder);
     d["OpenSettings"] = tile(brown, symbolFolder);
     d["Options"] = tile(grey, symbolGear);
@@ -737,7 +742,8 @@ void writeTable(std::FILE* out, const Table& table, int& counter) {
       const int id = counter++;
       std::fprintf(out, "const std::uint8_t image%d[] = {", id);
       for (int i = 0; i < bytes.size(); ++i) {
-        std::fprintf(out, "%s%s%u", i == 0 ? "" : ",", i % 24 == 0 ? "\n    " : "", static_cast<unsigned char>(bytes[i]));
+        std::fprintf(out, "%s%s%u", i == 0 ? "" : ",", i % 24 == 0 ? "\n    " : "",
+                     static_cast<unsigned char>(bytes[i]));
       }
       std::fprintf(out, "};\n");
       rows.push_back("    {image" + std::to_string(id) + ", " + std::to_string(bytes.size()) + ", 0, u\"" +
@@ -774,8 +780,8 @@ int main(int argc, char** argv) {
     std::perror(temporary.c_str());
     return 1;
   }
-  std::fputs("// Written by the image generator at build time.\n#include \"zor/ui/qt/imagetables.h\"\n\nnamespace {\n\n",
-             out);
+  std::fputs("// Written by the image generator at build time.\n", out);
+  std::fputs("#include \"zor/ui/qt/imagetables.h\"\n\nnamespace {\n\n", out);
   int counter = 0;
   for (const Table& table : tables) writeTable(out, table, counter);
   std::fputs("}  // namespace\n\n", out);

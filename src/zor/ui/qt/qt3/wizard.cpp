@@ -127,8 +127,10 @@ bool Wizard::appropriate(QWidget* page) const {
   return p != nullptr && p->appropriate;
 }
 
-void Wizard::setAppropriate(QWidget* page, bool appropriate) {
-  if (Page* p = find(page)) p->appropriate = appropriate;
+void Wizard::setAppropriate(QWidget* page, bool appropriate) { setFlag(page, &Page::appropriate, appropriate); }
+
+void Wizard::setFlag(QWidget* page, bool Page::*flag, bool value) {
+  if (Page* p = find(page)) p->*flag = value;
   updateButtons();
 }
 
@@ -144,25 +146,13 @@ void Wizard::setTitle(QWidget* page, const QString& title) {
   if (page == current_) layOut();
 }
 
-void Wizard::setBackEnabled(QWidget* page, bool enabled) {
-  if (Page* p = find(page)) p->back = enabled;
-  updateButtons();
-}
+void Wizard::setBackEnabled(QWidget* page, bool enabled) { setFlag(page, &Page::back, enabled); }
 
-void Wizard::setNextEnabled(QWidget* page, bool enabled) {
-  if (Page* p = find(page)) p->next = enabled;
-  updateButtons();
-}
+void Wizard::setNextEnabled(QWidget* page, bool enabled) { setFlag(page, &Page::next, enabled); }
 
-void Wizard::setFinishEnabled(QWidget* page, bool enabled) {
-  if (Page* p = find(page)) p->finish = enabled;
-  updateButtons();
-}
+void Wizard::setFinishEnabled(QWidget* page, bool enabled) { setFlag(page, &Page::finish, enabled); }
 
-void Wizard::setHelpEnabled(QWidget* page, bool enabled) {
-  if (Page* p = find(page)) p->help = enabled;
-  updateButtons();
-}
+void Wizard::setHelpEnabled(QWidget* page, bool enabled) { setFlag(page, &Page::help, enabled); }
 
 void Wizard::setVisible(bool visible) {
   if (visible && current_ == nullptr && !pages_.empty()) {

@@ -96,6 +96,8 @@ class Wizard : public QDialog {
   };
 
   Page* find(QWidget* page);
+  // Sets one flag of a page and shows the buttons anew.
+  void setFlag(QWidget* page, bool Page::*flag, bool value);
   const Page* find(QWidget* page) const;
   // The nearest appropriate page from `index` in `step` direction, or null.
   QWidget* appropriateFrom(int index, int step) const;
