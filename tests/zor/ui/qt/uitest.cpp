@@ -92,3 +92,9 @@ std::string saveScreenshot(QWidget& widget, const std::string& fileName) {
 }
 
 }  // namespace zor::ui::qt::test
+
+// Qt's offscreen platform plugin never frees its screen objects, even when the application object
+// is destroyed. The leak checker of the sanitizer build is told to pass over that leak of Qt's;
+// full stacks let it tell the plugin's allocations from any others.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libqoffscreen.so\n"; }
+extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
