@@ -177,6 +177,17 @@ TEST_F(WizardPagesTest, EscapeCancelsOnlyWhileCancelIsEnabled) {
   EXPECT_EQ(wizard_.result(), QDialog::Rejected);
 }
 
+TEST_F(WizardPagesTest, ButtonMnemonics) {
+  const std::vector<std::pair<QPushButton*, Qt::Key>> keys = {{wizard_.backButton(), Qt::Key_B},
+                                                              {wizard_.nextButton(), Qt::Key_N},
+                                                              {wizard_.finishButton(), Qt::Key_F},
+                                                              {wizard_.cancelButton(), Qt::Key_C}};
+  for (const auto& [button, key] : keys) {
+    EXPECT_EQ(QKeySequence::mnemonic(button->text()), QKeySequence(int(Qt::ALT) | int(key)))
+        << button->objectName().toStdString();
+  }
+}
+
 TEST_F(WizardPagesTest, ShowingAPageAnnouncesItsTitle) {
   show();
   QSignalSpy selected(&wizard_, &qt3::Wizard::selected);
