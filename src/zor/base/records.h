@@ -38,6 +38,7 @@ inline constexpr MessageRecord MSG_InternalReferencesWithBaseOutside{145, u"\uE0
 inline constexpr MessageRecord MSG_ArrayContainsItself{240, u"\uE000The array contains itself.", &NS_zor_base};
 inline constexpr MessageRecord MSG_TypeNotSupported{88, u"\uE000Type not supported.", &NS_zor_base};
 inline constexpr MessageRecord MSG_ErrorAllocatingMemory{16, u"\uE000Error allocating memory.", &NS_zor_base};
+inline constexpr MessageRecord MSG_InvalidArgument{260, u"Invalid argument.", &NS_zor_base};
 inline constexpr MessageRecord MSG_ErrorSettingPosition{19, u"Error setting position.", &NS_zor_base};
 inline constexpr MessageRecord MSG_ErrorWritingStream{20, u"Error writing stream.", &NS_zor_base};
 inline constexpr MessageRecord MSG_MemoryBlockTooBig{45, u"\uE000Memory block becomes too big.", &NS_zor_base};
@@ -166,6 +167,7 @@ inline constexpr ClassRecord CLS_Functor1TmplBase{"CLS_Functor1TmplBase", &NS_zo
 inline constexpr ClassRecord CLS_FunctorList1{"CLS_FunctorList1", &NS_zor_base};
 inline constexpr ClassRecord CLS_FileStream{"CLS_FileStream", &NS_zor_base};
 inline constexpr ClassRecord CLS_MemoryStream{"CLS_MemoryStream", &NS_zor_base};
+inline constexpr ClassRecord CLS_Cache{"CLS_Cache", &NS_zor_base};
 inline constexpr ClassRecord CLS_CharacterEncoderBase{"CLS_CharacterEncoderBase", &NS_zor_base};
 inline constexpr ClassRecord CLS_Ascii7BitEncoder{"CLS_Ascii7BitEncoder", &NS_zor_base};
 inline constexpr ClassRecord CLS_NativeBinaryDecoder{"CLS_NativeBinaryDecoder", &NS_zor_base};
@@ -218,6 +220,7 @@ inline constexpr ClassRecord CLS_LogDataArray{"CLS_LogDataArray", &NS_zor_base};
 inline constexpr ClassRecord CLS_StorableLogArguments{"CLS_StorableLogArguments", &NS_zor_base};
 
 // Functions.
+inline constexpr FunctionRecord FNC_Cache{"FNC_Cache", &NS_zor_base};
 inline constexpr FunctionRecord FNC_charToBool{"FNC_charToBool", &NS_zor_base};
 inline constexpr FunctionRecord FNC_charToUChar{"FNC_charToUChar", &NS_zor_base};
 inline constexpr FunctionRecord FNC_charToUInt{"FNC_charToUInt", &NS_zor_base};
