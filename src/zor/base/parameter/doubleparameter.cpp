@@ -62,13 +62,12 @@ WString DoubleParameter::editValueToWString(Array& values, std::uint32_t index) 
 
 std::int32_t DoubleParameter::validateEditValue(const WString& text) { return checkRange(parse(text)); }
 
-void DoubleParameter::getEditValueValidationMessage(std::int32_t code, WString& text,
-                                                    ValidationMessageRecord& record) {
+void DoubleParameter::getEditValueValidationMessage(std::int32_t code, WString& text, ValidationMessageRecord& record) {
   const auto bound = [this](double value, bool unset) {
     return unset ? WString() : formatValue(Double(value, getQuantityId()), true);
   };
-  getValidationRangeMessage(code, text, record, bound(minimum_, minimum_ <= lowest), bound(maximum_, maximum_ >= highest),
-                            CLS_DoubleParameter);
+  getValidationRangeMessage(code, text, record, bound(minimum_, minimum_ <= lowest),
+                            bound(maximum_, maximum_ >= highest), CLS_DoubleParameter);
 }
 
 std::int32_t DoubleParameter::wstringToEditValue(const WString& text, Array& values, std::uint32_t index,

@@ -54,8 +54,8 @@ void IntegerNumberParameter::setPadding(bool head, char16_t character, std::int3
 }
 
 void IntegerNumberParameter::applyPadding(WString& text, std::uint32_t extraLength) const {
-  const std::int64_t missing = std::int64_t{padding_.length} - std::int64_t{extraLength} -
-                               static_cast<std::int64_t>(text.size());
+  const std::int64_t missing =
+      std::int64_t{padding_.length} - std::int64_t{extraLength} - static_cast<std::int64_t>(text.size());
   if (missing <= 0) return;
   const WString fill(static_cast<std::size_t>(missing), padding_.character);
   text = padding_.head ? fill + text : text + fill;
@@ -87,7 +87,7 @@ WString IntegerNumberParameter::formatInteger(std::int64_t value, const Shape& s
     digits = StringConverter::toWString(static_cast<std::uint32_t>(value));
   }
   if (pad) applyPadding(digits, 0);
-  WString text = format == HexadecimalWithPrefix ? u"0x" + digits
+  WString text = format == HexadecimalWithPrefix   ? u"0x" + digits
                  : format == HexadecimalWithSuffix ? digits + u"H"
                                                    : digits;
   if (withUnit && unit.isValid()) text += translate(unit->getSymbol(true));
@@ -163,20 +163,20 @@ void IntegerNumberParameter::read(Array& array, bool notify) {
 
 namespace detail {
 
-#define ZOR_DEFINE_INTEGER_PARAMETER_KIND(Name, CppType, Digits)                                                 \
-  Name##Kind::Type Name##Kind::fromValue(const ValueType& value) { return value.to##Name(false); }               \
-  Name##Kind::Type Name##Kind::get(const Array& values, std::uint32_t index) { return values.get##Name(index); } \
-  Name##Kind::Type Name##Kind::get(const Array& values, const WString& id, Type defaultValue) {                  \
-    return values.get##Name(id, defaultValue);                                                                   \
-  }                                                                                                              \
+#define ZOR_DEFINE_INTEGER_PARAMETER_KIND(Name, CppType, Digits)                                                    \
+  Name##Kind::Type Name##Kind::fromValue(const ValueType& value) { return value.to##Name(false); }                  \
+  Name##Kind::Type Name##Kind::get(const Array& values, std::uint32_t index) { return values.get##Name(index); }    \
+  Name##Kind::Type Name##Kind::get(const Array& values, const WString& id, Type defaultValue) {                     \
+    return values.get##Name(id, defaultValue);                                                                      \
+  }                                                                                                                 \
   void Name##Kind::add(Array& values, const WString& id, Type value) { values.add##Name(id, value, undefinedIid); } \
-  void Name##Kind::set(Array& values, std::uint32_t index, Type value, const Iid& originator) {                  \
-    values.set##Name(index, value, originator);                                                                  \
-  }                                                                                                              \
-  void Name##Kind::set(Array& values, std::uint32_t index, Type value, const SmartPointer<Unit>& unit,           \
-                       const Iid& originator) {                                                                  \
-    values.set##Name(index, value, unit, originator);                                                            \
-  }                                                                                                              \
+  void Name##Kind::set(Array& values, std::uint32_t index, Type value, const Iid& originator) {                     \
+    values.set##Name(index, value, originator);                                                                     \
+  }                                                                                                                 \
+  void Name##Kind::set(Array& values, std::uint32_t index, Type value, const SmartPointer<Unit>& unit,              \
+                       const Iid& originator) {                                                                     \
+    values.set##Name(index, value, unit, originator);                                                               \
+  }                                                                                                                 \
   std::int64_t Name##Kind::readDecimal(const WString& text) { return StringConverter::wstringTo##Name(text, false); }
 ZOR_INTEGER_PARAMETER_KINDS(ZOR_DEFINE_INTEGER_PARAMETER_KIND)
 #undef ZOR_DEFINE_INTEGER_PARAMETER_KIND
@@ -191,12 +191,11 @@ IntegerParameterTmpl<Derived, Kind>::IntegerParameterTmpl()
                            Decimal, 0, lowest, highest) {}
 
 template <class Derived, class Kind>
-IntegerParameterTmpl<Derived, Kind>::IntegerParameterTmpl(const WString& identifier, const WString& name,
-                                                          bool editable, bool visible, const WString& description,
-                                                          const WString& help, const WString& owner,
-                                                          SmartPointer<Unit> unit, std::int32_t format,
-                                                          Type defaultValue, Type minimum, Type maximum,
-                                                          SmartPointer<Array> valueList)
+IntegerParameterTmpl<Derived, Kind>::IntegerParameterTmpl(const WString& identifier, const WString& name, bool editable,
+                                                          bool visible, const WString& description, const WString& help,
+                                                          const WString& owner, SmartPointer<Unit> unit,
+                                                          std::int32_t format, Type defaultValue, Type minimum,
+                                                          Type maximum, SmartPointer<Array> valueList)
     : IntegerNumberParameter(
           identifier, name, editable, visible, description, help, owner, unit, format,
           std::make_unique<typename Kind::Value>(defaultValue, unit.isValid() ? unit->getQuantityId() : QuantityId{0}),

@@ -50,9 +50,8 @@ class IntegerNumberParameter : public NumberParameter {
   };
 
   IntegerNumberParameter(const WString& identifier, const WString& name, bool editable, bool visible,
-                         const WString& description, const WString& help, const WString& owner,
-                         SmartPointer<Unit> unit, std::int32_t format, std::unique_ptr<ValueType> defaultValue,
-                         SmartPointer<Array> valueList);
+                         const WString& description, const WString& help, const WString& owner, SmartPointer<Unit> unit,
+                         std::int32_t format, std::unique_ptr<ValueType> defaultValue, SmartPointer<Array> valueList);
   IntegerNumberParameter(const IntegerNumberParameter& other) = default;
 
   std::int32_t getFormat() const { return format_; }
@@ -109,22 +108,22 @@ namespace detail {
   X(UInt, std::uint32_t, 8)            \
   X(ULong, std::uint32_t, 8)
 
-#define ZOR_INTEGER_PARAMETER_KIND(Name, CppType, Digits)                                              \
-  struct Name##Kind {                                                                                   \
-    using Type = CppType;                                                                               \
-    using Value = Name;                                                                                 \
-    static constexpr Uid uid = classid::Name##Parameter;                                                \
-    static constexpr const char16_t* name = u"" #Name "Parameter";                                      \
-    static constexpr const ClassRecord* cls = &CLS_##Name##Parameter;                                   \
-    static constexpr std::int32_t hexDigits = Digits;                                                   \
-    static Type fromValue(const ValueType& value);                                                      \
-    static Type get(const Array& values, std::uint32_t index);                                          \
-    static Type get(const Array& values, const WString& id, Type defaultValue);                         \
-    static void add(Array& values, const WString& id, Type value);                                      \
-    static void set(Array& values, std::uint32_t index, Type value, const Iid& originator);             \
-    static void set(Array& values, std::uint32_t index, Type value, const SmartPointer<Unit>& unit,     \
-                    const Iid& originator);                                                             \
-    static std::int64_t readDecimal(const WString& text);                                               \
+#define ZOR_INTEGER_PARAMETER_KIND(Name, CppType, Digits)                                           \
+  struct Name##Kind {                                                                               \
+    using Type = CppType;                                                                           \
+    using Value = Name;                                                                             \
+    static constexpr Uid uid = classid::Name##Parameter;                                            \
+    static constexpr const char16_t* name = u"" #Name "Parameter";                                  \
+    static constexpr const ClassRecord* cls = &CLS_##Name##Parameter;                               \
+    static constexpr std::int32_t hexDigits = Digits;                                               \
+    static Type fromValue(const ValueType& value);                                                  \
+    static Type get(const Array& values, std::uint32_t index);                                      \
+    static Type get(const Array& values, const WString& id, Type defaultValue);                     \
+    static void add(Array& values, const WString& id, Type value);                                  \
+    static void set(Array& values, std::uint32_t index, Type value, const Iid& originator);         \
+    static void set(Array& values, std::uint32_t index, Type value, const SmartPointer<Unit>& unit, \
+                    const Iid& originator);                                                         \
+    static std::int64_t readDecimal(const WString& text);                                           \
   };
 ZOR_INTEGER_PARAMETER_KINDS(ZOR_INTEGER_PARAMETER_KIND)
 #undef ZOR_INTEGER_PARAMETER_KIND

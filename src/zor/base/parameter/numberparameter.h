@@ -43,8 +43,7 @@ class NumberParameter : public Parameter {
   // whole text is marked untranslatable; the record is parameterMessageRecord. Any other code raises
   // "Invalid argument." naming the given class.
   static void getValidationRangeMessage(std::int32_t code, WString& text, ValidationMessageRecord& record,
-                                        const WString& minimumText, const WString& maximumText,
-                                        const ClassRecord& cls);
+                                        const WString& minimumText, const WString& maximumText, const ClassRecord& cls);
 
   void write(Array& array) override;
   void read(Array& array, bool notify) override;

@@ -70,10 +70,9 @@ TEST(ColorParameterTest, NamedColoursAreSharedButNeverStored) {
   EXPECT_EQ(list.getBody(), namedColorList().getBody());
   EXPECT_EQ(color(0xFF)->getValueList().getBody(), list.getBody());
   ASSERT_EQ(list->size(), 16u);
-  const std::vector<WString> names = {u"Black",      u"Blue",       u"Green",     u"Cyan",
-                                      u"Red",        u"Magenta",    u"Brown",     u"Light gray",
-                                      u"Dark gray",  u"Dark blue",  u"Dark green", u"Dark cyan",
-                                      u"Dark red",   u"Dark magenta", u"Yellow",  u"White"};
+  const std::vector<WString> names = {
+      u"Black",     u"Blue",      u"Green",      u"Cyan",      u"Red",      u"Magenta",      u"Brown",  u"Light gray",
+      u"Dark gray", u"Dark blue", u"Dark green", u"Dark cyan", u"Dark red", u"Dark magenta", u"Yellow", u"White"};
   for (std::uint32_t i = 0; i < 16; ++i) EXPECT_EQ(list->getId(i), names[i]);
   EXPECT_EQ(list->getLong(6), 0x7F7F3F);
   EXPECT_EQ(list->getLong(7), 0xBFBFBF);

@@ -134,15 +134,15 @@ TEST(DoubleParameterEditTest, PointSeparator) {
 
 TEST(DoubleParameterEditTest, CommaSeparator) {
   expectEdits(make(-100, 100, SmartPointer<Unit>(), u','), {
-                                                              {u"1,5", Parameter::Valid, 1.5},
-                                                              {u"1.5", Parameter::Valid, 1.5},
-                                                              {u"-2,5e1", Parameter::Valid, -25},
-                                                              {u"1,5,7", Parameter::Valid, 1.5},
-                                                              {u"abc", Parameter::Valid, 0},
-                                                              {u"", Parameter::Valid, 0},
-                                                              {u"100,0000000000000001", Parameter::Valid, 100},
-                                                              {u"100,01", Parameter::TooBig, 100.01},
-                                                          });
+                                                               {u"1,5", Parameter::Valid, 1.5},
+                                                               {u"1.5", Parameter::Valid, 1.5},
+                                                               {u"-2,5e1", Parameter::Valid, -25},
+                                                               {u"1,5,7", Parameter::Valid, 1.5},
+                                                               {u"abc", Parameter::Valid, 0},
+                                                               {u"", Parameter::Valid, 0},
+                                                               {u"100,0000000000000001", Parameter::Valid, 100},
+                                                               {u"100,01", Parameter::TooBig, 100.01},
+                                                           });
 }
 
 TEST(DoubleParameterEditTest, TextIsInTheUnit) {
@@ -259,11 +259,9 @@ TEST(DoubleParameterStoreTest, ThroughItsStoredForm) {
   const SmartPointer<DoubleParameter> parameter = make(-3.25, 1e10, inch(3), u',', 1.5);
   Array stored;
   parameter->write(stored);
-  std::vector<WString> keys;
-  for (std::uint32_t i = 0; i < stored.size(); ++i) keys.push_back(stored.getId(i));
-  EXPECT_EQ(keys, (std::vector<WString>{u"identifier", u"name", u"editable", u"visible", u"description", u"help",
-                                        u"owner", u"transferableDataBehavior", u"detailOption", u"default", u"unit",
-                                        u"minimum", u"maximum", u"decimalSeparator"}));
+  EXPECT_EQ(keysOf(stored), (std::vector<std::string>{"identifier", "name", "editable", "visible", "description",
+                                                      "help", "owner", "transferableDataBehavior", "detailOption",
+                                                      "default", "unit", "minimum", "maximum", "decimalSeparator"}));
   EXPECT_EQ(stored.getType(u"minimum"), ValueEnum::Double);
   EXPECT_EQ(stored.getType(u"decimalSeparator"), ValueEnum::WChar);
   EXPECT_EQ(stored.getArray(u"unit")->getUChar(u"precision"), 3);

@@ -34,8 +34,8 @@ SmartPointer<Unit> celsius() { return getUnitDefinition(21, 5, 2, Unit::none); }
 template <class P>
 SmartPointer<P> make(std::int32_t format, typename P::Type minimum = P::lowest, typename P::Type maximum = P::highest,
                      SmartPointer<Unit> unit = SmartPointer<Unit>(), typename P::Type defaultValue = 0) {
-  return SmartPointer<P>(new P(u"value", u"Value", true, true, u"", u"", u"", unit, format, defaultValue, minimum,
-                               maximum));
+  return SmartPointer<P>(
+      new P(u"value", u"Value", true, true, u"", u"", u"", unit, format, defaultValue, minimum, maximum));
 }
 
 // --- Edit text, per kind ------------------------------------------------------------------------------------
@@ -167,8 +167,8 @@ TEST(IntegerParameterEditTest, Bounds) {
                                {Format::Decimal, u"256", Parameter::TooBig, 0},
                                {Format::Hexadecimal, u"FF", Parameter::TooBig, 0}},
                               10, 20);
-  expectEdits<IntParameter>({{Format::Decimal, u"-6", Parameter::TooSmall, 0}, {Format::Decimal, u"-5", Parameter::Valid, -5}},
-                            -5, 5);
+  expectEdits<IntParameter>(
+      {{Format::Decimal, u"-6", Parameter::TooSmall, 0}, {Format::Decimal, u"-5", Parameter::Valid, -5}}, -5, 5);
 }
 
 // Any format but the three hexadecimal ones is decimal, for reading as for writing.
@@ -265,17 +265,18 @@ TEST(IntegerParameterTextTest, Int) {
 }
 
 TEST(IntegerParameterTextTest, Long) {
-  expectTexts<LongParameter>({{Format::Hexadecimal, -2, none, u"FFFFFFFE"}, {Format::Decimal, 2147483647, none, u"2147483647"}});
+  expectTexts<LongParameter>(
+      {{Format::Hexadecimal, -2, none, u"FFFFFFFE"}, {Format::Decimal, 2147483647, none, u"2147483647"}});
 }
 
 TEST(IntegerParameterTextTest, UInt) {
-  expectTexts<UIntParameter>({{Format::Decimal, 4294967295.0, none, u"4294967295"},
-                              {Format::Hexadecimal, 4294967295.0, none, u"FFFFFFFF"}});
+  expectTexts<UIntParameter>(
+      {{Format::Decimal, 4294967295.0, none, u"4294967295"}, {Format::Hexadecimal, 4294967295.0, none, u"FFFFFFFF"}});
 }
 
 TEST(IntegerParameterTextTest, ULong) {
-  expectTexts<ULongParameter>({{Format::HexadecimalWithSuffix, 0xABCDEF01, zeros4, u"ABCDEF01H"},
-                               {Format::Decimal, 0, zeros4, u"0000"}});
+  expectTexts<ULongParameter>(
+      {{Format::HexadecimalWithSuffix, 0xABCDEF01, zeros4, u"ABCDEF01H"}, {Format::Decimal, 0, zeros4, u"0000"}});
 }
 
 // --- Units ---------------------------------------------------------------------------------------------------
@@ -392,8 +393,8 @@ TEST(IntegerParameterMessageTest, FormatMessageAndUnknownCodes) {
     EXPECT_EQ(failure->getFunction(), &FNC_getValidationRangeMessage);
     EXPECT_STREQ(failure->getFile(), "base/numberparameter");
   }
-  const std::optional<Exception> failure = raised(
-      [&] { IntegerNumberParameter::getValidationFormatMessage(1, text, record, CLS_ShortParameter); });
+  const std::optional<Exception> failure =
+      raised([&] { IntegerNumberParameter::getValidationFormatMessage(1, text, record, CLS_ShortParameter); });
   ASSERT_TRUE(failure.has_value());
   EXPECT_EQ(failure->getReason(), &MSG_InvalidArgument);
   EXPECT_EQ(failure->getClass(), &CLS_ShortParameter);
@@ -504,11 +505,9 @@ TEST(IntegerParameterStoreTest, StoredForm) {
   parameter->setPadding(false, u'*', 6, noNotification);
   Array stored;
   const SmartPointer<IntParameter> read = throughStoredForm(*parameter, stored);
-  std::vector<WString> keys;
-  for (std::uint32_t i = 0; i < stored.size(); ++i) keys.push_back(stored.getId(i));
-  EXPECT_EQ(keys, (std::vector<WString>{u"identifier", u"name", u"editable", u"visible", u"description", u"help",
-                                        u"owner", u"transferableDataBehavior", u"detailOption", u"default", u"unit",
-                                        u"format", u"padding", u"minimum", u"maximum"}));
+  EXPECT_EQ(keysOf(stored), (std::vector<std::string>{"identifier", "name", "editable", "visible", "description",
+                                                      "help", "owner", "transferableDataBehavior", "detailOption",
+                                                      "default", "unit", "format", "padding", "minimum", "maximum"}));
   const SmartPointer<Array> unit = stored.getArray(u"unit");
   ASSERT_EQ(unit->size(), 4u);
   EXPECT_EQ(unit->getId(0), u"unitId");
