@@ -92,6 +92,8 @@ inline constexpr MessageRecord MSG_InvalidQuantityIdentifier{35, u"Invalid quant
 inline constexpr MessageRecord MSG_QuantityNotFound{300, u"Quantity not found.", &NS_zor_base};
 inline constexpr MessageRecord MSG_UnitNotFound{301, u"Unit not found.", &NS_zor_base};
 inline constexpr MessageRecord MSG_InvalidUnitIdentifier{302, u"Invalid unit identifier.", &NS_zor_base};
+// Number parameters.
+inline constexpr MessageRecord MSG_InvalidArgument{320, u"Invalid argument.", &NS_zor_base};
 // Parameters.
 inline constexpr MessageRecord MSG_ValueIsNotInList{303, u"Value is not in list.", &NS_zor_base};
 inline constexpr MessageRecord MSG_NoDefaultValueAvailable{304, u"No default value available for '[%1|Identifier]'.", &NS_zor_base};
@@ -218,6 +220,17 @@ inline constexpr ClassRecord CLS_StorableLogItem{"CLS_StorableLogItem", &NS_zor_
 inline constexpr ClassRecord CLS_StorableLogData{"CLS_StorableLogData", &NS_zor_base};
 inline constexpr ClassRecord CLS_LogDataArray{"CLS_LogDataArray", &NS_zor_base};
 inline constexpr ClassRecord CLS_StorableLogArguments{"CLS_StorableLogArguments", &NS_zor_base};
+// Number parameters.
+inline constexpr ClassRecord CLS_NumberParameter{"CLS_NumberParameter", &NS_zor_base};
+inline constexpr ClassRecord CLS_DoubleParameter{"CLS_DoubleParameter", &NS_zor_base};
+inline constexpr ClassRecord CLS_IntegerNumberParameter{"CLS_IntegerNumberParameter", &NS_zor_base};
+inline constexpr ClassRecord CLS_IntParameter{"CLS_IntParameter", &NS_zor_base};
+inline constexpr ClassRecord CLS_LongParameter{"CLS_LongParameter", &NS_zor_base};
+inline constexpr ClassRecord CLS_ShortParameter{"CLS_ShortParameter", &NS_zor_base};
+inline constexpr ClassRecord CLS_UCharParameter{"CLS_UCharParameter", &NS_zor_base};
+inline constexpr ClassRecord CLS_UIntParameter{"CLS_UIntParameter", &NS_zor_base};
+inline constexpr ClassRecord CLS_ULongParameter{"CLS_ULongParameter", &NS_zor_base};
+inline constexpr ClassRecord CLS_ColorParameter{"CLS_ColorParameter", &NS_zor_base};
 
 // Functions.
 inline constexpr FunctionRecord FNC_Cache{"FNC_Cache", &NS_zor_base};
@@ -434,6 +447,9 @@ inline constexpr FunctionRecord FNC_getDefaultValue{"FNC_getDefaultValue", &NS_z
 inline constexpr FunctionRecord FNC_valueToWString{"FNC_valueToWString", &NS_zor_base};
 inline constexpr FunctionRecord FNC_createValues{"FNC_createValues", &NS_zor_base};
 inline constexpr FunctionRecord FNC_checkValues{"FNC_checkValues", &NS_zor_base};
+// Number parameters.
+inline constexpr FunctionRecord FNC_getValidationRangeMessage{"FNC_getValidationRangeMessage", &NS_zor_base};
+inline constexpr FunctionRecord FNC_getValidationFormatMessage{"FNC_getValidationFormatMessage", &NS_zor_base};
 
 inline constexpr FunctionRecord FNC_registerTransitions{"FNC_registerTransitions", &NS_zor_base};
 inline constexpr FunctionRecord FNC_checkTransition{"FNC_checkTransition", &NS_zor_base};
