@@ -91,12 +91,16 @@ inline constexpr MessageRecord MSG_InvalidQuantityIdentifier{35, u"Invalid quant
 inline constexpr MessageRecord MSG_QuantityNotFound{300, u"Quantity not found.", &NS_zor_base};
 inline constexpr MessageRecord MSG_UnitNotFound{301, u"Unit not found.", &NS_zor_base};
 inline constexpr MessageRecord MSG_InvalidUnitIdentifier{302, u"Invalid unit identifier.", &NS_zor_base};
+// Number parameters.
+inline constexpr MessageRecord MSG_InvalidArgument{320, u"Invalid argument.", &NS_zor_base};
 // Parameters.
 inline constexpr MessageRecord MSG_ValueIsNotInList{303, u"Value is not in list.", &NS_zor_base};
 inline constexpr MessageRecord MSG_NoDefaultValueAvailable{304, u"No default value available for '[%1|Identifier]'.", &NS_zor_base};
 inline constexpr MessageRecord MSG_IdentifierDoesNotExist{305, u"\uE000Identifier '[%1|Identifier]' does not exist.", &NS_zor_base};
 inline constexpr MessageRecord MSG_TypesDoNotMatch{306, u"Types do not match.", &NS_zor_base};
 inline constexpr MessageRecord MSG_ElementIsNotAParameter{307, u"Element [%1|Index] is not a parameter.", &NS_zor_base};
+// Text and bool parameters.
+inline constexpr MessageRecord MSG_ValueListNotPresent{330, u"ValueList not present.", &NS_zor_base};
 
 // Classes.
 inline constexpr ClassRecord CLS_ValueConverter{"CLS_ValueConverter", &NS_zor_base};
@@ -166,6 +170,12 @@ inline constexpr ClassRecord CLS_UnitReference{"CLS_UnitReference", &NS_zor_base
 inline constexpr ClassRecord CLS_UnitManager{"CLS_UnitManager", &NS_zor_base};
 inline constexpr ClassRecord CLS_Parameter{"CLS_Parameter", &NS_zor_base};
 inline constexpr ClassRecord CLS_ParameterSet{"CLS_ParameterSet", &NS_zor_base};
+// Text and bool parameters.
+inline constexpr ClassRecord CLS_StringParameter{"CLS_StringParameter", &NS_zor_base};
+inline constexpr ClassRecord CLS_WStringParameter{"CLS_WStringParameter", &NS_zor_base};
+inline constexpr ClassRecord CLS_CharParameter{"CLS_CharParameter", &NS_zor_base};
+inline constexpr ClassRecord CLS_WCharParameter{"CLS_WCharParameter", &NS_zor_base};
+inline constexpr ClassRecord CLS_BoolParameter{"CLS_BoolParameter", &NS_zor_base};
 
 // Functions.
 inline constexpr FunctionRecord FNC_charToBool{"FNC_charToBool", &NS_zor_base};
@@ -381,6 +391,12 @@ inline constexpr FunctionRecord FNC_getDefaultValue{"FNC_getDefaultValue", &NS_z
 inline constexpr FunctionRecord FNC_valueToWString{"FNC_valueToWString", &NS_zor_base};
 inline constexpr FunctionRecord FNC_createValues{"FNC_createValues", &NS_zor_base};
 inline constexpr FunctionRecord FNC_checkValues{"FNC_checkValues", &NS_zor_base};
+// Text and bool parameters.
+inline constexpr FunctionRecord FNC_getValidationMessage{"FNC_getValidationMessage", &NS_zor_base};
+inline constexpr FunctionRecord FNC_editValueToWString{"FNC_editValueToWString", &NS_zor_base};
+inline constexpr FunctionRecord FNC_validateEditValue{"FNC_validateEditValue", &NS_zor_base};
+inline constexpr FunctionRecord FNC_getEditValueValidationMessage{"FNC_getEditValueValidationMessage", &NS_zor_base};
+inline constexpr FunctionRecord FNC_wstringToEditValue{"FNC_wstringToEditValue", &NS_zor_base};
 
 }  // namespace zor::base
 
