@@ -75,6 +75,8 @@ bool truncateToUnits(WString& text, std::uint32_t limit) {
 }
 
 bool truncateToUnits(std::string& text, std::uint32_t limit) {
+  // No character takes fewer bytes than units.
+  if (text.size() <= limit) return false;
   std::uint64_t units = 0;
   for (std::size_t i = 0; i < text.size();) {
     char32_t c;
