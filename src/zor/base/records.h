@@ -93,7 +93,6 @@ inline constexpr MessageRecord MSG_QuantityNotFound{300, u"Quantity not found.",
 inline constexpr MessageRecord MSG_UnitNotFound{301, u"Unit not found.", &NS_zor_base};
 inline constexpr MessageRecord MSG_InvalidUnitIdentifier{302, u"Invalid unit identifier.", &NS_zor_base};
 // Number parameters.
-inline constexpr MessageRecord MSG_InvalidArgument{320, u"Invalid argument.", &NS_zor_base};
 // Parameters.
 inline constexpr MessageRecord MSG_ValueIsNotInList{303, u"Value is not in list.", &NS_zor_base};
 inline constexpr MessageRecord MSG_NoDefaultValueAvailable{304, u"No default value available for '[%1|Identifier]'.", &NS_zor_base};
