@@ -248,6 +248,9 @@ inline constexpr ClassRecord CLS_SummaryFormat{"CLS_SummaryFormat", &NS_zor_base
 inline constexpr ClassRecord CLS_ContainerParameter{"CLS_ContainerParameter", &NS_zor_base};
 inline constexpr ClassRecord CLS_CustomizableParameter{"CLS_CustomizableParameter", &NS_zor_base};
 inline constexpr ClassRecord CLS_FilteredListParameter{"CLS_FilteredListParameter", &NS_zor_base};
+// Path and file parameters.
+inline constexpr ClassRecord CLS_WindowsFileParameter{"CLS_WindowsFileParameter", &NS_zor_base};
+inline constexpr ClassRecord CLS_WindowsDirectoryParameter{"CLS_WindowsDirectoryParameter", &NS_zor_base};
 
 // Functions.
 inline constexpr FunctionRecord FNC_Cache{"FNC_Cache", &NS_zor_base};
