@@ -103,6 +103,32 @@ SmartPointer<StorableWindowsPath> PathParameter::pathOf(const ValueType& value, 
   return SmartPointer<StorableWindowsPath>(static_cast<StorableWindowsPath*>(storable.getBody()));
 }
 
+bool PathParameter::completePath(os::WindowsPath& path) const {
+  static_cast<void>(path);
+  return false;
+}
+
+bool PathParameter::shapePath(os::WindowsPath& path) const {
+  const bool completed = completePath(path);
+  return applyCharacterCase(path) || completed;
+}
+
+void PathParameter::shapeInPlace(StorableWindowsPath& path) const {
+  os::WindowsPath shaped = path.getPath();
+  if (shapePath(shaped)) path.setPath(shaped);
+}
+
+void PathParameter::reshapeDefault(const WString& key, const Iid& originator, const ClassRecord& cls) {
+  const SmartPointer<StorableWindowsPath> current = pathOf(*getDefaultValue(), cls);
+  os::WindowsPath path = current->getPath();
+  if (applyCharacterCase(path)) {
+    shapePath(path);
+    setDefaultValue(pathValue(copyWithPath(*current, path)), undefinedIid);
+    notifyChange(originator, u"default");
+  }
+  notifyChange(originator, key);
+}
+
 SmartPointer<StorableWindowsPath> PathParameter::storedDefaultPath(const Array& array, const ClassRecord& cls) {
   if (!array.contains(u"default")) raise(MSG_TypesDoNotMatch, FNC_read, cls, kFile, 126);
   return pathOf(*array.getValue(u"default"), cls);
@@ -137,6 +163,8 @@ bool FileParameterBase::addDefaultExtension(os::WindowsPath& path) const {
   path.setParts(*parts);
   return true;
 }
+
+bool FileParameterBase::completePath(os::WindowsPath& path) const { return addDefaultExtension(path); }
 
 void FileParameterBase::write(Array& array) {
   PathParameter::write(array);
@@ -204,8 +232,7 @@ std::int32_t WindowsFileParameter::validateEditValue(const WString& text) {
 std::int32_t WindowsFileParameter::checkPath(const StorableWindowsPath& path) const {
   os::WindowsPath copy = path.getPath();
   if (isEmptyAllowed() && copy.getText().empty()) return Valid;
-  addDefaultExtension(copy);
-  applyCharacterCase(copy);
+  shapePath(copy);
   if (!isMustExist() && !isCreatePrompt() && !isOverwritePrompt()) return Valid;
   const PathProviderLink provider = path.getBaseDirectoryProvider();
   os::WindowsPath base = provider.isValid() ? provider.getBasePath() : os::WindowsPath();
@@ -255,10 +282,7 @@ std::int32_t WindowsFileParameter::wstringToEditValue(const WString& text, Array
     const std::int32_t code = checkPath(path);
     if (code != Valid) return code;
   } else {
-    os::WindowsPath shaped = path.getPath();
-    addDefaultExtension(shaped);
-    applyCharacterCase(shaped);
-    path.setPath(shaped);
+    shapeInPlace(path);
   }
   values.setStorable(index, copy, originator);
   return Valid;
@@ -267,8 +291,7 @@ std::int32_t WindowsFileParameter::wstringToEditValue(const WString& text, Array
 WString WindowsFileParameter::editValueToWString(Array& values, std::uint32_t index) {
   const SmartPointer<StorableWindowsPath> member = pathOf(*values.getValue(index), CLS_WindowsFileParameter);
   os::WindowsPath path = member->getPath();
-  addDefaultExtension(path);
-  applyCharacterCase(path);
+  shapePath(path);
   const PathProviderLink provider = member->getBaseDirectoryProvider();
   listenTo(provider);
   return toDisplayText(path, provider);
@@ -312,23 +335,13 @@ void WindowsFileParameter::checkValues(Array& values, const Iid& originator) {
   // A reference member is left as it is.
   if (values.getType(index) != ValueEnum::Storable) return;
   const SmartPointer<StorableWindowsPath> member = pathOf(*values.getValue(index), CLS_WindowsFileParameter);
-  os::WindowsPath path = member->getPath();
-  const bool extended = addDefaultExtension(path);
-  const bool cased = getCharacterCase() != Keep && applyCharacterCase(path);
-  if (extended || cased) member->setPath(path);
+  shapeInPlace(*member);
   const PathProviderLink provider = defaultProvider();
   if (member->getBaseDirectoryProvider().get() != provider.get()) member->setBaseDirectoryProvider(provider.get());
 }
 
 void WindowsFileParameter::onCharacterCaseChanged(const WString& key, const Iid& originator) {
-  const SmartPointer<StorableWindowsPath> current = pathOf(*getDefaultValue(), CLS_WindowsFileParameter);
-  os::WindowsPath path = current->getPath();
-  if (applyCharacterCase(path)) {
-    addDefaultExtension(path);
-    setDefaultValue(pathValue(copyWithPath(*current, path)), undefinedIid);
-    notifyChange(originator, u"default");
-  }
-  notifyChange(originator, key);
+  reshapeDefault(key, originator, CLS_WindowsFileParameter);
 }
 
 bool WindowsFileParameter::onBaseDirectoryChanged(ModificationEvent& event) {
@@ -339,11 +352,7 @@ bool WindowsFileParameter::onBaseDirectoryChanged(ModificationEvent& event) {
 void WindowsFileParameter::read(Array& array, bool notify) {
   storedDefaultPath(array, CLS_WindowsFileParameter);
   readFileKeys(array);
-  const SmartPointer<StorableWindowsPath> path = pathOf(*getDefaultValue(), CLS_WindowsFileParameter);
-  os::WindowsPath shaped = path->getPath();
-  addDefaultExtension(shaped);
-  applyCharacterCase(shaped);
-  path->setPath(shaped);
+  shapeInPlace(*pathOf(*getDefaultValue(), CLS_WindowsFileParameter));
   if (notify) notifyChange(getInstanceId(), WString());
 }
 
@@ -408,36 +417,25 @@ std::int32_t WindowsDirectoryParameter::wstringToEditValue(const WString& text, 
 
 WString WindowsDirectoryParameter::editValueToWString(Array& values, std::uint32_t index) {
   os::WindowsPath path = pathOf(*values.getValue(index), CLS_WindowsDirectoryParameter)->getPath();
-  applyCharacterCase(path);
+  shapePath(path);
   return path.getText();
 }
 
 void WindowsDirectoryParameter::checkValues(Array& values, const Iid& originator) {
   Parameter::checkValues(values, originator);
-  if (getCharacterCase() == Keep) return;
   const auto index = static_cast<std::uint32_t>(getIndex(values));
   if (values.getType(index) != ValueEnum::Storable) return;
-  const SmartPointer<StorableWindowsPath> member = pathOf(*values.getValue(index), CLS_WindowsDirectoryParameter);
-  os::WindowsPath path = member->getPath();
-  if (applyCharacterCase(path)) member->setPath(path);
+  shapeInPlace(*pathOf(*values.getValue(index), CLS_WindowsDirectoryParameter));
 }
 
 void WindowsDirectoryParameter::onCharacterCaseChanged(const WString& key, const Iid& originator) {
-  const SmartPointer<StorableWindowsPath> current = pathOf(*getDefaultValue(), CLS_WindowsDirectoryParameter);
-  os::WindowsPath path = current->getPath();
-  if (applyCharacterCase(path)) {
-    setDefaultValue(pathValue(copyWithPath(*current, path)), undefinedIid);
-    notifyChange(originator, u"default");
-  }
-  notifyChange(originator, key);
+  reshapeDefault(key, originator, CLS_WindowsDirectoryParameter);
 }
 
 void WindowsDirectoryParameter::read(Array& array, bool notify) {
   storedDefaultPath(array, CLS_WindowsDirectoryParameter);
   PathParameter::read(array, false);
-  const SmartPointer<StorableWindowsPath> path = pathOf(*getDefaultValue(), CLS_WindowsDirectoryParameter);
-  os::WindowsPath shaped = path->getPath();
-  if (applyCharacterCase(shaped)) path->setPath(shaped);
+  shapeInPlace(*pathOf(*getDefaultValue(), CLS_WindowsDirectoryParameter));
   if (notify) notifyChange(getInstanceId(), WString());
 }
 

@@ -71,6 +71,18 @@ class PathParameter : public BrowseParameter, public CharacterCaseProperty {
   // The path object of the stored "default", checked before anything of the parameter changes.
   static SmartPointer<StorableWindowsPath> storedDefaultPath(const Array& array, const ClassRecord& cls);
 
+  // What the kind adds to a path before the case rule (files: the default extension); nothing here.
+  // True when it changed the path.
+  virtual bool completePath(os::WindowsPath& path) const;
+  // completePath, then the case rule; true when either changed the path.
+  bool shapePath(os::WindowsPath& path) const;
+  // shapePath on the path object itself.
+  void shapeInPlace(StorableWindowsPath& path) const;
+  // When the case rule changes the default's path, a copy of the default (with its provider) holding
+  // the shaped path replaces it, announced "default" with undefinedIid and with the originator; then
+  // `key` is announced.
+  void reshapeDefault(const WString& key, const Iid& originator, const ClassRecord& cls);
+
  private:
   WString caption_;
 };
@@ -116,6 +128,8 @@ class FileParameterBase : public PathParameter {
   void read(Array& array, bool notify) override;
 
  protected:
+  // The default extension.
+  bool completePath(os::WindowsPath& path) const override;
   // FileParameterBase's keys and those of its bases, without notification.
   void readFileKeys(Array& array);
 
