@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -317,7 +318,8 @@ TEST_F(PathParameterTest, BaseDirectoryChangesAreAnnounced) {
   const SmartPointer<BaseDirectory> first = baseDirectory(u"C:\\data");
   const SmartPointer<BaseDirectory> second = baseDirectory(u"C:\\other");
   SmartPointer<WindowsFileParameter> parameter = fileParameter(textFiles, 0, {});
-  ChangeLog log(*parameter);
+  std::optional<ChangeLog> heard(std::in_place, *parameter);
+  const ChangeLog& log = *heard;
   parameter->editValueToWString(*valuesWith(u"a", first.getBody()), 0);
   EXPECT_EQ(parameter->getBaseDirectorySender(), static_cast<EventSender<ModificationEvent>*>(first.getBody()));
   first->change(u"C:\\new", caller);
@@ -340,6 +342,7 @@ TEST_F(PathParameterTest, BaseDirectoryChangesAreAnnounced) {
   parameter->editValueToWString(*valuesWith(u"a", first.getBody()), 0);
   const SmartPointer<Storable> copy = parameter->clone();
   EXPECT_EQ(static_cast<WindowsFileParameter&>(*copy).getBaseDirectorySender(), nullptr);
+  heard.reset();
   parameter.release();
   first->change(u"C:\\gone", caller);
   EXPECT_FALSE(first->hasListeners());
