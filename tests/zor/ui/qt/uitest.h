@@ -5,6 +5,13 @@
 #include <QString>
 #include <QWidget>
 
+class QAction;
+class QMenu;
+
+namespace zor {
+class Permission;
+}
+
 #include <functional>
 #include <string>
 
@@ -15,11 +22,28 @@ namespace zor::ui::qt::test {
 // call. A test failure when none appears.
 void whenModal(std::function<void(QWidget&)> action, const char* className = nullptr);
 
+// Runs `action` with the open popup menu as soon as one is shown (from the event loop, as
+// whenModal). A test failure when none appears.
+void whenPopup(std::function<void(QMenu&)> action);
+
+// Chooses the entry of an open menu with the mouse, as a user does.
+void chooseEntry(QMenu& menu, QAction* entry);
+
 // The button of the widget whose object name or text is `nameOrText`; null when there is none.
 QWidget* findButton(QWidget& widget, const QString& nameOrText);
 
 // Clicks the button of the next modal dialog that is named or labelled `nameOrText`.
 void clickWhenModal(const QString& nameOrText);
+
+// Grants one permission while it lives: the application's permission set holds only it, and none is
+// left afterwards.
+class GrantedPermission {
+ public:
+  explicit GrantedPermission(const Permission& permission);
+  GrantedPermission(const GrantedPermission&) = delete;
+  GrantedPermission& operator=(const GrantedPermission&) = delete;
+  ~GrantedPermission();
+};
 
 // Saves a picture of the widget as <build folder>/<fileName> and returns its path.
 std::string saveScreenshot(QWidget& widget, const std::string& fileName);

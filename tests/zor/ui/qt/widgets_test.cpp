@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "zor/ui/qt/checkbox.h"
+#include "zor/ui/qt/clipboard.h"
 #include "zor/ui/qt/label.h"
 #include "zor/ui/qt/lineedit.h"
 #include "zor/ui/qt/pushbutton.h"
@@ -202,6 +203,7 @@ TEST(LineEditTest, HasItsIdentity) {
 }
 
 TEST(LineEditTest, AForcedUpdateAnnouncesEverythingAndAnUnforcedOneOnlyChanges) {
+  setClipboardText(u"");
   LineEdit edit;
   AvailabilityLog log(edit);
   edit.updateAvailability(true);
@@ -214,6 +216,7 @@ TEST(LineEditTest, AForcedUpdateAnnouncesEverythingAndAnUnforcedOneOnlyChanges) 
 }
 
 TEST(LineEditTest, ReadOnlyAnnouncesOnlyCopyByTheSelection) {
+  setClipboardText(u"clip");
   LineEdit edit;
   edit.insert(QStringLiteral("typed"));  // undoable, unlike setText
   edit.selectAll();
@@ -223,7 +226,7 @@ TEST(LineEditTest, ReadOnlyAnnouncesOnlyCopyByTheSelection) {
   EXPECT_EQ(log.take(), (Entries{"delete=0", "paste=0", "undo=0", "redo=0", "copy=1", "cut=0", "selectAll=1",
                                  "pasteAsReference=0", "pasteAsValue=0"}));
   edit.setReadOnly(false);
-  EXPECT_EQ(log.take(), (Entries{"delete=1", "paste=0", "undo=1", "redo=0", "copy=1", "cut=1", "selectAll=1",
+  EXPECT_EQ(log.take(), (Entries{"delete=1", "paste=1", "undo=1", "redo=0", "copy=1", "cut=1", "selectAll=1",
                                  "pasteAsReference=0", "pasteAsValue=0"}));
 }
 
