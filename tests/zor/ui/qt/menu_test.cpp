@@ -185,8 +185,11 @@ TEST(LineEditTest, ItsContextMenuIsTheEditMenuAndItsEntriesAct) {
   LineEdit edit(&window);
   edit.setText(QStringLiteral("words"));
   edit.resize(200, 30);
-  test::whenPopup([](QMenu& menu) {
+  // A keyboard request opens the menu at the middle of the edit, moved by the event's x.
+  const QPoint expected = edit.mapToGlobal(QPoint(3 + 100, 15));
+  test::whenPopup([expected](QMenu& menu) {
     EXPECT_EQ(menu.objectName(), QStringLiteral("editContextMenu"));
+    EXPECT_EQ(menu.pos(), expected);
     QAction* selectAll = menu.actions().back();
     EXPECT_TRUE(selectAll->isEnabled());
     EXPECT_FALSE(menu.actions().front()->isEnabled());  // nothing to undo
