@@ -17,6 +17,7 @@
 #include "zor/ui/qt/fontmetrics.h"
 #include "zor/ui/qt/qt3textedit.h"
 #include "zor/ui/qt/textedit.h"
+#include "zor/ui/qt/uitest.h"
 
 namespace zor::ui::qt {
 namespace {
@@ -25,33 +26,8 @@ using zor::base::Array;
 using zor::base::SmartPointer;
 using zor::base::undefinedIid;
 
-// Records the availability signals of a text edit as name=value texts.
 template <class Edit>
-class AvailabilityLog {
- public:
-  explicit AvailabilityLog(Edit& edit) {
-    record(edit, &QTextEdit::undoAvailable, "undo");
-    record(edit, &QTextEdit::redoAvailable, "redo");
-    record(edit, &QTextEdit::copyAvailable, "copy");
-    record(edit, &Edit::cutAvailable, "cut");
-    record(edit, &Edit::deleteAvailable, "delete");
-    record(edit, &Edit::selectAllAvailable, "selectAll");
-    record(edit, &Edit::pasteDefaultAvailable, "paste");
-    record(edit, &Edit::pasteAsValueAvailable, "pasteAsValue");
-    record(edit, &Edit::pasteAsReferenceAvailable, "pasteAsReference");
-  }
-  std::vector<std::string> take() { return std::exchange(entries_, {}); }
-
- private:
-  template <class Owner>
-  void record(Edit& edit, void (Owner::*signal)(bool), std::string name) {
-    QObject::connect(&edit, signal, [this, name](bool available) {
-      entries_.push_back(name + "=" + (available ? "1" : "0"));
-    });
-  }
-  std::vector<std::string> entries_;
-};
-
+using AvailabilityLog = test::AvailabilityLog<Edit>;
 using Entries = std::vector<std::string>;
 
 template <class Edit>

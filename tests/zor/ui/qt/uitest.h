@@ -12,8 +12,12 @@ namespace zor {
 class Permission;
 }
 
+#include <QObject>
+
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace zor::ui::qt::test {
 
@@ -43,6 +47,34 @@ class GrantedPermission {
   GrantedPermission(const GrantedPermission&) = delete;
   GrantedPermission& operator=(const GrantedPermission&) = delete;
   ~GrantedPermission();
+};
+
+// Records the nine availability signals of an edit widget as "name=0" and "name=1" texts, in the
+// order they come.
+template <class Edit>
+class AvailabilityLog {
+ public:
+  explicit AvailabilityLog(Edit& edit) {
+    record(edit, &Edit::undoAvailable, "undo");
+    record(edit, &Edit::redoAvailable, "redo");
+    record(edit, &Edit::cutAvailable, "cut");
+    record(edit, &Edit::copyAvailable, "copy");
+    record(edit, &Edit::deleteAvailable, "delete");
+    record(edit, &Edit::selectAllAvailable, "selectAll");
+    record(edit, &Edit::pasteDefaultAvailable, "paste");
+    record(edit, &Edit::pasteAsValueAvailable, "pasteAsValue");
+    record(edit, &Edit::pasteAsReferenceAvailable, "pasteAsReference");
+  }
+  std::vector<std::string> take() { return std::exchange(entries_, {}); }
+
+ private:
+  template <class Owner>
+  void record(Edit& edit, void (Owner::*signal)(bool), std::string name) {
+    QObject::connect(&edit, signal, [this, name](bool available) {
+      entries_.push_back(name + "=" + (available ? "1" : "0"));
+    });
+  }
+  std::vector<std::string> entries_;
 };
 
 // Saves a picture of the widget as <build folder>/<fileName> and returns its path.

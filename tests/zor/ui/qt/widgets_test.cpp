@@ -13,6 +13,7 @@
 #include "zor/ui/qt/qt3boxlayout.h"
 #include "zor/ui/qt/qt3frame.h"
 #include "zor/ui/qt/stylesheet.h"
+#include "zor/ui/qt/uitest.h"
 
 namespace zor::ui::qt {
 namespace {
@@ -167,31 +168,7 @@ TEST(ButtonTest, PushButtonsAreNeverAutoDefaultAndTakeWideTexts) {
   EXPECT_STREQ(ButtonGroup().metaObject()->className(), "zor::ui::qt::ButtonGroup");
 }
 
-// Records the availability signals of a line edit as name=value texts.
-class AvailabilityLog {
- public:
-  explicit AvailabilityLog(LineEdit& edit) {
-    record(edit, &LineEdit::undoAvailable, "undo");
-    record(edit, &LineEdit::redoAvailable, "redo");
-    record(edit, &LineEdit::cutAvailable, "cut");
-    record(edit, &LineEdit::copyAvailable, "copy");
-    record(edit, &LineEdit::deleteAvailable, "delete");
-    record(edit, &LineEdit::selectAllAvailable, "selectAll");
-    record(edit, &LineEdit::pasteDefaultAvailable, "paste");
-    record(edit, &LineEdit::pasteAsValueAvailable, "pasteAsValue");
-    record(edit, &LineEdit::pasteAsReferenceAvailable, "pasteAsReference");
-  }
-  std::vector<std::string> take() { return std::exchange(entries_, {}); }
-
- private:
-  void record(LineEdit& edit, void (LineEdit::*signal)(bool), std::string name) {
-    QObject::connect(&edit, signal, [this, name](bool available) {
-      entries_.push_back(name + "=" + (available ? "1" : "0"));
-    });
-  }
-  std::vector<std::string> entries_;
-};
-
+using AvailabilityLog = test::AvailabilityLog<LineEdit>;
 using Entries = std::vector<std::string>;
 
 TEST(LineEditTest, HasItsIdentity) {
