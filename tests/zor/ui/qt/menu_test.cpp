@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QSignalSpy>
+#include <QTimer>
 
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -74,6 +76,28 @@ std::vector<QString> entryTexts(const QMenu& menu) {
   return texts;
 }
 
+// Watches for a popup over the next run of the event loop: one that shows is closed again and
+// noted, so that a menu that should not show does not hang the test.
+class PopupWatch {
+ public:
+  PopupWatch() {
+    QTimer::singleShot(0, [shown = shown_] {
+      if (QWidget* popup = QApplication::activePopupWidget()) {
+        *shown = true;
+        popup->close();
+      }
+    });
+  }
+  // Runs the pending check when nothing has run the event loop.
+  bool popupShown() {
+    QApplication::processEvents();
+    return *shown_;
+  }
+
+ private:
+  std::shared_ptr<bool> shown_ = std::make_shared<bool>(false);
+};
+
 // Collects Qt's warnings while it lives.
 class WarningLog {
  public:
@@ -121,8 +145,9 @@ TEST(Qt3ContextMenuOwnerTest, AnEmptyMenuIsNotShown) {
   Qt3ContextMenuOwner owner;
   owner.collectContextMenu(&child);
   EXPECT_EQ(owner.popupMenu().count(), 0);
+  PopupWatch watch;
   EXPECT_EQ(owner.exec(QPoint(5, 5), -1), -1);
-  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  EXPECT_FALSE(watch.popupShown());
 }
 
 TEST(Qt3ContextMenuOwnerTest, ASlotThatThrowsIsDisconnectedAndTheExceptionGoesOn) {
@@ -250,7 +275,9 @@ TEST(ContextMenuTest, TheFrameAndItsAncestorsPopulateItAndAnEmptyOneIsNotShown) 
   }
   top.entry.clear();
   ContextMenu empty(&frame);
+  PopupWatch watch;
   EXPECT_EQ(empty.exec(QPoint(10, 10), nullptr), nullptr);
+  EXPECT_FALSE(watch.popupShown());
   EXPECT_TRUE(empty.actions().isEmpty());
 }
 
