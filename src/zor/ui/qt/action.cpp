@@ -3,6 +3,8 @@
 #include <QToolButton>
 #include <QToolTip>
 
+#include <iterator>
+
 #include "zor/translate.h"
 #include "zor/ui/qt/conversion.h"
 #include "zor/ui/qt/imageproviderbase.h"
