@@ -99,6 +99,11 @@ inline constexpr MessageRecord MSG_NoDefaultValueAvailable{304, u"No default val
 inline constexpr MessageRecord MSG_IdentifierDoesNotExist{305, u"\uE000Identifier '[%1|Identifier]' does not exist.", &NS_zor_base};
 inline constexpr MessageRecord MSG_TypesDoNotMatch{306, u"Types do not match.", &NS_zor_base};
 inline constexpr MessageRecord MSG_ElementIsNotAParameter{307, u"Element [%1|Index] is not a parameter.", &NS_zor_base};
+// Summary formats and container parameters.
+inline constexpr MessageRecord MSG_SummaryArgumentsNotShown{340, u"\uE000The summary format has [%1|Count] arguments; only the first five are shown.", &NS_zor_base};
+inline constexpr MessageRecord MSG_ErrorGettingSummaryFormat{341, u"Error getting summary format.", &NS_zor_base};
+inline constexpr MessageRecord MSG_ValueIsNotACustomizable{342, u"The corresponding value is not a Customizable.", &NS_zor_base};
+inline constexpr MessageRecord MSG_SmartPointerDowncastFails{343, u"\uE000SmartPointer downcast fails.", &NS_zor_base};
 // Text and bool parameters.
 inline constexpr MessageRecord MSG_ValueListNotPresent{330, u"ValueList not present.", &NS_zor_base};
 inline constexpr MessageRecord MSG_DataBranchLineTableIncorrect{380, u"\uE000The data branch line table is incorrect.", &NS_zor_base};
@@ -238,6 +243,14 @@ inline constexpr ClassRecord CLS_UCharParameter{"CLS_UCharParameter", &NS_zor_ba
 inline constexpr ClassRecord CLS_UIntParameter{"CLS_UIntParameter", &NS_zor_base};
 inline constexpr ClassRecord CLS_ULongParameter{"CLS_ULongParameter", &NS_zor_base};
 inline constexpr ClassRecord CLS_ColorParameter{"CLS_ColorParameter", &NS_zor_base};
+// Summary formats and container parameters.
+inline constexpr ClassRecord CLS_SummaryFormat{"CLS_SummaryFormat", &NS_zor_base};
+inline constexpr ClassRecord CLS_ContainerParameter{"CLS_ContainerParameter", &NS_zor_base};
+inline constexpr ClassRecord CLS_CustomizableParameter{"CLS_CustomizableParameter", &NS_zor_base};
+inline constexpr ClassRecord CLS_FilteredListParameter{"CLS_FilteredListParameter", &NS_zor_base};
+// Path and file parameters.
+inline constexpr ClassRecord CLS_WindowsFileParameter{"CLS_WindowsFileParameter", &NS_zor_base};
+inline constexpr ClassRecord CLS_WindowsDirectoryParameter{"CLS_WindowsDirectoryParameter", &NS_zor_base};
 
 // Functions.
 inline constexpr FunctionRecord FNC_Cache{"FNC_Cache", &NS_zor_base};
@@ -463,6 +476,10 @@ inline constexpr FunctionRecord FNC_wstringToEditValue{"FNC_wstringToEditValue",
 // Number parameters.
 inline constexpr FunctionRecord FNC_getValidationRangeMessage{"FNC_getValidationRangeMessage", &NS_zor_base};
 inline constexpr FunctionRecord FNC_getValidationFormatMessage{"FNC_getValidationFormatMessage", &NS_zor_base};
+// Summary formats and container parameters.
+inline constexpr FunctionRecord FNC_format{"FNC_format", &NS_zor_base};
+inline constexpr FunctionRecord FNC_setValueList{"FNC_setValueList", &NS_zor_base};
+inline constexpr FunctionRecord FNC_getSummaryFormat{"FNC_getSummaryFormat", &NS_zor_base};
 
 inline constexpr FunctionRecord FNC_registerTransitions{"FNC_registerTransitions", &NS_zor_base};
 inline constexpr FunctionRecord FNC_checkTransition{"FNC_checkTransition", &NS_zor_base};
@@ -560,5 +577,11 @@ inline constexpr Uid FilteredListParameter = 0x20046;
 inline constexpr Uid ParameterSet = 0x20008;
 inline constexpr Uid FilteredListData = 0x2004C;
 inline constexpr Uid FileFilter = 0x20072;
+// Summary formats.
+inline constexpr Uid SummaryFormatArgument = 0x20054;
+inline constexpr Uid SummaryFormatListSeparator = 0x20055;
+inline constexpr Uid SummaryFormatParameter = 0x20056;
+inline constexpr Uid SummaryFormatUnit = 0x20057;
+inline constexpr Uid SummaryFormatTimeStamp = 0x20058;
 
 }  // namespace zor::base::classid
