@@ -213,6 +213,9 @@ class Array : public SmartWeakBodyTmpl<Mutex>,
   // Type 151 with the identity as uid.
   TypeInfo getTypeInfo() const override;
 
+  // Whether a writer of the array's stored form sees the element at index; every one here.
+  virtual bool acceptsElement(std::uint32_t index) const { return index < size(); }
+
   // --- Plain reads -------------------------------------------------------------------------------
   std::uint32_t size() const { return static_cast<std::uint32_t>(elements_.size()); }
   // The value, still owned by the array.
