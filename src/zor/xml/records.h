@@ -28,6 +28,7 @@ inline constexpr MessageRecord MSG_UnresolvedEntity{21, u"\uE000The entity '[%1|
 inline constexpr MessageRecord MSG_ValueOutsideArray{22, u"\uE000A value lies outside every array.", &NS_zor_xml};
 inline constexpr MessageRecord MSG_IndexDoesNotMatchPosition{23, u"\uE000Element index [%1|Index] does not match its position [%2|Position].", &NS_zor_xml};
 inline constexpr MessageRecord MSG_ValueCanNotBeWritten{24, u"\uE000A value of type [%1|Type] can not be written.", &NS_zor_xml};
+inline constexpr MessageRecord MSG_NestedTooDeeply{26, u"\uE000The document is nested deeper than [%1|Limit] levels.", &NS_zor_xml};
 inline constexpr MessageRecord MSG_SeparatorCanNotBeWritten{25, u"\uE000The separator '[%1|Separator]' can not be written.", &NS_zor_xml};
 
 // Classes.
@@ -60,6 +61,7 @@ ZOR_XML_FUNCTION_RECORD(startArray);
 ZOR_XML_FUNCTION_RECORD(startArrayElement);
 ZOR_XML_FUNCTION_RECORD(startCustomizable);
 ZOR_XML_FUNCTION_RECORD(startData);
+ZOR_XML_FUNCTION_RECORD(startElement);
 ZOR_XML_FUNCTION_RECORD(startLinkValue);
 ZOR_XML_FUNCTION_RECORD(startReference);
 ZOR_XML_FUNCTION_RECORD(startStorable);

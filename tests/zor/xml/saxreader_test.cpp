@@ -230,6 +230,31 @@ TEST(XmlReader, StopsExponentialEntityExpansion) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
 }
 
+// Qt's parser recurses into nested elements and into the parentheses of element declarations.
+TEST(XmlReader, RefusesNestingThatWouldExhaustTheParsersStack) {
+  const std::size_t depth = 200000;
+  const std::string elements = std::string() + [&] {
+    std::string text;
+    for (std::size_t i = 0; i < depth; ++i) text += "<a>";
+    for (std::size_t i = 0; i < depth; ++i) text += "</a>";
+    return text;
+  }();
+  const std::string declaration =
+      "<!DOCTYPE a [<!ELEMENT a " + std::string(depth, '(') + "b" + std::string(depth, ')') + ">]><a/>";
+  for (const std::string& bytes : {elements, declaration}) {
+    std::optional<Exception> failure = raised([&] { textOf(bytes); });
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->getReason(), &MSG_NestedTooDeeply);
+    EXPECT_EQ(argumentsOf(*failure), std::vector<WString>{u"\uE0001000"});
+  }
+  // Up to the limit both are read, and parentheses elsewhere are text.
+  std::string fine = "<!DOCTYPE a [<!ELEMENT a " + std::string(1000, '(') + "b" + std::string(1000, ')') + ">]>";
+  for (int i = 0; i < 1000; ++i) fine += "<a>";
+  fine += std::string(5000, '(');
+  for (int i = 0; i < 1000; ++i) fine += "</a>";
+  EXPECT_EQ(textOf(fine), WString(5000, u'('));
+}
+
 TEST(Attributes, RaiseForNamesAndIndexesThatNameNoAttribute) {
   class Probe : public DefaultHandler {
    public:

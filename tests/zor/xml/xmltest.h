@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include <QString>
+
 #include "zor/base/io/memorystream.h"
 #include "zor/base/memory/smartpointer.h"
 #include "zor/types.h"

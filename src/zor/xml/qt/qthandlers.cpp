@@ -7,6 +7,8 @@
 #include "zor/xml/errorhandler.h"
 #include "zor/xml/inputsource.h"
 #include "zor/xml/qt/qtinputsource.h"
+#include "zor/stringconverter.h"
+#include "zor/xml/records.h"
 
 namespace zor::xml {
 
@@ -42,12 +44,17 @@ bool QtContentHandler::endPrefixMapping(const QString& prefix) {
 bool QtContentHandler::startElement(const QString& uri, const QString& localName, const QString& qName,
                                     const QXmlAttributes& attributes) {
   return guard([&] {
+    if (++depth_ > maximumNesting) {
+      raise(MSG_NestedTooDeeply, FNC_startElement, CLS_XmlReader, "xml/qt/qthandlers", 58,
+            makeArguments(WString(1, untranslatedMarkChar) + StringConverter::toWString(maximumNesting)));
+    }
     const Attributes view(attributes);
     handler_.startElement(toWString(uri), toWString(localName), toWString(qName), view);
   });
 }
 
 bool QtContentHandler::endElement(const QString& uri, const QString& localName, const QString& qName) {
+  --depth_;
   return guard([&] { handler_.endElement(toWString(uri), toWString(localName), toWString(qName)); });
 }
 

@@ -4,6 +4,8 @@
 // stopped by a handler reports a fatal error without message.
 #pragma once
 
+#include <cstdint>
+
 #include "zor/xml/qt/exceptionhandler.h"
 #include "zor/xml/qt/qtxml.h"
 
@@ -16,6 +18,8 @@ class ErrorHandler;
 
 ZOR_QT_XML_BEGIN
 
+// An element nested deeper than maximumNesting levels stops the parse ("The document is nested
+// deeper than [%1|Limit] levels.").
 class QtContentHandler : public QXmlContentHandler, public ExceptionHandler {
  public:
   explicit QtContentHandler(ContentHandler& handler) : handler_(handler) {}
@@ -38,6 +42,7 @@ class QtContentHandler : public QXmlContentHandler, public ExceptionHandler {
 
  private:
   ContentHandler& handler_;
+  std::int32_t depth_ = 0;
 };
 
 class QtDtdHandler : public QXmlDTDHandler, public ExceptionHandler {

@@ -155,10 +155,42 @@ void QtInputSource::detectEncoding() {
 
 QChar QtInputSource::next() {
   if (mode_ == 0) detectEncoding();
+  if (halted_) return QChar(EndOfDocument);
   while (characterPosition_ >= characters_.size()) {
     if (!fill()) return QChar(EndOfDocument);
   }
-  return QChar(characters_[characterPosition_++]);
+  const char16_t character = characters_[characterPosition_++];
+  if (!watch(character)) return QChar(EndOfDocument);
+  return QChar(character);
+}
+
+bool QtInputSource::watch(char16_t character) {
+  static constexpr char16_t declaration[] = u"<!ELEMENT";
+  if (inElementDeclaration_) {
+    if (character == u'(' && ++parentheses_ > maximumNesting) {
+      halted_ = true;
+      try {
+        raise(MSG_NestedTooDeeply, FNC_next, CLS_QtInputSource, kFile, 176,
+              makeArguments(WString(1, untranslatedMarkChar) + StringConverter::toWString(maximumNesting)));
+      } catch (const Exception& failure) {
+        if (!failure_) failure_ = std::make_unique<Exception>(failure);
+      }
+      return false;
+    }
+    if (character == u')') --parentheses_;
+    if (character == u'>') inElementDeclaration_ = false;
+    return true;
+  }
+  if (character == declaration[declarationMatch_]) {
+    if (++declarationMatch_ == 9) {
+      inElementDeclaration_ = true;
+      parentheses_ = 0;
+      declarationMatch_ = 0;
+    }
+  } else {
+    declarationMatch_ = character == u'<' ? 1 : 0;
+  }
+  return true;
 }
 
 bool QtInputSource::fill() {

@@ -33,6 +33,10 @@ ZOR_QT_XML_BEGIN
 // encoding without decoder and a failing stream end the characters: next answers the end of the
 // document from there on, and the failure is kept for the reader, which raises it after the parse.
 // The characters before the failure are handed out first.
+//
+// The parentheses of an element declaration ("<!ELEMENT" up to ">") nested deeper than
+// maximumNesting levels stop the characters at once ("The document is nested deeper than
+// [%1|Limit] levels."), since the parser reads them recursively.
 class QtInputSource : public QXmlInputSource {
  public:
   explicit QtInputSource(base::SmartPointer<base::StreamBase> stream);
@@ -71,6 +75,8 @@ class QtInputSource : public QXmlInputSource {
   // Records a failure at byte `offset`; decoding stops there.
   void fail(const char16_t* encoding, std::uint64_t offset);
   void failWith(const Exception& failure);
+  // Follows the element declarations in the characters handed out; false when they nest too deeply.
+  bool watch(char16_t character);
 
   base::SmartPointer<base::StreamBase> stream_;
   std::int32_t mode_ = 0;
@@ -85,6 +91,10 @@ class QtInputSource : public QXmlInputSource {
   std::uint64_t bytesOffset_ = 0;
   std::vector<char16_t> characters_;
   std::size_t characterPosition_ = 0;
+  std::size_t declarationMatch_ = 0;
+  bool inElementDeclaration_ = false;
+  std::int32_t parentheses_ = 0;
+  bool halted_ = false;
   bool streamEnded_ = false;
   bool stopped_ = false;
   // A decoding failure waits until the characters before it are handed out.

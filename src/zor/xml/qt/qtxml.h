@@ -12,9 +12,15 @@ ZOR_QT_XML_END
 
 #include <QString>
 
+#include <cstdint>
+
 #include "zor/types.h"
 
 namespace zor::xml {
+
+// Qt's parser descends recursively into nested elements and into the parentheses of element
+// declarations; deeper nesting is refused before its stack runs out.
+inline constexpr std::int32_t maximumNesting = 1000;
 
 inline WString toWString(const QString& text) { return text.toStdU16String(); }
 inline QString toQString(const WString& text) { return QString::fromStdU16String(text); }
