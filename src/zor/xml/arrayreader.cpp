@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 
 #include "zor/base/array/array.h"
 #include "zor/base/event/event.h"
@@ -18,6 +19,7 @@ namespace zor::xml {
 namespace {
 
 using base::ArrayDependencyItem;
+using base::ValueEnum;
 using SC = StringConverter;
 
 constexpr const char* kFile = "xml/arrayhandler";
@@ -298,12 +300,19 @@ bool ArrayHandler::endReference(const EndElementInfo&) {
 }
 
 std::int32_t ArrayHandler::getType(const WString& qName) {
-  if (SC::toLower(qName) != qName) raise(MSG_InvalidTagName, FNC_getType, CLS_ArrayHandler, kFile, 314);
-  try {
-    return base::ValueEnum::getType(qName.c_str(), false);
-  } catch (const Exception&) {
-    raise(MSG_InvalidTagName, FNC_getType, CLS_ArrayHandler, kFile, 318);
-  }
+  // The type names in lower case; ValueEnum answers only names that are in the table.
+  static const std::unordered_map<WString, std::int32_t> types = [] {
+    std::unordered_map<WString, std::int32_t> names;
+    for (std::int32_t id : {ValueEnum::None, ValueEnum::Nil, ValueEnum::Bool, ValueEnum::Char, ValueEnum::UChar,
+                            ValueEnum::WChar, ValueEnum::Short, ValueEnum::Long, ValueEnum::ULong, ValueEnum::Float,
+                            ValueEnum::Int, ValueEnum::UInt, ValueEnum::Double, ValueEnum::String, ValueEnum::WString,
+                            ValueEnum::Array, ValueEnum::Storable, ValueEnum::Reference})
+      names.emplace(SC::toLower(WString(ValueEnum::getTypeName(id))), id);
+    return names;
+  }();
+  auto found = types.find(qName);
+  if (found == types.end()) raise(MSG_InvalidTagName, FNC_getType, CLS_ArrayHandler, kFile, 318);
+  return found->second;
 }
 
 void ArrayHandler::startValue(const StartElementInfo& info) {
@@ -319,9 +328,9 @@ void ArrayHandler::startValue(const StartElementInfo& info) {
 void ArrayHandler::endValue(const EndElementInfo&) { storeValue(makeValue(text_)); }
 
 std::unique_ptr<base::ValueType> ArrayHandler::makeValue(const WString& text) const {
-  if (element_.typeId == base::ValueEnum::Nil) return std::make_unique<base::Nil>();
+  if (element_.typeId == ValueEnum::Nil) return std::make_unique<base::Nil>();
   std::unique_ptr<base::ValueType> value = base::ValueTypeFactory::make(element_.typeId);
-  if (element_.typeId == base::ValueEnum::Float || element_.typeId == base::ValueEnum::Double) {
+  if (element_.typeId == ValueEnum::Float || element_.typeId == ValueEnum::Double) {
     // The texts that the floating values write for what has no digits.
     const double special = text == u"nan"    ? std::numeric_limits<double>::quiet_NaN()
                            : text == u"inf"  ? std::numeric_limits<double>::infinity()

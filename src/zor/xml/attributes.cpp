@@ -1,5 +1,7 @@
 #include "zor/xml/attributes.h"
 
+#include <algorithm>
+
 #include "zor/exception.h"
 #include "zor/xml/qt/qtxml.h"
 #include "zor/xml/records.h"
@@ -61,7 +63,9 @@ WString Attributes::getType(std::int32_t index) const {
 }
 
 WString Attributes::getValue(const WString& qName) const {
-  return found(attributes_.value(toQString(qName)), FNC_getValue, 70);
+  const std::int32_t index = getIndex(qName);
+  if (index < 0) raise(MSG_AttributeNotFound, FNC_getValue, CLS_Attributes, kFile, 70);
+  return toWString(attributes_.value(index));
 }
 
 WString Attributes::getValue(const WString& uri, const WString& localName) const {
@@ -74,8 +78,15 @@ WString Attributes::getValue(std::int32_t index) const {
 }
 
 std::int32_t Attributes::getIndex(const WString& qName) const {
-  const int index = attributes_.index(toQString(qName));
-  return index < 0 ? -1 : index;
+  // Compared in place: a lookup makes no copy of the name.
+  const int count = attributes_.count();
+  for (int i = 0; i < count; ++i) {
+    const QString name = attributes_.qName(i);
+    if (static_cast<std::size_t>(name.size()) == qName.size() &&
+        std::equal(qName.begin(), qName.end(), reinterpret_cast<const char16_t*>(name.utf16())))
+      return i;
+  }
+  return -1;
 }
 
 std::int32_t Attributes::getIndex(const WString& uri, const WString& localName) const {

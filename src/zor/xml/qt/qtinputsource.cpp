@@ -164,7 +164,7 @@ QChar QtInputSource::next() {
   return QChar(character);
 }
 
-bool QtInputSource::watch(char16_t character) {
+bool QtInputSource::watchDeclaration(char16_t character) {
   static constexpr char16_t declaration[] = u"<!ELEMENT";
   if (inElementDeclaration_) {
     if (character == u'(' && ++parentheses_ > maximumNesting) {
@@ -324,12 +324,18 @@ void QtInputSource::decodeUtf8(bool atEnd) {
 void QtInputSource::decodeUtf16(bool littleEndian, bool atEnd) {
   const char16_t* name = littleEndian ? u"UTF-16LE" : u"UTF-16BE";
   const std::size_t size = bytes_.size();
-  auto unitAt = [&](std::size_t at) {
-    return static_cast<char16_t>(littleEndian ? bytes_[at] | (bytes_[at + 1] << 8) : (bytes_[at] << 8) | bytes_[at + 1]);
-  };
+  const std::uint8_t* bytes = bytes_.data();
+  const int low = littleEndian ? 0 : 1;
+  const int high = 1 - low;
+  characters_.reserve(characters_.size() + (size - bytePosition_) / 2);
   std::size_t p = bytePosition_;
   while (p + 1 < size) {
-    const char16_t unit = unitAt(p);
+    const auto unit = static_cast<char16_t>(bytes[p + low] | (bytes[p + high] << 8));
+    if (unit < 0xD800 || (unit > 0xDFFF && unit < 0xFFFE)) {
+      characters_.push_back(unit);
+      p += 2;
+      continue;
+    }
     const std::uint64_t offset = bytesOffset_ + p;
     if (unit >= 0xD800 && unit <= 0xDBFF) {
       if (p + 3 >= size) {
@@ -337,22 +343,17 @@ void QtInputSource::decodeUtf16(bool littleEndian, bool atEnd) {
         bytePosition_ = p;
         return fail(name, offset);
       }
-      const char16_t second = unitAt(p + 2);
-      if (second < 0xDC00 || second > 0xDFFF) {
-        bytePosition_ = p;
-        return fail(name, offset);
+      const auto second = static_cast<char16_t>(bytes[p + 2 + low] | (bytes[p + 2 + high] << 8));
+      if (second >= 0xDC00 && second <= 0xDFFF) {
+        characters_.push_back(unit);
+        characters_.push_back(second);
+        p += 4;
+        continue;
       }
-      characters_.push_back(unit);
-      characters_.push_back(second);
-      p += 4;
-      continue;
     }
-    if ((unit >= 0xDC00 && unit <= 0xDFFF) || !put(unit, offset, name)) {
-      bytePosition_ = p;
-      if (!stopped_) fail(name, offset);
-      return;
-    }
-    p += 2;
+    // A lone surrogate, or U+FFFE or U+FFFF, which the parser takes for its end marks.
+    bytePosition_ = p;
+    return fail(name, offset);
   }
   bytePosition_ = p;
   // A single byte left over at the end of the stream is half a character.

@@ -76,7 +76,10 @@ class QtInputSource : public QXmlInputSource {
   void fail(const char16_t* encoding, std::uint64_t offset);
   void failWith(const Exception& failure);
   // Follows the element declarations in the characters handed out; false when they nest too deeply.
-  bool watch(char16_t character);
+  bool watch(char16_t character) {
+    return (character != u'<' && declarationMatch_ == 0 && !inElementDeclaration_) || watchDeclaration(character);
+  }
+  bool watchDeclaration(char16_t character);
 
   base::SmartPointer<base::StreamBase> stream_;
   std::int32_t mode_ = 0;
