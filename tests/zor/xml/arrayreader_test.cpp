@@ -50,6 +50,25 @@ Failure failureOf(const std::string& bytes, std::int32_t mode = 0) {
   return result;
 }
 
+// A document and the failure its read must end in, quickly.
+struct Refused {
+  const char* name;
+  std::string bytes;
+  const MessageRecord* reason;
+  const MessageRecord* cause;
+};
+
+void expectRefusals(const std::vector<Refused>& cases) {
+  for (const Refused& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto start = std::chrono::steady_clock::now();
+    const Failure failure = failureOf(c.bytes);
+    EXPECT_EQ(failure.reason, c.reason);
+    EXPECT_EQ(failure.cause, c.cause);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  }
+}
+
 class ArrayReaderTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { base::test::registerStoredObjects(); }
@@ -143,12 +162,7 @@ TEST_F(ArrayReaderTest, TakesTheStoredCurrentVersionFromTheTargetVersionWhenMiss
 }
 
 TEST_F(ArrayReaderTest, RefusesElementsWithTheirOwnMessages) {
-  const struct {
-    const char* name;
-    std::string bytes;
-    const MessageRecord* reason;
-    const MessageRecord* cause;
-  } cases[] = {
+  expectRefusals({
       {"value name not in lower case", document(R"(<arr addr="1" size="1"><elem idx="0"><Int>1</Int></elem></arr>)"),
        &MSG_InvalidTagName, nullptr},
       {"unknown value name", document(R"(<arr addr="1" size="1"><elem idx="0"><integer>1</integer></elem></arr>)"),
@@ -182,13 +196,7 @@ TEST_F(ArrayReaderTest, RefusesElementsWithTheirOwnMessages) {
        document(R"(<arr addr="1" size="2"><elem idx="0"><id>a</id><int>1</int></elem><elem idx="1"><id>a</id><int>2</int></elem></arr>)"),
        &base::MSG_UnableToAdd, &base::MSG_ElementAlreadyExists},
       {"malformed XML", document(R"(<arr addr="1" size="0">)"), &MSG_FatalParseError, nullptr},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    const Failure failure = failureOf(c.bytes);
-    EXPECT_EQ(failure.reason, c.reason);
-    EXPECT_EQ(failure.cause, c.cause);
-  }
+  });
 }
 
 TEST_F(ArrayReaderTest, AcceptsWhatTheFormatAllows) {
@@ -204,12 +212,7 @@ TEST_F(ArrayReaderTest, AcceptsWhatTheFormatAllows) {
 
 // Documents that would build a wrong tree or never finish: each ends in a clear error at once.
 TEST_F(ArrayReaderTest, RefusesHostileDocuments) {
-  const struct {
-    const char* name;
-    std::string bytes;
-    const MessageRecord* reason;
-    const MessageRecord* cause;
-  } cases[] = {
+  expectRefusals({
       {"value before any array", document(R"(<int>1</int><arr addr="1" size="0"/>)"), &MSG_ValueOutsideArray, nullptr},
       {"index that is not the position",
        document(R"(<arr addr="1" size="2"><elem idx="1"><int>1</int></elem><elem idx="0"><int>2</int></elem></arr>)"),
@@ -247,15 +250,7 @@ TEST_F(ArrayReaderTest, RefusesHostileDocuments) {
        "<!DOCTYPE data [<!ENTITY e SYSTEM \"/etc/hostname\">]>" +
            document(R"(<arr addr="1" size="1"><elem idx="0"><wstring>&e;</wstring></elem></arr>)").substr(39),
        &MSG_UnresolvedEntity, nullptr},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    const auto start = std::chrono::steady_clock::now();
-    const Failure failure = failureOf(c.bytes);
-    EXPECT_EQ(failure.reason, c.reason);
-    EXPECT_EQ(failure.cause, c.cause);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
-  }
+  });
 }
 
 TEST_F(ArrayReaderTest, HostileSizesEndQuickly) {

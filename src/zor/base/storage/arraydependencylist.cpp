@@ -332,32 +332,27 @@ SharedWStringList ArrayDependencyList::convertOldReferencePath(const TypeInfo& t
 
 // --- Objects made by class id ---------------------------------------------------------------------------
 
-void ArrayDependencyList::createStorables() {
-  for (auto& [number, storable] : storables_) {
+// Makes the object of each entry by the class uid of its number; an object of another kind than T is
+// deleted and refused with `refusal`.
+template <class T>
+void ArrayDependencyList::makeObjects(std::map<std::uint32_t, SmartPointer<T>>& objects, const MessageRecord& refusal,
+                                      const FunctionRecord& function, std::int32_t line) {
+  for (auto& [number, object] : objects) {
     const Uid uid = dynamicItem(number).getClassUid();
-    std::unique_ptr<Identifiable> object = GlobalObjectFactory::make(uid, true);
-    auto* made = dynamic_cast<Storable*>(object.get());
-    if (made == nullptr) {
-      raise(MSG_NotAStorableClass, FNC_createStorables, CLS_ArrayDependencyList, kFile, 363,
-            makeArguments(hexUid(uid)));
-    }
-    object.release();
-    storable = SmartPointer<Storable>(made);
+    std::unique_ptr<Identifiable> made = GlobalObjectFactory::make(uid, true);
+    auto* kind = dynamic_cast<T*>(made.get());
+    if (kind == nullptr) raise(refusal, function, CLS_ArrayDependencyList, kFile, line, makeArguments(hexUid(uid)));
+    made.release();
+    object = SmartPointer<T>(kind);
   }
 }
 
+void ArrayDependencyList::createStorables() {
+  makeObjects(storables_, MSG_NotAStorableClass, FNC_createStorables, 363);
+}
+
 void ArrayDependencyList::createCustomizables() {
-  for (auto& [number, customizable] : customizables_) {
-    const Uid uid = dynamicItem(number).getClassUid();
-    std::unique_ptr<Identifiable> object = GlobalObjectFactory::make(uid, true);
-    auto* made = dynamic_cast<Customizable*>(object.get());
-    if (made == nullptr) {
-      raise(MSG_NotACustomizableClass, FNC_createCustomizables, CLS_ArrayDependencyList, kFile, 377,
-            makeArguments(hexUid(uid)));
-    }
-    object.release();
-    customizable = SmartPointer<Customizable>(made);
-  }
+  makeObjects(customizables_, MSG_NotACustomizableClass, FNC_createCustomizables, 377);
 }
 
 // --- For the conversion steps ---------------------------------------------------------------------------

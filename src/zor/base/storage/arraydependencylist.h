@@ -154,6 +154,9 @@ class ArrayDependencyList : public SmartBodyTmpl<Mutex> {
   void linkReference(const ReferenceInfo& info, const SharedWStringList& path);
   void createStorables();
   void createCustomizables();
+  template <class T>
+  void makeObjects(std::map<std::uint32_t, SmartPointer<T>>& objects, const MessageRecord& refusal,
+                   const FunctionRecord& function, std::int32_t line);
   // Forgets the dynamic items of `number` and of everything its array holds.
   void dropDynamicItems(std::uint32_t number);
 
