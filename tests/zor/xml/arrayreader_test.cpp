@@ -271,6 +271,33 @@ TEST_F(ArrayReaderTest, HostileSizesEndQuickly) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
 }
 
+// Many elements of one identifier, each holding an array or referred to, and a record of many
+// elements cost time in proportion to their number.
+TEST_F(ArrayReaderTest, LargeArraysCostTimeInProportion) {
+  constexpr int count = 20000;
+  std::string same = "<arr addr=\"1\" size=\"1\" duplicateIDs=\"true\">";
+  std::string record = "<cus addr=\"2\" size=\"1\" uid=\"6356994\" duplicateIDs=\"true\">";
+  std::string arrays;
+  for (int i = 0; i < count; ++i) {
+    const std::string index = std::to_string(i);
+    same += "<elem idx=\"" + index + "\"><id>same</id><array>" + std::to_string(i + 3) + "</array></elem>";
+    record += "<elem idx=\"" + index + "\"><id>same</id><reference lnk=\"true\" usg=\"1\"><base>1</base><item sep=\".\">[" +
+              index + "]</item><type>151</type></reference></elem>";
+    arrays += "<arr addr=\"" + std::to_string(i + 3) + "\" size=\"0\"/>";
+  }
+  same = same.substr(0, same.find('>') + 1).replace(same.find("size=\"1\""), 8, "size=\"" + std::to_string(count + 1) + "\"") +
+         same.substr(same.find('>') + 1) + "<elem idx=\"" + std::to_string(count) + "\"><cust>2</cust></elem></arr>";
+  const auto start = std::chrono::steady_clock::now();
+  SmartPointer<Array> root = read(document(same + record + "</cus>" + arrays));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  ASSERT_EQ(root->size(), static_cast<std::uint32_t>(count + 1));
+  SmartPointer<Array> made = root->getArray(count);
+  EXPECT_EQ(made->getClassId(), base::test::recordUid);
+  EXPECT_EQ(made->size(), static_cast<std::uint32_t>(count));
+  EXPECT_EQ(made->getValue(count - 1)->getReference()->getLinkTarget(),
+            static_cast<base::LinkParentBase*>(root->getLink(count - 1)));
+}
+
 TEST_F(ArrayReaderTest, ReadsARecordRootAsTheRecordInModeZeroOnly) {
   const std::string bytes = document(R"(<cus addr="1" size="1" uid="6356994"><elem idx="0"><id>n</id><int>5</int></elem></cus>)");
   SmartPointer<Array> record = read(bytes, 0);

@@ -1,5 +1,7 @@
 #include "zor/base/storage/arraydependencyitem.h"
 
+#include <vector>
+
 #include "zor/base/array/arrayelementnode.h"
 #include "zor/base/event/event.h"
 #include "zor/base/log/logsequence.h"
@@ -134,7 +136,12 @@ void DynamicDependencyItem::placeCustomizable(ArrayDependencyList& list) {
   PathNode* owner = array.getOwner();
   while (array.getChildCount() > 0) array.getChild(0)->setParent(customizable.getBody(), true);
   if (!array.requiresUniqueIds()) customizable->allowDuplicateIds();
-  while (array.size() > 0) customizable->adoptElement(array.takeElement(0));
+  // Taken from the back, which costs nothing to the array, and adopted in their order.
+  std::vector<std::unique_ptr<ArrayElement>> elements;
+  elements.reserve(array.size());
+  while (array.size() > 0) elements.push_back(array.takeElement(array.size() - 1));
+  for (auto element = elements.rbegin(); element != elements.rend(); ++element)
+    customizable->adoptElement(std::move(*element));
   for (const auto& [holderNumber, link] : holders_) {
     ArrayElementNode* node = nodeOf(*link);
     if (node == nullptr) continue;
