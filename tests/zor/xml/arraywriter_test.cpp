@@ -201,6 +201,38 @@ TEST_F(ArrayWriterTest, ChecksEverythingBeforeTheFirstByte) {
   }
 }
 
+TEST_F(ArrayWriterTest, EscapesTheSeparatorOfAReferencePath) {
+  SmartPointer<Array> root = newArray();
+  SmartPointer<Array> group = newArray();
+  group->addInt(u"leaf", 4, undefinedIid);
+  root->addArray(u"group", group, undefinedIid);
+  // Not linked: the reference keeps its path with the separator it was given.
+  base::ArrayElementReference reference(base::TypeInfo::forType(ValueEnum::Int),
+                                        base::SharedWStringList(u"group\"leaf", u"\""), root.getBody(), 1);
+  root->addReference(u"r", reference, undefinedIid);
+  const std::string bytes = written(root);
+  const WString text = body(bytes);
+  EXPECT_NE(text.find(u"<reference lnk=\"false\" usg=\"1\">"), WString::npos);
+  EXPECT_NE(text.find(u"<item sep=\"&quot;\">group&quot;leaf</item>"), WString::npos);
+  SmartPointer<Array> read = readBack(bytes, 0);
+  EXPECT_EQ(read->getValue(u"r")->toInt(false), 4);
+}
+
+class FailingStream : public base::MemoryStream {
+ public:
+  FailingStream() : MemoryStream(64) {}
+  void write(const std::uint8_t*, std::uint32_t) override {
+    raise(base::MSG_ErrorWritingStream, base::FNC_write, base::CLS_MemoryStream, "test", 1);
+  }
+};
+
+TEST_F(ArrayWriterTest, AFailingStreamFailsTheWrite) {
+  std::optional<Exception> failure =
+      raised([] { ArrayWriter(newArray()).write(SmartPointer<base::StreamBase>(new FailingStream()), u""); });
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->getReason(), &base::MSG_ErrorWritingStream);
+}
+
 // Keeps whether the record was held for writing when it was written.
 class Witness : public base::test::Note {
  public:

@@ -160,6 +160,20 @@ TEST(XmlReader, RaisesWhatAHandlerRaisedAndStops) {
   EXPECT_THROW(fatal.parse(streamOf("<a>fatal</a>")), FatalException);
 }
 
+// An error handler that lets a fatal error pass: the parse still fails.
+class LenientHandler : public RecordingHandler {
+ public:
+  void fatalError(const ParseInfo&) override {}
+};
+
+TEST(XmlReader, AParseQtEndsWithoutFailureTextIsAFailure) {
+  DefaultReaderTmpl<LenientHandler> reader;
+  std::optional<Exception> failure = raised([&] { reader.parse(streamOf("<a><b></a>")); });
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->getReason(), &MSG_FatalParseError);
+  EXPECT_EQ(argumentsOf(*failure), std::vector<WString>{u"\uE000There is no information available.\n"});
+}
+
 TEST(XmlReader, ASourceWithoutCharactersIsAFatalError) {
   XmlReader reader;
   EXPECT_THROW(reader.parse(InputSource()), FatalException);
