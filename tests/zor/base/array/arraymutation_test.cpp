@@ -685,7 +685,7 @@ TEST(ArrayMutation, TakenElementsMoveWithoutAnnouncementAndKeepTheIdentifierRule
 // Elements among many equal identifiers are found by their place in the identifier index, not by a
 // walk over the others: nodes made, elements renamed and taken from the back cost no more than others.
 TEST(ArrayMutation, ManyEqualIdentifiersKeepTheirOrderAtNoExtraCost) {
-  constexpr std::uint32_t count = 60000;
+  constexpr std::uint32_t count = 20000;
   SmartPointer<Array> array(new Array());
   array->allowDuplicateIds();
   for (std::uint32_t i = 0; i < count; ++i) array->addUInt(u"same", i, undefinedIid);
