@@ -38,6 +38,7 @@ inline constexpr MessageRecord MSG_InternalReferencesWithBaseOutside{145, u"\uE0
 inline constexpr MessageRecord MSG_ArrayContainsItself{240, u"\uE000The array contains itself.", &NS_zor_base};
 inline constexpr MessageRecord MSG_TypeNotSupported{88, u"\uE000Type not supported.", &NS_zor_base};
 inline constexpr MessageRecord MSG_ErrorAllocatingMemory{16, u"\uE000Error allocating memory.", &NS_zor_base};
+inline constexpr MessageRecord MSG_InvalidArgument{260, u"Invalid argument.", &NS_zor_base};
 inline constexpr MessageRecord MSG_ErrorSettingPosition{19, u"Error setting position.", &NS_zor_base};
 inline constexpr MessageRecord MSG_ErrorWritingStream{20, u"Error writing stream.", &NS_zor_base};
 inline constexpr MessageRecord MSG_MemoryBlockTooBig{45, u"\uE000Memory block becomes too big.", &NS_zor_base};
@@ -91,12 +92,15 @@ inline constexpr MessageRecord MSG_InvalidQuantityIdentifier{35, u"Invalid quant
 inline constexpr MessageRecord MSG_QuantityNotFound{300, u"Quantity not found.", &NS_zor_base};
 inline constexpr MessageRecord MSG_UnitNotFound{301, u"Unit not found.", &NS_zor_base};
 inline constexpr MessageRecord MSG_InvalidUnitIdentifier{302, u"Invalid unit identifier.", &NS_zor_base};
+// Number parameters.
 // Parameters.
 inline constexpr MessageRecord MSG_ValueIsNotInList{303, u"Value is not in list.", &NS_zor_base};
 inline constexpr MessageRecord MSG_NoDefaultValueAvailable{304, u"No default value available for '[%1|Identifier]'.", &NS_zor_base};
 inline constexpr MessageRecord MSG_IdentifierDoesNotExist{305, u"\uE000Identifier '[%1|Identifier]' does not exist.", &NS_zor_base};
 inline constexpr MessageRecord MSG_TypesDoNotMatch{306, u"Types do not match.", &NS_zor_base};
 inline constexpr MessageRecord MSG_ElementIsNotAParameter{307, u"Element [%1|Index] is not a parameter.", &NS_zor_base};
+// Text and bool parameters.
+inline constexpr MessageRecord MSG_ValueListNotPresent{330, u"ValueList not present.", &NS_zor_base};
 inline constexpr MessageRecord MSG_DataBranchLineTableIncorrect{380, u"\uE000The data branch line table is incorrect.", &NS_zor_base};
 inline constexpr MessageRecord MSG_GlobalTransitionLineOrderIncorrect{381, u"\uE000The order of the versions in the global transition line table is incorrect.", &NS_zor_base};
 inline constexpr MessageRecord MSG_GlobalTransitionLineAfterBranch{382, u"\uE000Global transition line declared after a data branch in the same branch.\nCheck both GTL and DBL tables.", &NS_zor_base};
@@ -179,6 +183,7 @@ inline constexpr ClassRecord CLS_Functor1TmplBase{"CLS_Functor1TmplBase", &NS_zo
 inline constexpr ClassRecord CLS_FunctorList1{"CLS_FunctorList1", &NS_zor_base};
 inline constexpr ClassRecord CLS_FileStream{"CLS_FileStream", &NS_zor_base};
 inline constexpr ClassRecord CLS_MemoryStream{"CLS_MemoryStream", &NS_zor_base};
+inline constexpr ClassRecord CLS_Cache{"CLS_Cache", &NS_zor_base};
 inline constexpr ClassRecord CLS_CharacterEncoderBase{"CLS_CharacterEncoderBase", &NS_zor_base};
 inline constexpr ClassRecord CLS_Ascii7BitEncoder{"CLS_Ascii7BitEncoder", &NS_zor_base};
 inline constexpr ClassRecord CLS_NativeBinaryDecoder{"CLS_NativeBinaryDecoder", &NS_zor_base};
@@ -226,6 +231,12 @@ inline constexpr ClassRecord CLS_UnitReference{"CLS_UnitReference", &NS_zor_base
 inline constexpr ClassRecord CLS_UnitManager{"CLS_UnitManager", &NS_zor_base};
 inline constexpr ClassRecord CLS_Parameter{"CLS_Parameter", &NS_zor_base};
 inline constexpr ClassRecord CLS_ParameterSet{"CLS_ParameterSet", &NS_zor_base};
+// Text and bool parameters.
+inline constexpr ClassRecord CLS_StringParameter{"CLS_StringParameter", &NS_zor_base};
+inline constexpr ClassRecord CLS_WStringParameter{"CLS_WStringParameter", &NS_zor_base};
+inline constexpr ClassRecord CLS_CharParameter{"CLS_CharParameter", &NS_zor_base};
+inline constexpr ClassRecord CLS_WCharParameter{"CLS_WCharParameter", &NS_zor_base};
+inline constexpr ClassRecord CLS_BoolParameter{"CLS_BoolParameter", &NS_zor_base};
 inline constexpr ClassRecord CLS_VersionTransitionRegistry{"CLS_VersionTransitionRegistry", &NS_zor_base};
 inline constexpr ClassRecord CLS_VersionTransitionClassification{"CLS_VersionTransitionClassification", &NS_zor_base};
 inline constexpr ClassRecord CLS_VersionTransitionLine{"CLS_VersionTransitionLine", &NS_zor_base};
@@ -233,8 +244,20 @@ inline constexpr ClassRecord CLS_StorableLogItem{"CLS_StorableLogItem", &NS_zor_
 inline constexpr ClassRecord CLS_StorableLogData{"CLS_StorableLogData", &NS_zor_base};
 inline constexpr ClassRecord CLS_LogDataArray{"CLS_LogDataArray", &NS_zor_base};
 inline constexpr ClassRecord CLS_StorableLogArguments{"CLS_StorableLogArguments", &NS_zor_base};
+// Number parameters.
+inline constexpr ClassRecord CLS_NumberParameter{"CLS_NumberParameter", &NS_zor_base};
+inline constexpr ClassRecord CLS_DoubleParameter{"CLS_DoubleParameter", &NS_zor_base};
+inline constexpr ClassRecord CLS_IntegerNumberParameter{"CLS_IntegerNumberParameter", &NS_zor_base};
+inline constexpr ClassRecord CLS_IntParameter{"CLS_IntParameter", &NS_zor_base};
+inline constexpr ClassRecord CLS_LongParameter{"CLS_LongParameter", &NS_zor_base};
+inline constexpr ClassRecord CLS_ShortParameter{"CLS_ShortParameter", &NS_zor_base};
+inline constexpr ClassRecord CLS_UCharParameter{"CLS_UCharParameter", &NS_zor_base};
+inline constexpr ClassRecord CLS_UIntParameter{"CLS_UIntParameter", &NS_zor_base};
+inline constexpr ClassRecord CLS_ULongParameter{"CLS_ULongParameter", &NS_zor_base};
+inline constexpr ClassRecord CLS_ColorParameter{"CLS_ColorParameter", &NS_zor_base};
 
 // Functions.
+inline constexpr FunctionRecord FNC_Cache{"FNC_Cache", &NS_zor_base};
 inline constexpr FunctionRecord FNC_charToBool{"FNC_charToBool", &NS_zor_base};
 inline constexpr FunctionRecord FNC_charToUChar{"FNC_charToUChar", &NS_zor_base};
 inline constexpr FunctionRecord FNC_charToUInt{"FNC_charToUInt", &NS_zor_base};
@@ -463,6 +486,15 @@ inline constexpr FunctionRecord FNC_getDefaultValue{"FNC_getDefaultValue", &NS_z
 inline constexpr FunctionRecord FNC_valueToWString{"FNC_valueToWString", &NS_zor_base};
 inline constexpr FunctionRecord FNC_createValues{"FNC_createValues", &NS_zor_base};
 inline constexpr FunctionRecord FNC_checkValues{"FNC_checkValues", &NS_zor_base};
+// Text and bool parameters.
+inline constexpr FunctionRecord FNC_getValidationMessage{"FNC_getValidationMessage", &NS_zor_base};
+inline constexpr FunctionRecord FNC_editValueToWString{"FNC_editValueToWString", &NS_zor_base};
+inline constexpr FunctionRecord FNC_validateEditValue{"FNC_validateEditValue", &NS_zor_base};
+inline constexpr FunctionRecord FNC_getEditValueValidationMessage{"FNC_getEditValueValidationMessage", &NS_zor_base};
+inline constexpr FunctionRecord FNC_wstringToEditValue{"FNC_wstringToEditValue", &NS_zor_base};
+// Number parameters.
+inline constexpr FunctionRecord FNC_getValidationRangeMessage{"FNC_getValidationRangeMessage", &NS_zor_base};
+inline constexpr FunctionRecord FNC_getValidationFormatMessage{"FNC_getValidationFormatMessage", &NS_zor_base};
 
 inline constexpr FunctionRecord FNC_registerTransitions{"FNC_registerTransitions", &NS_zor_base};
 inline constexpr FunctionRecord FNC_checkTransition{"FNC_checkTransition", &NS_zor_base};
