@@ -110,36 +110,25 @@ TEST_F(ArrayDependencyListTest, KeepsTheFlagsOfTheElementsItReplaces) {
 }
 
 TEST_F(ArrayDependencyListTest, RefusesDocumentsThatCannotFormATree) {
-  {
-    SCOPED_TRACE("an array that holds itself");
+  // Each document as its arrays ("define") and the numbers each one holds.
+  const struct {
+    const char* name;
+    std::vector<std::uint32_t> defined;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> holds;
+    std::int32_t mode;
+    const MessageRecord* reason;
+  } cases[] = {
+      {"an array that holds itself", {1}, {{1, 1}}, 0, &MSG_ArraysHoldEachOther},
+      {"arrays that hold each other", {1, 2, 3}, {{1, 2}, {2, 3}, {3, 2}}, 1, &MSG_ArraysHoldEachOther},
+      {"a number that names no array", {1}, {{1, 9}}, 0, &MSG_ArrayNotDefined},
+      {"no root array", {2}, {}, 0, &MSG_RootArrayNotDefined},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     Document document;
-    document.define(1);
-    document.hold(1, 1);
-    EXPECT_EQ(constructionFailure(document), &MSG_ArraysHoldEachOther);
-  }
-  {
-    SCOPED_TRACE("arrays that hold each other");
-    Document document;
-    document.define(1);
-    document.define(2);
-    document.define(3);
-    document.hold(1, 2);
-    document.hold(2, 3);
-    document.hold(3, 2);
-    EXPECT_EQ(constructionFailure(document, 1), &MSG_ArraysHoldEachOther);
-  }
-  {
-    SCOPED_TRACE("a number that names no array");
-    Document document;
-    document.define(1);
-    document.hold(1, 9);
-    EXPECT_EQ(constructionFailure(document), &MSG_ArrayNotDefined);
-  }
-  {
-    SCOPED_TRACE("no root array");
-    Document document;
-    document.define(2);
-    EXPECT_EQ(constructionFailure(document), &MSG_RootArrayNotDefined);
+    for (std::uint32_t number : c.defined) document.define(number);
+    for (const auto& [holder, number] : c.holds) document.hold(holder, number);
+    EXPECT_EQ(constructionFailure(document, c.mode), c.reason);
   }
   {
     SCOPED_TRACE("a number defined twice");
