@@ -23,9 +23,13 @@ inline constexpr MessageRecord MSG_UnsupportedMethod{11, u"Compression method [%
 inline constexpr MessageRecord MSG_ZipStreamError{12, u"Zip stream error.", &NS_zor_util};
 inline constexpr MessageRecord MSG_TooManyEntries{13, u"Too many entries for the zip format.", &NS_zor_util};
 inline constexpr MessageRecord MSG_ArchiveTooBig{14, u"The archive is too big for the zip format.", &NS_zor_util};
+inline constexpr MessageRecord MSG_TestFailed{15, u"File '[%1|Filename]' failed the archive test.", &NS_zor_util};
+inline constexpr MessageRecord MSG_LocalHeaderMismatch{16, u"The local header of file '[%1|Filename]' does not match its directory entry.", &NS_zor_util};
 
 // Classes.
 inline constexpr ClassRecord CLS_CentralZipDir{"CLS_CentralZipDir", &NS_zor_util};
+inline constexpr ClassRecord CLS_PositionedFileStream{"CLS_PositionedFileStream", &NS_zor_util};
+inline constexpr ClassRecord CLS_ZipExtractor{"CLS_ZipExtractor", &NS_zor_util};
 inline constexpr ClassRecord CLS_ZipDecryptionStream{"CLS_ZipDecryptionStream", &NS_zor_util};
 inline constexpr ClassRecord CLS_ZipStream{"CLS_ZipStream", &NS_zor_util};
 inline constexpr ClassRecord CLS_Zipfile{"CLS_Zipfile", &NS_zor_util};
@@ -36,6 +40,7 @@ inline constexpr FunctionRecord FNC_add{"FNC_add", &NS_zor_util};
 inline constexpr FunctionRecord FNC_checkPasswords{"FNC_checkPasswords", &NS_zor_util};
 inline constexpr FunctionRecord FNC_close{"FNC_close", &NS_zor_util};
 inline constexpr FunctionRecord FNC_closeStream{"FNC_closeStream", &NS_zor_util};
+inline constexpr FunctionRecord FNC_extract{"FNC_extract", &NS_zor_util};
 inline constexpr FunctionRecord FNC_getCrc{"FNC_getCrc", &NS_zor_util};
 inline constexpr FunctionRecord FNC_getFileProperties{"FNC_getFileProperties", &NS_zor_util};
 inline constexpr FunctionRecord FNC_init{"FNC_init", &NS_zor_util};
