@@ -29,7 +29,6 @@ inline constexpr MessageRecord MSG_LocalHeaderMismatch{16, u"The local header of
 // Classes.
 inline constexpr ClassRecord CLS_CentralZipDir{"CLS_CentralZipDir", &NS_zor_util};
 inline constexpr ClassRecord CLS_PositionedFileStream{"CLS_PositionedFileStream", &NS_zor_util};
-inline constexpr ClassRecord CLS_ZipExtractor{"CLS_ZipExtractor", &NS_zor_util};
 inline constexpr ClassRecord CLS_ZipDecryptionStream{"CLS_ZipDecryptionStream", &NS_zor_util};
 inline constexpr ClassRecord CLS_ZipStream{"CLS_ZipStream", &NS_zor_util};
 inline constexpr ClassRecord CLS_Zipfile{"CLS_Zipfile", &NS_zor_util};
@@ -40,7 +39,6 @@ inline constexpr FunctionRecord FNC_add{"FNC_add", &NS_zor_util};
 inline constexpr FunctionRecord FNC_checkPasswords{"FNC_checkPasswords", &NS_zor_util};
 inline constexpr FunctionRecord FNC_close{"FNC_close", &NS_zor_util};
 inline constexpr FunctionRecord FNC_closeStream{"FNC_closeStream", &NS_zor_util};
-inline constexpr FunctionRecord FNC_extract{"FNC_extract", &NS_zor_util};
 inline constexpr FunctionRecord FNC_getCrc{"FNC_getCrc", &NS_zor_util};
 inline constexpr FunctionRecord FNC_getFileProperties{"FNC_getFileProperties", &NS_zor_util};
 inline constexpr FunctionRecord FNC_init{"FNC_init", &NS_zor_util};
