@@ -18,13 +18,6 @@ using namespace zipformat;
 
 namespace {
 
-// The failures are the archive's: they name Zipfile's operations and source.
-const char* const kSource = "util/zipfile";
-
-std::unique_ptr<LogArguments> pathArgument(const os::WindowsPath& path) {
-  return makeArguments(untranslatedMark() + path.getText());
-}
-
 // The data of one entry: a window of the archive stream at absolute positions. Every read names
 // its position (zipformat::readAt), so that other reads of the archive between two of its own
 // (the central directory, another header, another thread's entry) do not disturb it.
@@ -59,6 +52,10 @@ class EntryDataStream : public base::StreamBase {
 
 }  // namespace
 
+std::unique_ptr<LogArguments> pathArgument(const os::WindowsPath& path) {
+  return makeArguments(untranslatedMark() + path.getText());
+}
+
 std::uint8_t encryptionCheckByte(const ZipEntry& entry) {
   // With a data descriptor the CRC is not known in front of the data: the time stands in for it.
   return static_cast<std::uint8_t>(entry.hasDataDescriptor() ? entry.time >> 8 : entry.crc >> 24);
@@ -68,13 +65,13 @@ ZipLocalHeader readLocalHeader(base::StreamBase& archive, const ZipEntry& entry,
   std::uint8_t header[localHeaderSize];
   if (readAt(archive, entry.localHeaderOffset, header, localHeaderSize) != localHeaderSize ||
       get32(header) != localHeaderSignature) {
-    raise(MSG_WrongFormat, function, CLS_Zipfile, kSource, 139);
+    raise(MSG_WrongFormat, function, CLS_Zipfile, kZipfileSource, 139);
   }
   std::uint16_t nameLength = get16(header + 26);
   std::uint16_t extraLength = get16(header + 28);
   std::uint64_t dataOffset = static_cast<std::uint64_t>(entry.localHeaderOffset) + localHeaderSize + nameLength +
                              extraLength;
-  if (dataOffset > maximumOffset) raise(MSG_WrongFormat, function, CLS_Zipfile, kSource, 144);
+  if (dataOffset > maximumOffset) raise(MSG_WrongFormat, function, CLS_Zipfile, kZipfileSource, 144);
   ZipLocalHeader local;
   local.flags = get16(header + 6);
   local.method = get16(header + 8);
@@ -105,22 +102,22 @@ ZipEntryReader::ZipEntryReader(base::SmartPointer<base::StreamBase> archive, con
     : entry_(entry), crc_(crc32Initial) {
   ZipLocalHeader local = readLocalHeader(*archive, entry, FNC_openReadStream);
   if (entry.method != methodStored && entry.method != methodDeflated) {
-    raise(MSG_UnsupportedMethod, FNC_openReadStream, CLS_Zipfile, kSource, 163,
+    raise(MSG_UnsupportedMethod, FNC_openReadStream, CLS_Zipfile, kZipfileSource, 163,
           makeArguments(untranslatedMark() + entry.path.getText(), entry.method));
   }
   std::uint32_t dataOffset = local.dataOffset;
   std::uint32_t dataSize = entry.compressedSize;
   std::unique_ptr<ZipCryptoKeys> keys;
   if (entry.isEncrypted()) {
-    if (password.empty()) raise(MSG_NoPassword, FNC_openReadStream, CLS_Zipfile, kSource, 170);
+    if (password.empty()) raise(MSG_NoPassword, FNC_openReadStream, CLS_Zipfile, kZipfileSource, 170);
     std::uint8_t header[ZipCryptoKeys::headerSize];
     if (dataSize < ZipCryptoKeys::headerSize ||
         readAt(*archive, dataOffset, header, ZipCryptoKeys::headerSize) != ZipCryptoKeys::headerSize) {
-      raise(MSG_WrongFormat, FNC_openReadStream, CLS_Zipfile, kSource, 174);
+      raise(MSG_WrongFormat, FNC_openReadStream, CLS_Zipfile, kZipfileSource, 174);
     }
     keys = std::make_unique<ZipCryptoKeys>(password);
     if (!keys->checkHeader(header, encryptionCheckByte(entry))) {
-      raise(MSG_BadPassword, FNC_openReadStream, CLS_Zipfile, kSource, 178);
+      raise(MSG_BadPassword, FNC_openReadStream, CLS_Zipfile, kZipfileSource, 178);
     }
     dataOffset += ZipCryptoKeys::headerSize;
     dataSize -= ZipCryptoKeys::headerSize;
@@ -156,10 +153,10 @@ void ZipEntryReader::finish() {
     std::uint8_t extra;
     if (data_->read(&extra, 1) == 0) {
       if (crc_ == entry_.crc) return;
-      raise(MSG_CrcError, FNC_read, CLS_Zipfile, kSource, 219, pathArgument(entry_.path));
+      raise(MSG_CrcError, FNC_read, CLS_Zipfile, kZipfileSource, 219, pathArgument(entry_.path));
     }
   }
-  raise(MSG_SizeMismatch, FNC_read, CLS_Zipfile, kSource, 222, pathArgument(entry_.path));
+  raise(MSG_SizeMismatch, FNC_read, CLS_Zipfile, kZipfileSource, 222, pathArgument(entry_.path));
 }
 
 }  // namespace zor::util

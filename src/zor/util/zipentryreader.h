@@ -9,11 +9,18 @@
 #include <vector>
 
 #include "zor/base/io/streambase.h"
+#include "zor/logitem.h"
 #include "zor/util/centralzipdir.h"
 
 namespace zor::util {
 
 using ZipPassword = std::vector<std::uint8_t>;
+
+// The source that failures of reading an archive name: they are Zipfile's.
+inline constexpr const char* kZipfileSource = "util/zipfile";
+
+// The path of an entry as the argument of a message.
+std::unique_ptr<LogArguments> pathArgument(const os::WindowsPath& path);
 
 // The fields of a local header that the reading code uses.
 struct ZipLocalHeader {

@@ -20,11 +20,7 @@ using namespace zipformat;
 
 namespace {
 
-const char* const kSource = "util/zipfile";
-
-std::unique_ptr<LogArguments> pathArgument(const os::WindowsPath& path) {
-  return makeArguments(untranslatedMark() + path.getText());
-}
+const char* const kSource = kZipfileSource;
 
 // A failure that the archive's bytes cause, not the caller (no password) nor the system.
 bool isArchiveFault(const Exception& exception) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "zor/base/io/streambase.h"
+#include "zor/exception.h"
 #include "zor/stringconverter.h"
 #include "zor/util/positionedfilestream.h"
 
@@ -23,35 +24,6 @@ constexpr char16_t kCodePage437[128] = {
     0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320,
     0x2321, 0x00F7, 0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
-
-// Whether the bytes are UTF-8 as the string converter accepts it: no overlong forms, no
-// surrogates, nothing beyond U+10FFFF.
-bool isValidUtf8(const std::string& text) {
-  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-  const unsigned char* end = p + text.size();
-  while (p != end) {
-    std::uint32_t c = *p++;
-    int extra;
-    std::uint32_t minimum;
-    if (c < 0x80) {
-      continue;
-    } else if ((c & 0xE0) == 0xC0) {
-      c &= 0x1F, extra = 1, minimum = 0x80;
-    } else if ((c & 0xF0) == 0xE0) {
-      c &= 0x0F, extra = 2, minimum = 0x800;
-    } else if ((c & 0xF8) == 0xF0) {
-      c &= 0x07, extra = 3, minimum = 0x10000;
-    } else {
-      return false;
-    }
-    for (int i = 0; i < extra; ++i) {
-      if (p == end || (*p & 0xC0) != 0x80) return false;
-      c = (c << 6) | (*p++ & 0x3F);
-    }
-    if (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) return false;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -101,7 +73,11 @@ bool needsUtf8Flag(const std::string& name) {
 }
 
 WString decodeEntryName(const std::string& name) {
-  if (isValidUtf8(name)) return StringConverter::toWString(name);
+  try {
+    return StringConverter::toWString(name);
+  } catch (const Exception&) {
+    // Not UTF-8: a name of the format's own code page.
+  }
   WString text;
   text.reserve(name.size());
   for (char c : name) {
