@@ -84,6 +84,19 @@ inline constexpr MessageRecord MSG_MustBeImplementedInDerivedClass{48, u"\uE000M
 inline constexpr MessageRecord MSG_NameCanNotBeGenerated{49, u"\uE000Name '[%1|Name]' can not be generated.", &NS_zor_base};
 inline constexpr MessageRecord MSG_EmptyNamesNotAllowed{201, u"Empty names are not allowed.", &NS_zor_base};
 inline constexpr MessageRecord MSG_CanNotRenameNameExists{202, u"Can not rename '[%1|originalname]' to '[%2|newname]'.\nThe name '[%2|newname]' already exists.\nPlease specify a different name.", &NS_zor_base};
+// Units and quantities.
+inline constexpr MessageRecord MSG_IncompatibleConversionResult{28, u"Incompatible conversion result.", &NS_zor_base};
+inline constexpr MessageRecord MSG_IncompatibleQuantities{29, u"Incompatible quantities.", &NS_zor_base};
+inline constexpr MessageRecord MSG_InvalidQuantityIdentifier{35, u"Invalid quantity identifier.", &NS_zor_base};
+inline constexpr MessageRecord MSG_QuantityNotFound{300, u"Quantity not found.", &NS_zor_base};
+inline constexpr MessageRecord MSG_UnitNotFound{301, u"Unit not found.", &NS_zor_base};
+inline constexpr MessageRecord MSG_InvalidUnitIdentifier{302, u"Invalid unit identifier.", &NS_zor_base};
+// Parameters.
+inline constexpr MessageRecord MSG_ValueIsNotInList{303, u"Value is not in list.", &NS_zor_base};
+inline constexpr MessageRecord MSG_NoDefaultValueAvailable{304, u"No default value available for '[%1|Identifier]'.", &NS_zor_base};
+inline constexpr MessageRecord MSG_IdentifierDoesNotExist{305, u"\uE000Identifier '[%1|Identifier]' does not exist.", &NS_zor_base};
+inline constexpr MessageRecord MSG_TypesDoNotMatch{306, u"Types do not match.", &NS_zor_base};
+inline constexpr MessageRecord MSG_ElementIsNotAParameter{307, u"Element [%1|Index] is not a parameter.", &NS_zor_base};
 
 // Classes.
 inline constexpr ClassRecord CLS_ValueConverter{"CLS_ValueConverter", &NS_zor_base};
@@ -147,6 +160,12 @@ inline constexpr ClassRecord CLS_EventPostThread{"CLS_EventPostThread", &NS_zor_
 inline constexpr ClassRecord CLS_CollectionInterface{"CLS_CollectionInterface", &NS_zor_base};
 inline constexpr ClassRecord CLS_CollectionBase{"CLS_CollectionBase", &NS_zor_base};
 inline constexpr ClassRecord CLS_CollectionFacade{"CLS_CollectionFacade", &NS_zor_base};
+inline constexpr ClassRecord CLS_Quantity{"CLS_Quantity", &NS_zor_base};
+inline constexpr ClassRecord CLS_UnitDefinition{"CLS_UnitDefinition", &NS_zor_base};
+inline constexpr ClassRecord CLS_UnitReference{"CLS_UnitReference", &NS_zor_base};
+inline constexpr ClassRecord CLS_UnitManager{"CLS_UnitManager", &NS_zor_base};
+inline constexpr ClassRecord CLS_Parameter{"CLS_Parameter", &NS_zor_base};
+inline constexpr ClassRecord CLS_ParameterSet{"CLS_ParameterSet", &NS_zor_base};
 
 // Functions.
 inline constexpr FunctionRecord FNC_charToBool{"FNC_charToBool", &NS_zor_base};
@@ -344,6 +363,24 @@ inline constexpr FunctionRecord FNC_addParameterTo{"FNC_addParameterTo", &NS_zor
 inline constexpr FunctionRecord FNC_error{"FNC_error", &NS_zor_base};
 inline constexpr FunctionRecord FNC_correctNameIfNecessary{"FNC_correctNameIfNecessary", &NS_zor_base};
 inline constexpr FunctionRecord FNC_renameElement{"FNC_renameElement", &NS_zor_base};
+inline constexpr FunctionRecord FNC_getName{"FNC_getName", &NS_zor_base};
+inline constexpr FunctionRecord FNC_getQuantity{"FNC_getQuantity", &NS_zor_base};
+inline constexpr FunctionRecord FNC_getFixedUnitDefinition{"FNC_getFixedUnitDefinition", &NS_zor_base};
+inline constexpr FunctionRecord FNC_getUnitDefinition{"FNC_getUnitDefinition", &NS_zor_base};
+inline constexpr FunctionRecord FNC_get{"FNC_get", &NS_zor_base};
+inline constexpr FunctionRecord FNC_getUnit{"FNC_getUnit", &NS_zor_base};
+inline constexpr FunctionRecord FNC_convert{"FNC_convert", &NS_zor_base};
+inline constexpr FunctionRecord FNC_setUChar{"FNC_setUChar", &NS_zor_base};
+inline constexpr FunctionRecord FNC_setShort{"FNC_setShort", &NS_zor_base};
+inline constexpr FunctionRecord FNC_setULong{"FNC_setULong", &NS_zor_base};
+inline constexpr FunctionRecord FNC_setInt{"FNC_setInt", &NS_zor_base};
+inline constexpr FunctionRecord FNC_setUInt{"FNC_setUInt", &NS_zor_base};
+inline constexpr FunctionRecord FNC_setLong{"FNC_setLong", &NS_zor_base};
+inline constexpr FunctionRecord FNC_setDouble{"FNC_setDouble", &NS_zor_base};
+inline constexpr FunctionRecord FNC_getDefaultValue{"FNC_getDefaultValue", &NS_zor_base};
+inline constexpr FunctionRecord FNC_valueToWString{"FNC_valueToWString", &NS_zor_base};
+inline constexpr FunctionRecord FNC_createValues{"FNC_createValues", &NS_zor_base};
+inline constexpr FunctionRecord FNC_checkValues{"FNC_checkValues", &NS_zor_base};
 
 }  // namespace zor::base
 
@@ -389,5 +426,37 @@ inline constexpr Uid PermissionGroup = 0x20067;
 inline constexpr Uid CompositePermissionSet = 0x20068;
 inline constexpr Uid MutablePermissionSet = 0x20069;
 inline constexpr Uid RootPermissionSet = 0x2006A;
+// Parameters and their sets.
+inline constexpr Uid Parameter = 0x20021;
+inline constexpr Uid BoolParameter = 0x20002;
+inline constexpr Uid SeparatorParameter = 0x20044;
+inline constexpr Uid CharParameterBase = 0x20023;
+inline constexpr Uid CharParameter = 0x20003;
+inline constexpr Uid WCharParameter = 0x20010;
+inline constexpr Uid StringParameterBase = 0x20028;
+inline constexpr Uid StringParameter = 0x2000B;
+inline constexpr Uid WStringParameter = 0x20011;
+inline constexpr Uid BrowseParameter = 0x20022;
+inline constexpr Uid PathParameter = 0x20025;
+inline constexpr Uid FileParameterBase = 0x20027;
+inline constexpr Uid WindowsFileParameter = 0x2000F;
+inline constexpr Uid WindowsDirectoryParameter = 0x20078;
+inline constexpr Uid NumberParameter = 0x20024;
+inline constexpr Uid DoubleParameter = 0x20005;
+inline constexpr Uid IntegerNumberParameter = 0x20026;
+inline constexpr Uid IntParameter = 0x20006;
+inline constexpr Uid ShortParameter = 0x2000A;
+inline constexpr Uid LongParameter = 0x20007;
+inline constexpr Uid ColorParameter = 0x20004;
+inline constexpr Uid UCharParameter = 0x2000C;
+inline constexpr Uid UIntParameter = 0x2000D;
+inline constexpr Uid ULongParameter = 0x2000E;
+inline constexpr Uid ContainerParameter = 0x20048;
+inline constexpr Uid PSetParameter = 0x20009;
+inline constexpr Uid CustomizableParameter = 0x2003C;
+inline constexpr Uid FilteredListParameter = 0x20046;
+inline constexpr Uid ParameterSet = 0x20008;
+inline constexpr Uid FilteredListData = 0x2004C;
+inline constexpr Uid FileFilter = 0x20072;
 
 }  // namespace zor::base::classid
