@@ -498,15 +498,16 @@ TEST(ZipfileTest, ExtractionChecksCrcAndSize) {
 }
 
 // A one-entry archive of a stored (method 0) entry "s.txt" holding `data`, with the CRC and the
-// sizes the directory and the local header declare.
+// sizes the directory and the local header declare, and an extra field of `localExtra` bytes in
+// the local header only.
 std::string storedArchive(const std::string& data, std::uint32_t crc, std::uint32_t compressed,
-                          std::uint32_t uncompressed) {
+                          std::uint32_t uncompressed, std::uint16_t localExtra = 0) {
   const std::string name = "s.txt";
   std::string archive;
   zipformat::RecordWriter records(archive);
   records.u32(zipformat::localHeaderSignature).u16(10).u16(0).u16(zipformat::methodStored).u16(0).u16(0x21);
-  records.u32(crc).u32(compressed).u32(uncompressed).u16(static_cast<std::uint16_t>(name.size())).u16(0);
-  records.bytes(name).bytes(data);
+  records.u32(crc).u32(compressed).u32(uncompressed).u16(static_cast<std::uint16_t>(name.size())).u16(localExtra);
+  records.bytes(name).bytes(std::string(localExtra, 'x')).bytes(data);
   auto central = static_cast<std::uint32_t>(archive.size());
   records.u32(zipformat::centralHeaderSignature).u16(10).u16(10).u16(0).u16(zipformat::methodStored).u16(0).u16(0x21);
   records.u32(crc).u32(compressed).u32(uncompressed).u16(static_cast<std::uint16_t>(name.size()));
@@ -546,6 +547,20 @@ TEST(ZipfileTest, StoredEntriesAreCheckedByCrcAndSize) {
     ASSERT_TRUE(failure.has_value());
     EXPECT_EQ(failure->getReason(), c.message) << test::reasonText(*failure);
     EXPECT_FALSE(zip->test(kNone));
+  }
+}
+
+// The data follow the local header's own extra field, which may be longer than the central one.
+TEST(ZipfileTest, DataAreFoundBehindALongerLocalExtraField) {
+  const std::string data = sampleData(20000, false, 4);
+  const auto crc = updateCrc32(crc32Initial, data.data(), static_cast<std::uint32_t>(data.size()));
+  const auto n = static_cast<std::uint32_t>(data.size());
+  // Data within the first block read, across its end, and behind it.
+  for (std::uint16_t extra : {0, 100, 50000, 65000}) {
+    SCOPED_TRACE(extra);
+    SmartPointer<Zipfile> zip(new Zipfile(streamWith(storedArchive(data, crc, n, n, extra)), false));
+    EXPECT_EQ(readEntry(*zip, u"s.txt", kNone), data);
+    EXPECT_TRUE(zip->test(kNone));
   }
 }
 
