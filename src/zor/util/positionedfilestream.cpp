@@ -37,7 +37,7 @@ void PositionedFileStream::open(const os::WindowsPath& path) {
     file = nullptr;
   }
   if (file == nullptr) {
-    raise(os::MSG_UnableToOpenFile, FNC_open, CLS_PositionedFileStream, kSource, 35,
+    raise(os::MSG_UnableToOpenFile, FNC_open, CLS_PositionedFileStream, kSource, 40,
           makeArguments(os::detail::markedPath(path)), os::detail::systemText());
   }
   file_ = file;
@@ -46,9 +46,9 @@ void PositionedFileStream::open(const os::WindowsPath& path) {
 }
 
 std::uint32_t PositionedFileStream::readAt(std::uint32_t position, std::uint8_t* buffer, std::uint32_t count) {
-  if (file_ == nullptr) raise(os::MSG_FileNotOpen, FNC_read, CLS_PositionedFileStream, kSource, 46);
+  if (file_ == nullptr) raise(os::MSG_FileNotOpen, FNC_read, CLS_PositionedFileStream, kSource, 49);
   std::uint32_t read = 0;
-  if (!host::readAt(file_, position, buffer, count, read)) raiseWithSystemText(os::MSG_ReadFileFailed, FNC_read, 48);
+  if (!host::readAt(file_, position, buffer, count, read)) raiseWithSystemText(os::MSG_ReadFileFailed, FNC_read, 51);
   return read;
 }
 
@@ -60,7 +60,7 @@ std::uint32_t PositionedFileStream::read(std::uint8_t* buffer, std::uint32_t cou
 
 void PositionedFileStream::write(const std::uint8_t*, std::uint32_t) {
   host::setLastError(host::error::AccessDenied);
-  raiseWithSystemText(os::MSG_WriteFileFailed, FNC_write, 59);
+  raiseWithSystemText(os::MSG_WriteFileFailed, FNC_write, 63);
 }
 
 void PositionedFileStream::close() {
@@ -69,7 +69,7 @@ void PositionedFileStream::close() {
   file_ = nullptr;
   size_ = 0;
   position_ = 0;
-  if (!host::closePositionedFile(file)) raiseWithSystemText(os::MSG_CloseFileHandleFailed, FNC_close, 68);
+  if (!host::closePositionedFile(file)) raiseWithSystemText(os::MSG_CloseFileHandleFailed, FNC_close, 72);
 }
 
 }  // namespace zor::util

@@ -238,7 +238,7 @@ bool Zipfile::test(const ZipPassword& password) {
         };
         if (!same(local.crc, entry->crc) || !same(local.compressedSize, entry->compressedSize) ||
             !same(local.uncompressedSize, entry->uncompressedSize)) {
-          raise(MSG_LocalHeaderMismatch, FNC_test, CLS_Zipfile, kSource, 290, pathArgument(entry->path));
+          raise(MSG_LocalHeaderMismatch, FNC_test, CLS_Zipfile, kSource, 371, pathArgument(entry->path));
         }
       }
       ZipEntryReader reader(stream_, *entry, password);
@@ -248,7 +248,7 @@ bool Zipfile::test(const ZipPassword& password) {
       // Damage of any kind answers false; why is written to the log.
       if (!isArchiveFault(exception)) throw;
       logWarningWithContext(exception, MSG_TestFailed, FNC_test, CLS_Zipfile, logtype::Warning,
-                            pathArgument(entry->path), kSource, 300);
+                            pathArgument(entry->path), kSource, 384);
       return false;
     }
   }
