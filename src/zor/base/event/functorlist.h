@@ -97,6 +97,27 @@ class FunctorList1 {
     }
   }
 
+  // Calls every valid functor with the argument, in order, and takes its answer as "keep me": a
+  // functor that answers false, or whose target has gone, is dropped after its call. A listener's
+  // Exception is handed to `failed` (the listener stays), and delivery goes on.
+  template <class OnFailure>
+  void executeKeeping(A argument, OnFailure&& failed) {
+    MutexLocker<Mutex> locker(mutex_);
+    Walk walk(*this);
+    for (auto entry = entries_.begin(); entry != entries_.end(); ++entry) {
+      Functor* functor = entry->get();
+      if (functor == nullptr) continue;
+      bool keep = false;
+      try {
+        keep = functor->tryExecute(argument);
+      } catch (const Exception& exception) {
+        failed(exception);
+        continue;
+      }
+      if (!keep && *entry != nullptr) discard(*entry);
+    }
+  }
+
  private:
   // Counts the walks in progress; the outermost one cleans up when it ends.
   class Walk {
