@@ -79,22 +79,8 @@ class FunctorList1 {
   // dropped. A listener's Exception is logged and dropped, and delivery goes on; any other
   // exception ends the delivery and reaches the caller.
   void execute(A argument) {
-    MutexLocker<Mutex> locker(mutex_);
-    Walk walk(*this);
-    // Appending keeps the iterators valid, and nothing is unlinked before the outermost walk
-    // ends, so the walk also reaches functors added by the listeners.
-    for (auto entry = entries_.begin(); entry != entries_.end(); ++entry) {
-      Functor* functor = entry->get();
-      if (functor == nullptr) continue;
-      bool called = false;
-      try {
-        called = functor->callIfValid(argument);
-      } catch (const Exception& exception) {
-        logListenerException(exception);
-        continue;
-      }
-      if (!called && *entry != nullptr) discard(*entry);
-    }
+    walkCalling([&argument](Functor& functor) { return functor.callIfValid(argument); },
+                [](const Exception& exception) { logListenerException(exception); });
   }
 
   // Calls every valid functor with the argument, in order, and takes its answer as "keep me": a
@@ -102,14 +88,24 @@ class FunctorList1 {
   // Exception is handed to `failed` (the listener stays), and delivery goes on.
   template <class OnFailure>
   void executeKeeping(A argument, OnFailure&& failed) {
+    walkCalling([&argument](Functor& functor) { return static_cast<bool>(functor.tryExecute(argument)); }, failed);
+  }
+
+ private:
+  // Calls `call` on every functor under the lock; one for which it answers false is dropped. A
+  // listener's Exception goes to `failed`, and the walk goes on.
+  template <class Call, class OnFailure>
+  void walkCalling(Call&& call, OnFailure&& failed) {
     MutexLocker<Mutex> locker(mutex_);
     Walk walk(*this);
+    // Appending keeps the iterators valid, and nothing is unlinked before the outermost walk
+    // ends, so the walk also reaches functors added by the listeners.
     for (auto entry = entries_.begin(); entry != entries_.end(); ++entry) {
       Functor* functor = entry->get();
       if (functor == nullptr) continue;
       bool keep = false;
       try {
-        keep = functor->tryExecute(argument);
+        keep = call(*functor);
       } catch (const Exception& exception) {
         failed(exception);
         continue;
@@ -118,7 +114,6 @@ class FunctorList1 {
     }
   }
 
- private:
   // Counts the walks in progress; the outermost one cleans up when it ends.
   class Walk {
    public:
