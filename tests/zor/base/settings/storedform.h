@@ -1,0 +1,39 @@
+// The stored form of settings records in the tests: a plain array with copies of the members, read
+// back into a record made empty as the class factory makes it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "zor/base/array/array.h"
+#include "zor/stringconverter.h"
+
+namespace zor::base::test {
+
+// A plain array of the record's class with deep copies of its members.
+inline SmartPointer<Array> storedForm(const Array& record) {
+  SmartPointer<Array> form(new Array());
+  form->setIdentity(record.getClassId());
+  form->append(record, true, noNotification);
+  return form;
+}
+
+// A new empty record filled silently from the stored form, as a reader fills it.
+template <class Record>
+SmartPointer<Record> readBack(const Array& form) {
+  SmartPointer<Record> record(new Record());
+  record->append(form, true, noNotification);
+  return record;
+}
+
+// "key:type" of every element, in order.
+inline std::vector<std::string> layoutOf(const Array& array) {
+  std::vector<std::string> layout;
+  for (std::uint32_t i = 0; i < array.size(); ++i) {
+    layout.push_back(StringConverter::toString(array.getId(i)) + ":" +
+                     StringConverter::toString(WString(array.getValue(i)->getTypeName())));
+  }
+  return layout;
+}
+
+}  // namespace zor::base::test
