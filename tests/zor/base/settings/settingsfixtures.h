@@ -1,11 +1,14 @@
-// The stored form of settings records in the tests: a plain array with copies of the members, read
-// back into a record made empty as the class factory makes it.
+// Settings records in the tests: their stored form (a plain array with copies of the members, read
+// back into a record made empty as the class factory makes it) and their summary.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "zor/base/array/array.h"
+#include "zor/base/parameter/customizableparameter.h"
+#include "zor/base/parameter/parameteroptions.h"
+#include "zor/base/record/customizable.h"
 #include "zor/stringconverter.h"
 
 namespace zor::base::test {
@@ -34,6 +37,19 @@ inline std::vector<std::string> layoutOf(const Array& array) {
                      StringConverter::toString(WString(array.getValue(i)->getTypeName())));
   }
   return layout;
+}
+
+// The summary of the record as its parameter shows it: the record held as member "record" of an
+// array, described by the parameter the record makes.
+inline WString summaryOf(const SmartPointer<Customizable>& record) {
+  SmartPointer<Array> holder(new Array());
+  holder->addArray(u"record", record, noNotification);
+  SmartPointer<CustomizableParameter> parameter;
+  record->createParameter(parameter, u"record", u"Record", ParameterOptions(true, true), WString(), WString(),
+                          WString(), 1);
+  const WString text = parameter->getSummaryText(*holder);
+  holder->remove(0u, noNotification);
+  return text;
 }
 
 }  // namespace zor::base::test
