@@ -1,13 +1,8 @@
 #include "zor/base/settings/dimensiondisplayctm.h"
 
-#include <memory>
-
 #include "zor/base/parameter/customizableparameter.h"
 #include "zor/base/parameter/parameteroptions.h"
 #include "zor/base/unit/unitmanager.h"
-#include "zor/exception.h"
-#include "zor/logitem.h"
-#include "zor/translate.h"
 
 namespace zor::base {
 
@@ -45,14 +40,8 @@ void DimensionDisplayCtm::setDefaults() { initialise(1, true); }
 
 SmartPointer<DimensionCtm> DimensionDisplayCtm::getMember(bool deviation) const {
   ReadLock lock(*this);
-  const WString key = deviation ? deviationKey : nominalKey;
-  const SmartPointer<Array> member = getArray(key);
-  auto* settings = dynamic_cast<DimensionCtm*>(member.getBody());
-  if (settings == nullptr) {
-    raise(MSG_MemberHasWrongClass, FNC_getMember, CLS_DimensionDisplayCtm, kFile, 118,
-          std::make_unique<LogArguments>(untranslatedMark() + key, untranslatedMark() + u"DimensionCtm"));
-  }
-  return SmartPointer<DimensionCtm>(settings);
+  return getMemberAs<DimensionCtm>(*this, deviation ? deviationKey : nominalKey, u"DimensionCtm", FNC_getMember,
+                                   CLS_DimensionDisplayCtm, kFile, 118);
 }
 
 QuantityId DimensionDisplayCtm::getQuantity() const { return getMember(false)->getQuantity(); }

@@ -1,11 +1,6 @@
 #include "zor/base/settings/dimensionsettingselement.h"
 
-#include <memory>
-
 #include "zor/base/parameter/customizableparameter.h"
-#include "zor/exception.h"
-#include "zor/logitem.h"
-#include "zor/translate.h"
 
 namespace zor::base {
 
@@ -41,14 +36,8 @@ void DimensionSettingsElement::setDefaults() {
 SmartPointer<DimensionDisplayCtm> DimensionSettingsElement::getDisplaySettings(QuantityId quantity) const {
   if (quantity != length && quantity != angle && quantity != multiplier) return SmartPointer<DimensionDisplayCtm>();
   ReadLock lock(*this);
-  const WString key = Quantity::getName(quantity);
-  const SmartPointer<Array> member = getArray(key);
-  auto* settings = dynamic_cast<DimensionDisplayCtm*>(member.getBody());
-  if (settings == nullptr) {
-    raise(MSG_MemberHasWrongClass, FNC_getDisplaySettings, CLS_DimensionSettingsElement, kFile, 165,
-          std::make_unique<LogArguments>(untranslatedMark() + key, untranslatedMark() + u"DimensionDisplayCtm"));
-  }
-  return SmartPointer<DimensionDisplayCtm>(settings);
+  return getMemberAs<DimensionDisplayCtm>(*this, Quantity::getName(quantity), u"DimensionDisplayCtm",
+                                          FNC_getDisplaySettings, CLS_DimensionSettingsElement, kFile, 165);
 }
 
 SmartPointer<Unit> DimensionSettingsElement::unitOf(QuantityId quantity, bool deviation) const {

@@ -14,10 +14,7 @@
 namespace zor::base {
 namespace {
 
-using test::layoutOf;
-using test::readBack;
-using test::storedForm;
-using test::summaryOf;
+using namespace test;  // the settings fixtures
 
 // 2008-05-17 12:00:00 UTC (the tests run with TZ=UTC).
 AnsiTime noonOfMay17() { return AnsiTime(1211025600); }
@@ -98,17 +95,9 @@ TEST(AnsiTimeCustomizable, DeepCopiesItself) {
 
 TEST(AnsiTimeCustomizable, OffersOneHiddenReadOnlyParameter) {
   SmartPointer<AnsiTimeCustomizable> record(new AnsiTimeCustomizable(noonOfMay17()));
-  ParameterSet set;
-  record->fillParameterSet(ParameterOptions(true, true), set, noNotification);
-  ASSERT_EQ(set.getParameterCount(), 1u);
-  SmartPointer<Parameter> parameter = set.getParameter(0);
-  EXPECT_EQ(parameter->getClassId(), classid::UIntParameter);
-  EXPECT_EQ(parameter->getIdentifier(), u"Time");
-  EXPECT_EQ(parameter->getName(), u"Time");
-  EXPECT_EQ(parameter->getDescription(), u"");
-  EXPECT_FALSE(parameter->isEditable());
-  EXPECT_FALSE(parameter->isVisible());
-  auto* time = static_cast<UIntParameter*>(parameter.getBody());
+  const SmartPointer<ParameterSet> set = parametersOf(*record, ParameterOptions(true, true));
+  EXPECT_EQ(describe(*set), std::vector<std::string>{"UIntParameter Time|Time||"});
+  auto* time = static_cast<UIntParameter*>(set->getParameter(0).getBody());
   EXPECT_EQ(time->getMinimum(), 0u);
   EXPECT_EQ(time->getMaximum(), 0xFFFFFFFFu);
   EXPECT_EQ(time->getDefaultValue()->toUInt(false), 0u);

@@ -19,10 +19,7 @@
 namespace zor::base {
 namespace {
 
-using test::layoutOf;
-using test::readBack;
-using test::storedForm;
-using test::summaryOf;
+using namespace test;  // the settings fixtures
 using zor::test::argumentsOf;
 using zor::test::raised;
 
@@ -36,16 +33,10 @@ constexpr UnitId millimeter = 13;
 constexpr UnitId degree = 1;
 
 // "quantity/unit/precision" of a unit; "none" for null.
-std::string describe(const SmartPointer<Unit>& unit) {
+std::string unitText(const SmartPointer<Unit>& unit) {
   if (!unit.isValid()) return "none";
   return std::to_string(unit->getQuantityId()) + "/" + std::to_string(unit->getId()) + "/" +
          std::to_string(unit->getPrecision()) + (unit->getRounding() == Unit::none ? "" : " rounded");
-}
-
-std::vector<std::u16string> identifiersOf(const ParameterSet& set) {
-  std::vector<std::u16string> identifiers;
-  for (std::uint32_t i = 0; i < set.getParameterCount(); ++i) identifiers.push_back(set.getParameter(i)->getIdentifier());
-  return identifiers;
 }
 
 SmartPointer<DimensionCtm> dimension(std::int32_t quantity, bool withUnit, std::int32_t unit, std::int32_t precision) {
@@ -61,24 +52,21 @@ TEST(DimensionCtm, DefaultsToLengthInItsFirstUnit) {
   EXPECT_TRUE(record->isModified());
   EXPECT_EQ(layoutOf(*record), (std::vector<std::string>{"Quantity:UInt", "Precision:UInt", "Unit:UInt"}));
   EXPECT_EQ(record->getQuantity(), length);
-  EXPECT_EQ(describe(record->getUnit()), "1/0/2");
+  EXPECT_EQ(unitText(record->getUnit()), "1/0/2");
   EXPECT_EQ(record->getClassId(), 0x2004F);
   EXPECT_EQ(record->getClassName(), u"DimensionCtm");
 
   // Without "Unit" the unit is the quantity's first.
   EXPECT_EQ(layoutOf(*dimension(angle, false, degree, 3)),
             (std::vector<std::string>{"Quantity:UInt", "Precision:UInt"}));
-  EXPECT_EQ(describe(dimension(angle, false, degree, 3)->getUnit()), "9/0/3");
+  EXPECT_EQ(unitText(dimension(angle, false, degree, 3)->getUnit()), "9/0/3");
 }
 
 TEST(DimensionCtm, OffersItsUnitOnlyWhereThereIsAChoice) {
-  ParameterSet withUnits;
-  dimension(length, true, millimeter, 4)->fillParameterSet(ParameterOptions(true, true), withUnits, noNotification);
-  EXPECT_EQ(identifiersOf(withUnits), (std::vector<std::u16string>{u"Unit", u"Precision"}));
-  SmartPointer<Parameter> unit = withUnits.getParameter(u"Unit");
-  EXPECT_EQ(unit->getClassId(), classid::UIntParameter);
-  EXPECT_EQ(unit->getName(), u"Unit");
-  EXPECT_EQ(unit->getDescription(), u"Select a unit");
+  SmartPointer<ParameterSet> withUnits = parametersOf(*dimension(length, true, millimeter, 4), ParameterOptions(true, true));
+  EXPECT_EQ(describe(*withUnits), (std::vector<std::string>{"UIntParameter Unit|Unit|Select a unit|ev",
+                                                           "UIntParameter Precision|Precision|Set the precision|ev"}));
+  SmartPointer<Parameter> unit = withUnits->getParameter(u"Unit");
   const std::vector<WString> texts = getUnitTexts(length);
   const SmartPointer<Array> units = unit->getValueList();
   ASSERT_EQ(units->size(), texts.size());
@@ -90,18 +78,14 @@ TEST(DimensionCtm, OffersItsUnitOnlyWhereThereIsAChoice) {
   // A quantity of one unit, or a record without "Unit", offers the precision alone.
   ASSERT_EQ(getUnitTable(counter).size(), 1u);
   for (const SmartPointer<DimensionCtm>& record : {dimension(counter, true, 0, 0), dimension(length, false, 0, 2)}) {
-    ParameterSet set;
-    record->fillParameterSet(ParameterOptions(false, true), set, noNotification);
-    EXPECT_EQ(identifiersOf(set), std::vector<std::u16string>{u"Precision"});
-    EXPECT_FALSE(set.getParameter(0)->isEditable());
+    EXPECT_EQ(describe(*parametersOf(*record, ParameterOptions(false, true))),
+              std::vector<std::string>{"UIntParameter Precision|Precision|Set the precision|v"});
   }
 }
 
 TEST(DimensionCtm, ThePrecisionGoesUpTo14) {
-  ParameterSet set;
-  dimension(length, true, millimeter, 4)->fillParameterSet(ParameterOptions(true, true), set, noNotification);
-  SmartPointer<Parameter> precision = set.getParameter(u"Precision");
-  EXPECT_EQ(precision->getDescription(), u"Set the precision");
+  SmartPointer<Parameter> precision =
+      parametersOf(*dimension(length, true, millimeter, 4), ParameterOptions(true, true))->getParameter(u"Precision");
   EXPECT_EQ(static_cast<UIntParameter*>(precision.getBody())->getMaximum(), 14u);
   EXPECT_EQ(precision->validate(u"14"), Parameter::Valid);
   EXPECT_EQ(precision->validate(u"15"), Parameter::TooBig);
@@ -161,7 +145,7 @@ TEST(DimensionCtm, GoesThroughItsStoredFormAndBack) {
   SmartPointer<DimensionCtm> read = readBack<DimensionCtm>(*storedForm(*record));
   EXPECT_FALSE(read->isModified());
   EXPECT_EQ(layoutOf(*read), layoutOf(*record));
-  EXPECT_EQ(describe(read->getUnit()), "1/13/4");
+  EXPECT_EQ(unitText(read->getUnit()), "1/13/4");
 }
 
 // --- DimensionDisplayCtm -----------------------------------------------------------------------------------
@@ -171,30 +155,28 @@ TEST(DimensionDisplayCtm, ShowsBothMembersInTheDisplayUnit) {
   record->setDefaults();
   EXPECT_EQ(layoutOf(*record), (std::vector<std::string>{"Nominal:Array", "Deviation:Array"}));
   EXPECT_EQ(record->getQuantity(), length);
-  EXPECT_EQ(describe(record->getUnit(false)), "1/13/4");
-  EXPECT_EQ(describe(record->getUnit(true)), "1/13/4");
+  EXPECT_EQ(unitText(record->getUnit(false)), "1/13/4");
+  EXPECT_EQ(unitText(record->getUnit(true)), "1/13/4");
   EXPECT_EQ(record->getMember(true)->getClassId(), classid::DimensionCtm);
   EXPECT_EQ(record->getDisplayName().getName(), u"Length");
   EXPECT_EQ(record->getClassId(), 0x20050);
   EXPECT_TRUE(record->isKindOf(classid::Element));
 
   SmartPointer<DimensionDisplayCtm> angles(new DimensionDisplayCtm(angle, true));
-  EXPECT_EQ(describe(angles->getUnit(false)), "9/1/2");
+  EXPECT_EQ(unitText(angles->getUnit(false)), "9/1/2");
   EXPECT_EQ(angles->getDisplayName().getName(), u"Angle");
 }
 
 TEST(DimensionDisplayCtm, OffersEachMemberAsAParameterOfItsOwn) {
   SmartPointer<DimensionDisplayCtm> record(new DimensionDisplayCtm(length, true));
-  ParameterSet set;
-  record->fillParameterSet(ParameterOptions(false, true), set, noNotification);
-  EXPECT_EQ(identifiersOf(set), (std::vector<std::u16string>{u"Nominal", u"Deviation"}));
-  SmartPointer<Parameter> nominal = set.getParameter(0);
-  EXPECT_EQ(nominal->getClassId(), classid::CustomizableParameter);
-  EXPECT_EQ(nominal->getName(), u"Nominal");
-  EXPECT_EQ(nominal->getDescription(), u"Nominal display settings");
-  EXPECT_EQ(set.getParameter(1)->getDescription(), u"Deviation display settings");
-  EXPECT_FALSE(nominal->isEditable());
-  EXPECT_EQ(identifiersOf(*nominal->getParameterSet()), (std::vector<std::u16string>{u"Unit", u"Precision"}));
+  SmartPointer<ParameterSet> set = parametersOf(*record, ParameterOptions(false, true));
+  EXPECT_EQ(describe(*set),
+            (std::vector<std::string>{"CustomizableParameter Nominal|Nominal|Nominal display settings|v",
+                                      "CustomizableParameter Deviation|Deviation|Deviation display settings|v"}));
+  SmartPointer<Parameter> nominal = set->getParameter(0);
+  EXPECT_EQ(describe(*nominal->getParameterSet()),
+            (std::vector<std::string>{"UIntParameter Unit|Unit|Select a unit|v",
+                                      "UIntParameter Precision|Precision|Set the precision|v"}));
   EXPECT_EQ(static_cast<CustomizableParameter*>(nominal.getBody())->getSummaryText(*record),
             u"Unit: mm, precision: 4");
 }
@@ -220,8 +202,8 @@ TEST(DimensionDisplayCtm, GoesThroughItsStoredFormAndBack) {
   record->getMember(true)->setUInt(2, 0, undefinedIid);  // the deviation in radians
   SmartPointer<DimensionDisplayCtm> read = readBack<DimensionDisplayCtm>(*storedForm(*record));
   EXPECT_EQ(layoutOf(*read), layoutOf(*record));
-  EXPECT_EQ(describe(read->getUnit(false)), "9/1/2");
-  EXPECT_EQ(describe(read->getUnit(true)), "9/0/2");
+  EXPECT_EQ(unitText(read->getUnit(false)), "9/1/2");
+  EXPECT_EQ(unitText(read->getUnit(true)), "9/0/2");
 }
 
 // --- DimensionSettingsElement and its collection -------------------------------------------------------------
@@ -236,9 +218,9 @@ TEST(DimensionSettingsElement, HoldsTheDisplaySettingsOfThreeQuantities) {
   SmartPointer<DimensionSettingsElement> settings = element();
   EXPECT_TRUE(settings->isModified());
   EXPECT_EQ(layoutOf(*settings), (std::vector<std::string>{"Angle:Array", "Length:Array", "Multiplier:Array"}));
-  EXPECT_EQ(describe(settings->getNominalUnit(angle)), "9/1/2");
-  EXPECT_EQ(describe(settings->getNominalUnit(length)), "1/13/4");
-  EXPECT_EQ(describe(settings->getNominalUnit(multiplier)), "12/0/2");
+  EXPECT_EQ(unitText(settings->getNominalUnit(angle)), "9/1/2");
+  EXPECT_EQ(unitText(settings->getNominalUnit(length)), "1/13/4");
+  EXPECT_EQ(unitText(settings->getNominalUnit(multiplier)), "12/0/2");
   EXPECT_EQ(settings->getDisplaySettings(length)->getQuantity(), length);
   EXPECT_FALSE(settings->getDisplaySettings(3).isValid());
   EXPECT_EQ(settings->getTypeText(), u"Dimension Settings");
@@ -250,28 +232,26 @@ TEST(DimensionSettingsElement, AnswersUnitRequests) {
   SmartPointer<DimensionSettingsElement> settings = element();
   UnitProvider& provider = *settings;
   // Positive Length is shown as Length is, with its own quantity.
-  EXPECT_EQ(describe(provider.getNominalUnit(positiveLength)), "8/13/4");
-  EXPECT_EQ(describe(provider.getNominalUnit(mass)), "none");
-  EXPECT_EQ(describe(provider.getDeviationUnit(mass)), "none");
+  EXPECT_EQ(unitText(provider.getNominalUnit(positiveLength)), "8/13/4");
+  EXPECT_EQ(unitText(provider.getNominalUnit(mass)), "none");
+  EXPECT_EQ(unitText(provider.getDeviationUnit(mass)), "none");
 
   // The deviation of lengths in meters with one decimal.
   SmartPointer<DimensionCtm> deviation = settings->getDisplaySettings(length)->getMember(true);
   deviation->setUInt(deviation->getIndex(u"Unit"), 0, undefinedIid);
   deviation->setUInt(deviation->getIndex(u"Precision"), 1, undefinedIid);
-  EXPECT_EQ(describe(provider.getDeviationUnit(length)), "1/0/1");
-  EXPECT_EQ(describe(provider.getDeviationUnit(positiveLength)), "8/0/1");
-  EXPECT_EQ(describe(provider.getNominalUnit(positiveLength)), "8/13/4");
+  EXPECT_EQ(unitText(provider.getDeviationUnit(length)), "1/0/1");
+  EXPECT_EQ(unitText(provider.getDeviationUnit(positiveLength)), "8/0/1");
+  EXPECT_EQ(unitText(provider.getNominalUnit(positiveLength)), "8/13/4");
 }
 
 TEST(DimensionSettingsElement, OffersEachQuantityAsAParameter) {
   SmartPointer<DimensionSettingsElement> settings = element();
-  ParameterSet set;
-  settings->fillParameterSet(ParameterOptions(true, true), set, noNotification);
-  EXPECT_EQ(identifiersOf(set), (std::vector<std::u16string>{u"Angle", u"Length", u"Multiplier"}));
-  EXPECT_EQ(set.getParameter(1)->getName(), u"Length");
-  EXPECT_EQ(set.getParameter(1)->getDescription(), u"");
-  EXPECT_EQ(identifiersOf(*set.getParameter(1)->getParameterSet()),
-            (std::vector<std::u16string>{u"Nominal", u"Deviation"}));
+  SmartPointer<ParameterSet> set = parametersOf(*settings, ParameterOptions(true, true));
+  EXPECT_EQ(describe(*set), (std::vector<std::string>{"CustomizableParameter Angle|Angle||ev",
+                                                     "CustomizableParameter Length|Length||ev",
+                                                     "CustomizableParameter Multiplier|Multiplier||ev"}));
+  EXPECT_EQ(describe(*set->getParameter(1)->getParameterSet()).size(), 2u);
 }
 
 TEST(DimensionSettingsElement, RefusesAMemberOfAnotherClass) {
@@ -286,7 +266,7 @@ TEST(DimensionSettingsElement, GoesThroughItsStoredFormAndBack) {
   SmartPointer<DimensionSettingsElement> settings = element();
   SmartPointer<DimensionSettingsElement> read = readBack<DimensionSettingsElement>(*storedForm(*settings));
   EXPECT_EQ(layoutOf(*read), layoutOf(*settings));
-  EXPECT_EQ(describe(read->getNominalUnit(positiveLength)), "8/13/4");
+  EXPECT_EQ(unitText(read->getNominalUnit(positiveLength)), "8/13/4");
 }
 
 TEST(DimensionSettingsCollection, MakesElementsWithTheirDefaults) {
@@ -296,8 +276,8 @@ TEST(DimensionSettingsCollection, MakesElementsWithTheirDefaults) {
   SmartPointer<Element> first = collection->getDefault();
   ASSERT_EQ(first->getClassId(), classid::DimensionSettingsElement);
   auto& settings = static_cast<DimensionSettingsElement&>(*first);
-  EXPECT_EQ(describe(settings.getNominalUnit(angle)), "9/1/2");
-  EXPECT_EQ(describe(settings.getDeviationUnit(length)), "1/13/4");
+  EXPECT_EQ(unitText(settings.getNominalUnit(angle)), "9/1/2");
+  EXPECT_EQ(unitText(settings.getDeviationUnit(length)), "1/13/4");
   EXPECT_EQ(collection->getText(), u"Dimension Settings");
   EXPECT_EQ(collection->getName(), u"Dimension Settings");
   EXPECT_EQ(collection->getSenderClassUid(), 0x20051);
@@ -311,7 +291,7 @@ TEST(DimensionSettingsCollection, MakesElementsWithTheirDefaults) {
   auto& copied = static_cast<DimensionSettingsCollection&>(*copy);
   ASSERT_EQ(copied.getElementCount(), 1u);
   EXPECT_NE(copied.getElement(0).getBody(), first.getBody());
-  EXPECT_EQ(describe(static_cast<DimensionSettingsElement&>(*copied.getElement(0)).getNominalUnit(length)), "1/13/4");
+  EXPECT_EQ(unitText(static_cast<DimensionSettingsElement&>(*copied.getElement(0)).getNominalUnit(length)), "1/13/4");
 }
 
 // --- ColorCtm --------------------------------------------------------------------------------------------------
@@ -336,17 +316,11 @@ TEST(ColorCtm, HoldsThreeBytes) {
 TEST(ColorCtm, OffersOneParameterPerByte) {
   SmartPointer<ColorCtm> color(new ColorCtm());
   color->setDefaults();
-  ParameterSet set;
-  color->fillParameterSet(ParameterOptions(false, true), set, noNotification);
-  EXPECT_EQ(identifiersOf(set), (std::vector<std::u16string>{u"Red", u"Green", u"Blue"}));
+  SmartPointer<ParameterSet> set = parametersOf(*color, ParameterOptions(false, true));
+  EXPECT_EQ(describe(*set), (std::vector<std::string>{"UCharParameter Red|Red|Red|v", "UCharParameter Green|Green|Green|v",
+                                                     "UCharParameter Blue|Blue|Blue|v"}));
   for (std::uint32_t i = 0; i < 3; ++i) {
-    SmartPointer<Parameter> parameter = set.getParameter(i);
-    EXPECT_EQ(parameter->getClassId(), classid::UCharParameter);
-    EXPECT_EQ(parameter->getName(), parameter->getIdentifier());
-    EXPECT_EQ(parameter->getDescription(), parameter->getIdentifier());
-    EXPECT_FALSE(parameter->isEditable());
-    EXPECT_TRUE(parameter->isVisible());
-    EXPECT_EQ(static_cast<UCharParameter*>(parameter.getBody())->getMaximum(), 255);
+    EXPECT_EQ(static_cast<UCharParameter*>(set->getParameter(i).getBody())->getMaximum(), 255);
   }
   // A byte of another type is refused in a tracked record.
   EXPECT_TRUE(raised([&] { color->setUInt(0, 300u, undefinedIid); }));

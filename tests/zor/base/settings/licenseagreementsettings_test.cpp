@@ -14,10 +14,7 @@
 namespace zor::base {
 namespace {
 
-using test::layoutOf;
-using test::readBack;
-using test::storedForm;
-using test::summaryOf;
+using namespace test;  // the settings fixtures
 using zor::test::argumentsOf;
 using zor::test::raised;
 
@@ -82,23 +79,15 @@ TEST(LicenseAgreementSettings, RefusesAStoredProductVersionThatCannotBe) {
 
 TEST(LicenseAgreementSettings, OffersAnInvisibleShowParameter) {
   SmartPointer<LicenseAgreementSettings> record = settings(true, {6, 1, 2, 3, 3, 100});
-  ParameterSet set;
-  record->fillParameterSet(ParameterOptions(true, true), set, noNotification);
-  ASSERT_EQ(set.getParameterCount(), 1u);
-  SmartPointer<Parameter> show = set.getParameter(0);
-  EXPECT_EQ(show->getClassId(), classid::BoolParameter);
-  EXPECT_EQ(show->getIdentifier(), u"show");
-  EXPECT_EQ(show->getName(), u"\uE000");
-  EXPECT_EQ(show->getDescription(), u"\uE000");
-  EXPECT_TRUE(show->isEditable());
-  EXPECT_FALSE(show->isVisible());
+  const SmartPointer<ParameterSet> set = parametersOf(*record, ParameterOptions(true, true));
+  EXPECT_EQ(describe(*set), std::vector<std::string>{"BoolParameter show|\uE000|\uE000|e"});
+  SmartPointer<Parameter> show = set->getParameter(0);
   EXPECT_TRUE(show->getDefaultValue()->toBool(false));
   EXPECT_EQ(show->getValueList()->getId(0), u"No");
   EXPECT_EQ(show->getValueList()->getId(1), u"Yes");
 
-  ParameterSet readOnly;
-  record->fillParameterSet(ParameterOptions(false, true), readOnly, noNotification);
-  EXPECT_FALSE(readOnly.getParameter(0)->isEditable());
+  EXPECT_EQ(describe(*parametersOf(*record, ParameterOptions(false, true))),
+            std::vector<std::string>{"BoolParameter show|\uE000|\uE000|"});
 }
 
 TEST(LicenseAgreementSettings, GoesThroughItsStoredFormAndBack) {

@@ -13,10 +13,7 @@
 namespace zor::base {
 namespace {
 
-using test::layoutOf;
-using test::readBack;
-using test::storedForm;
-using test::summaryOf;
+using namespace test;  // the settings fixtures
 
 const RegionalValues os{-1, -1, -1, -1, -1, 1, -1, -1};
 const RegionalValues france{33, 2, 1, 2, 0, 1, 1, 1};
@@ -180,26 +177,19 @@ TEST(RegionalOptions, ItsOwnChangesAdjustNothing) {
 
 TEST(RegionalOptions, DescribesItsMembersAsIntegerParametersWithValueLists) {
   SmartPointer<RegionalOptions> options = record(germany);
-  ParameterSet parameters;
-  options->fillParameterSet(ParameterOptions(true, false), parameters, noNotification);
-  ASSERT_EQ(parameters.getParameterCount(), 8u);
-  const std::vector<std::vector<std::u16string>> names{
-      {u"RegionNumber", u"Locale", u"Predefined regional options."},
-      {u"DateFormat", u"Date Order", u"The order within a date."},
-      {u"DateSeparator", u"Date Separator", u"The symbol within a date."},
-      {u"TimeFormat", u"Time Format", u"Time format."},
-      {u"TimeSeparator", u"Time Separator", u"Time separator."},
-      {u"DateTimeSeparator", u"Date Time Separator", u"Separator for date and time in one line."},
-      {u"DecimalSeparator", u"Decimal Separator", u"Separates integer and fractional parts in a number."},
-      {u"ListSeparator", u"List Separator", u"Separates items in a list."}};
-  for (std::uint32_t i = 0; i < 8; ++i) {
-    SmartPointer<Parameter> parameter = parameters.getParameter(i);
-    ASSERT_EQ(parameter->getClassId(), classid::IntParameter);
-    EXPECT_EQ(parameter->getIdentifier(), names[i][0]);
-    EXPECT_EQ(parameter->getName(), names[i][1]);
-    EXPECT_EQ(parameter->getDescription(), names[i][2]);
-    EXPECT_TRUE(parameter->isEditable());
-    EXPECT_FALSE(parameter->isVisible());
+  SmartPointer<ParameterSet> parameters = parametersOf(*options, ParameterOptions(true, false));
+  EXPECT_EQ(describe(*parameters),
+            (std::vector<std::string>{
+                "IntParameter RegionNumber|Locale|Predefined regional options.|e",
+                "IntParameter DateFormat|Date Order|The order within a date.|e",
+                "IntParameter DateSeparator|Date Separator|The symbol within a date.|e",
+                "IntParameter TimeFormat|Time Format|Time format.|e",
+                "IntParameter TimeSeparator|Time Separator|Time separator.|e",
+                "IntParameter DateTimeSeparator|Date Time Separator|Separator for date and time in one line.|e",
+                "IntParameter DecimalSeparator|Decimal Separator|Separates integer and fractional parts in a number.|e",
+                "IntParameter ListSeparator|List Separator|Separates items in a list.|e"}));
+  for (std::uint32_t i = 0; i < parameters->getParameterCount(); ++i) {
+    SmartPointer<Parameter> parameter = parameters->getParameter(i);
     auto* integer = static_cast<IntParameter*>(parameter.getBody());
     EXPECT_EQ(integer->getMinimum(), 0);
     EXPECT_EQ(integer->getMaximum(), 0);
@@ -209,23 +199,22 @@ TEST(RegionalOptions, DescribesItsMembersAsIntegerParametersWithValueLists) {
       EXPECT_EQ(list->getId(j), RegionalOptions::getValueText(member, list->getInt(j)));
     }
   }
-  const SmartPointer<Array> regions = parameters.getParameter(0)->getValueList();
+  const SmartPointer<Array> regions = parameters->getParameter(0)->getValueList();
   ASSERT_EQ(regions->size(), 5u);
   EXPECT_EQ(regions->getInt(u"Germany"), 49);
 
   // Editing goes through the value lists: the member shows the name of its value.
-  parameters.setValues(options, false, noNotification);
-  EXPECT_EQ(parameters.getParameter(0)->valueToWString(*options), u"Germany");
-  EXPECT_EQ(parameters.getParameter(2)->valueToWString(*options), u"\uE000.");
+  parameters->setValues(options, false, noNotification);
+  EXPECT_EQ(parameters->getParameter(0)->valueToWString(*options), u"Germany");
+  EXPECT_EQ(parameters->getParameter(2)->valueToWString(*options), u"\uE000.");
 
   // Under ISO 8601 the four formats it fixes are not editable.
   set(*options, RegionalOptions::DateFormat, 0);
-  ParameterSet iso;
-  options->fillParameterSet(ParameterOptions(true, true), iso, noNotification);
-  std::vector<bool> editable;
-  for (std::uint32_t i = 0; i < 8; ++i) editable.push_back(iso.getParameter(i)->isEditable());
-  EXPECT_EQ(editable, (std::vector<bool>{true, true, false, false, false, false, true, true}));
-  EXPECT_TRUE(iso.getParameter(3)->isVisible());
+  std::vector<std::string> flags;
+  for (const std::string& line : describe(*parametersOf(*options, ParameterOptions(true, true)))) {
+    flags.push_back(line.substr(line.rfind('|') + 1));
+  }
+  EXPECT_EQ(flags, (std::vector<std::string>{"ev", "ev", "v", "v", "v", "v", "ev", "ev"}));
 }
 
 TEST(RegionalOptions, SummarisesByTheRegionName) {

@@ -8,6 +8,7 @@
 #include "zor/base/array/array.h"
 #include "zor/base/parameter/customizableparameter.h"
 #include "zor/base/parameter/parameteroptions.h"
+#include "zor/base/parameter/parameterset.h"
 #include "zor/base/record/customizable.h"
 #include "zor/stringconverter.h"
 
@@ -37,6 +38,28 @@ inline std::vector<std::string> layoutOf(const Array& array) {
                      StringConverter::toString(WString(array.getValue(i)->getTypeName())));
   }
   return layout;
+}
+
+// The parameters the record offers with the options.
+inline SmartPointer<ParameterSet> parametersOf(Customizable& record, const ParameterOptions& options) {
+  SmartPointer<ParameterSet> set(new ParameterSet());
+  record.fillParameterSet(options, *set, noNotification);
+  return set;
+}
+
+// "<class> <identifier>|<name>|<description>|" and "e" when editable, "v" when visible, for each
+// parameter of the set.
+inline std::vector<std::string> describe(const ParameterSet& set) {
+  std::vector<std::string> lines;
+  for (std::uint32_t i = 0; i < set.getParameterCount(); ++i) {
+    const SmartPointer<Parameter> parameter = set.getParameter(i);
+    lines.push_back(StringConverter::toString(parameter->getClassName()) + " " +
+                    StringConverter::toString(parameter->getIdentifier()) + "|" +
+                    StringConverter::toString(parameter->getName()) + "|" +
+                    StringConverter::toString(parameter->getDescription()) + "|" + (parameter->isEditable() ? "e" : "") +
+                    (parameter->isVisible() ? "v" : ""));
+  }
+  return lines;
 }
 
 // The summary of the record as its parameter shows it: the record held as member "record" of an

@@ -14,9 +14,7 @@
 namespace zor::base {
 namespace {
 
-using test::layoutOf;
-using test::readBack;
-using test::storedForm;
+using namespace test;  // the settings fixtures
 using zor::test::raised;
 
 // Every test leaves the process language as it found it.
@@ -50,9 +48,7 @@ TEST_F(TranslationTableTest, HoldsOneLanguage) {
   EXPECT_EQ(table->getClassName(), u"TranslationTable");
 
   // It offers no parameters and no summary.
-  ParameterSet set;
-  table->fillParameterSet(ParameterOptions(true, true), set, noNotification);
-  EXPECT_EQ(set.getParameterCount(), 0u);
+  EXPECT_EQ(parametersOf(*table, ParameterOptions(true, true))->getParameterCount(), 0u);
   EXPECT_FALSE(table->getSummaryFormat().isValid());
 }
 
