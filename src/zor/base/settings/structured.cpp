@@ -5,6 +5,8 @@
 #include "zor/base/value/valueenum.h"
 #include "zor/base/value/valuetype.h"
 #include "zor/exception.h"
+#include "zor/logitem.h"
+#include "zor/translate.h"
 
 namespace zor::base {
 
@@ -92,5 +94,11 @@ void Structured::onReferenceClassMismatch(std::uint32_t, const ValueType&, const
 void Structured::onStorableClassMismatch(std::uint32_t, const ValueType&, const WString*, const Iid&) {}
 void Structured::onArrayReplacedByReference(std::uint32_t, const ValueType&, const WString*, const Iid&) {}
 void Structured::onReferenceReplacedByArray(std::uint32_t, const ValueType&, const WString*, const Iid&) {}
+
+void raiseMemberOfWrongClass(const WString& key, const char16_t* className, const FunctionRecord& function,
+                             const ClassRecord& cls, const char* file, std::int32_t line) {
+  raise(MSG_MemberHasWrongClass, function, cls, file, line,
+        std::make_unique<LogArguments>(untranslatedMark() + key, untranslatedMark() + className));
+}
 
 }  // namespace zor::base

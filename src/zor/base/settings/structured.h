@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "zor/base/array/array.h"
 #include "zor/base/array/clonecontext.h"
 #include "zor/base/record/customizable.h"
 #include "zor/base/records.h"
@@ -67,5 +68,19 @@ class Structured : public Customizable {
   virtual void onReferenceReplacedByArray(std::uint32_t index, const ValueType& value, const WString* id,
                                           const Iid& originator);
 };
+
+// The array member `key` of a record as a record of class Record (named className in the failure);
+// a member of another kind raises "The member '[%1|Identifier]' is not a [%2|Class name]." from the
+// caller's site.
+[[noreturn]] void raiseMemberOfWrongClass(const WString& key, const char16_t* className, const FunctionRecord& function,
+                                          const ClassRecord& cls, const char* file, std::int32_t line);
+template <class Record>
+SmartPointer<Record> getMemberAs(const Array& record, const WString& key, const char16_t* className,
+                                 const FunctionRecord& function, const ClassRecord& cls, const char* file,
+                                 std::int32_t line) {
+  const SmartPointer<Array> member = record.getArray(key);
+  if (auto* typed = dynamic_cast<Record*>(member.getBody())) return SmartPointer<Record>(typed);
+  raiseMemberOfWrongClass(key, className, function, cls, file, line);
+}
 
 }  // namespace zor::base

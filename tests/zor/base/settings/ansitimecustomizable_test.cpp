@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "storedform.h"
+#include "settingsfixtures.h"
 #include "zor/base/parameter/integernumberparameter.h"
 #include "zor/base/parameter/parameteroptions.h"
 #include "zor/base/parameter/parameterset.h"
@@ -14,18 +14,10 @@
 namespace zor::base {
 namespace {
 
-using test::layoutOf;
-using test::readBack;
-using test::storedForm;
+using namespace test;  // the settings fixtures
 
 // 2008-05-17 12:00:00 UTC (the tests run with TZ=UTC).
 AnsiTime noonOfMay17() { return AnsiTime(1211025600); }
-
-WString summaryOf(const Customizable& record) {
-  WString text;
-  record.getSummaryFormat()->format(text, ParameterSet(), nullptr);
-  return text;
-}
 
 TEST(AnsiTimeCustomizable, HoldsAValidTime) {
   SmartPointer<AnsiTimeCustomizable> record(new AnsiTimeCustomizable(noonOfMay17()));
@@ -34,7 +26,7 @@ TEST(AnsiTimeCustomizable, HoldsAValidTime) {
   EXPECT_EQ(record->getUInt(u"Time"), 1211025600u);
   EXPECT_TRUE(record->isTimeValid());
   EXPECT_EQ(record->getTime().toInt64(), 1211025600);
-  EXPECT_EQ(summaryOf(*record), u"2008-05-17T12:00:00");
+  EXPECT_EQ(summaryOf(record), u"2008-05-17T12:00:00");
   EXPECT_EQ(record->getClassId(), 0x2005C);
   EXPECT_EQ(record->getClassName(), u"AnsiTimeCustomizable");
   EXPECT_TRUE(record->isKindOf(classid::Structured));
@@ -47,7 +39,7 @@ TEST(AnsiTimeCustomizable, AnInvalidTimeStoresZeroAndClearsTheUsedFlag) {
   EXPECT_EQ(record->getUInt(u"Time"), 0u);
   EXPECT_FALSE(record->isUsed(u"Time"));
   EXPECT_FALSE(record->isTimeValid());
-  EXPECT_EQ(summaryOf(*record), u"-");
+  EXPECT_EQ(summaryOf(record), u"-");
 
   // The current time instead, whatever it is.
   const AnsiTime before;
@@ -77,7 +69,7 @@ TEST(AnsiTimeCustomizable, GoesThroughItsStoredFormAndBack) {
     SmartPointer<AnsiTimeCustomizable> read = readBack<AnsiTimeCustomizable>(*form);
     EXPECT_FALSE(read->isModified());
     EXPECT_EQ(read->isTimeValid(), time.isValid());
-    EXPECT_EQ(summaryOf(*read), summaryOf(*record));
+    EXPECT_EQ(summaryOf(read), summaryOf(record));
   }
 }
 
@@ -86,7 +78,7 @@ TEST(AnsiTimeCustomizable, AStoredValueBeyondTheTimeRangeIsNoTime) {
   SmartPointer<AnsiTimeCustomizable> record(new AnsiTimeCustomizable());
   record->addUInt(u"Time", 0x80000000u, noNotification);
   EXPECT_FALSE(record->isTimeValid());
-  EXPECT_EQ(summaryOf(*record), u"-");
+  EXPECT_EQ(summaryOf(record), u"-");
   EXPECT_TRUE(record->getTime().isValid());
 }
 
@@ -103,17 +95,9 @@ TEST(AnsiTimeCustomizable, DeepCopiesItself) {
 
 TEST(AnsiTimeCustomizable, OffersOneHiddenReadOnlyParameter) {
   SmartPointer<AnsiTimeCustomizable> record(new AnsiTimeCustomizable(noonOfMay17()));
-  ParameterSet set;
-  record->fillParameterSet(ParameterOptions(true, true), set, noNotification);
-  ASSERT_EQ(set.getParameterCount(), 1u);
-  SmartPointer<Parameter> parameter = set.getParameter(0);
-  EXPECT_EQ(parameter->getClassId(), classid::UIntParameter);
-  EXPECT_EQ(parameter->getIdentifier(), u"Time");
-  EXPECT_EQ(parameter->getName(), u"Time");
-  EXPECT_EQ(parameter->getDescription(), u"");
-  EXPECT_FALSE(parameter->isEditable());
-  EXPECT_FALSE(parameter->isVisible());
-  auto* time = static_cast<UIntParameter*>(parameter.getBody());
+  const SmartPointer<ParameterSet> set = parametersOf(*record, ParameterOptions(true, true));
+  EXPECT_EQ(describe(*set), std::vector<std::string>{"UIntParameter Time|Time||"});
+  auto* time = static_cast<UIntParameter*>(set->getParameter(0).getBody());
   EXPECT_EQ(time->getMinimum(), 0u);
   EXPECT_EQ(time->getMaximum(), 0xFFFFFFFFu);
   EXPECT_EQ(time->getDefaultValue()->toUInt(false), 0u);

@@ -234,23 +234,24 @@ TEST(Structured, IsARecordOfItsOwnClass) {
 // when one calls another) goes on; the writer follows once every read lock is released.
 TEST(Structured, AReaderMayReadAgainWhileAWriterWaits) {
   SmartPointer<Structured> record(new Structured());
-  auto writerWaits = std::make_shared<std::promise<void>>();
   auto readerDone = std::make_shared<std::promise<void>>();
   auto written = std::make_shared<std::atomic<bool>>(false);
-  std::thread reader([record, writerWaits, readerDone, written] {
+  auto writtenWhileRead = std::make_shared<std::atomic<bool>>(false);
+  std::thread reader([record, readerDone, written, writtenWhileRead] {
     Modifiable::ReadLock outer(*record);
-    std::thread writer([record, written] {
+    std::thread([record, written] {
       Modifiable::WriteLock lock(*record);
       *written = true;
-    });
-    writer.detach();
+    }).detach();
+    // Gives the writer the time to come to wait; the outcome never depends on it.
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    writerWaits->set_value();
-    Modifiable::ReadLock inner(*record);
+    {
+      Modifiable::ReadLock inner(*record);
+      if (*written) *writtenWhileRead = true;
+    }
+    if (*written) *writtenWhileRead = true;
     readerDone->set_value();
   });
-  writerWaits->get_future().wait();
-  EXPECT_FALSE(*written);
   const bool finished = readerDone->get_future().wait_for(std::chrono::seconds(10)) == std::future_status::ready;
   EXPECT_TRUE(finished) << "the second read lock waits for the writer";
   if (!finished) {
@@ -258,6 +259,7 @@ TEST(Structured, AReaderMayReadAgainWhileAWriterWaits) {
     return;
   }
   reader.join();
+  EXPECT_FALSE(*writtenWhileRead);
   for (int i = 0; i < 10000 && !*written; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   EXPECT_TRUE(*written);
 }
