@@ -104,6 +104,12 @@ inline constexpr MessageRecord MSG_SummaryArgumentsNotShown{340, u"\uE000The sum
 inline constexpr MessageRecord MSG_ErrorGettingSummaryFormat{341, u"Error getting summary format.", &NS_zor_base};
 inline constexpr MessageRecord MSG_ValueIsNotACustomizable{342, u"The corresponding value is not a Customizable.", &NS_zor_base};
 inline constexpr MessageRecord MSG_SmartPointerDowncastFails{343, u"\uE000SmartPointer downcast fails.", &NS_zor_base};
+// Settings records.
+inline constexpr MessageRecord MSG_QuantitiesDoNotMatch{360, u"Quantities do not match.", &NS_zor_base};
+inline constexpr MessageRecord MSG_InvalidStoredProductVersion{361, u"The stored product version is not valid (product [%1|Product ID], release kind [%2|Release kind], number [%3|Number]).", &NS_zor_base};
+inline constexpr MessageRecord MSG_PrecisionOutOfRange{362, u"The precision [%1|Precision] is not in the range from 0 to [%2|Maximum].", &NS_zor_base};
+inline constexpr MessageRecord MSG_MemberHasWrongClass{363, u"The member '[%1|Identifier]' is not a [%2|Class name].", &NS_zor_base};
+inline constexpr MessageRecord MSG_InvalidVersionText{364, u"'[%1|Version]' is not a valid version.", &NS_zor_base};
 // Text and bool parameters.
 inline constexpr MessageRecord MSG_ValueListNotPresent{330, u"ValueList not present.", &NS_zor_base};
 inline constexpr MessageRecord MSG_DataBranchLineTableIncorrect{380, u"\uE000The data branch line table is incorrect.", &NS_zor_base};
@@ -283,6 +289,17 @@ inline constexpr ClassRecord CLS_FilteredListParameter{"CLS_FilteredListParamete
 // Path and file parameters.
 inline constexpr ClassRecord CLS_WindowsFileParameter{"CLS_WindowsFileParameter", &NS_zor_base};
 inline constexpr ClassRecord CLS_WindowsDirectoryParameter{"CLS_WindowsDirectoryParameter", &NS_zor_base};
+// Settings records.
+inline constexpr ClassRecord CLS_Structured{"CLS_Structured", &NS_zor_base};
+inline constexpr ClassRecord CLS_TranslationTable{"CLS_TranslationTable", &NS_zor_base};
+inline constexpr ClassRecord CLS_RegionalOptions{"CLS_RegionalOptions", &NS_zor_base};
+inline constexpr ClassRecord CLS_LicenseAgreementSettings{"CLS_LicenseAgreementSettings", &NS_zor_base};
+inline constexpr ClassRecord CLS_DimensionCtm{"CLS_DimensionCtm", &NS_zor_base};
+inline constexpr ClassRecord CLS_DimensionDisplayCtm{"CLS_DimensionDisplayCtm", &NS_zor_base};
+inline constexpr ClassRecord CLS_DimensionSettingsElement{"CLS_DimensionSettingsElement", &NS_zor_base};
+inline constexpr ClassRecord CLS_DimensionSettingsCollection{"CLS_DimensionSettingsCollection", &NS_zor_base};
+inline constexpr ClassRecord CLS_ColorCtm{"CLS_ColorCtm", &NS_zor_base};
+inline constexpr ClassRecord CLS_AnsiTimeCustomizable{"CLS_AnsiTimeCustomizable", &NS_zor_base};
 
 // Functions.
 inline constexpr FunctionRecord FNC_Cache{"FNC_Cache", &NS_zor_base};
@@ -527,6 +544,15 @@ inline constexpr FunctionRecord FNC_getValidationFormatMessage{"FNC_getValidatio
 inline constexpr FunctionRecord FNC_format{"FNC_format", &NS_zor_base};
 inline constexpr FunctionRecord FNC_setValueList{"FNC_setValueList", &NS_zor_base};
 inline constexpr FunctionRecord FNC_getSummaryFormat{"FNC_getSummaryFormat", &NS_zor_base};
+// Settings records.
+inline constexpr FunctionRecord FNC_beforeSet{"FNC_beforeSet", &NS_zor_base};
+inline constexpr FunctionRecord FNC_initialise{"FNC_initialise", &NS_zor_base};
+inline constexpr FunctionRecord FNC_getVersion{"FNC_getVersion", &NS_zor_base};
+inline constexpr FunctionRecord FNC_activate{"FNC_activate", &NS_zor_base};
+inline constexpr FunctionRecord FNC_getMember{"FNC_getMember", &NS_zor_base};
+inline constexpr FunctionRecord FNC_getDisplaySettings{"FNC_getDisplaySettings", &NS_zor_base};
+inline constexpr FunctionRecord FNC_createDeepCopy{"FNC_createDeepCopy", &NS_zor_base};
+inline constexpr FunctionRecord FNC_fillParameterSet{"FNC_fillParameterSet", &NS_zor_base};
 
 inline constexpr FunctionRecord FNC_registerTransitions{"FNC_registerTransitions", &NS_zor_base};
 inline constexpr FunctionRecord FNC_checkTransition{"FNC_checkTransition", &NS_zor_base};
@@ -641,5 +667,16 @@ inline constexpr Uid SummaryFormatListSeparator = 0x20055;
 inline constexpr Uid SummaryFormatParameter = 0x20056;
 inline constexpr Uid SummaryFormatUnit = 0x20057;
 inline constexpr Uid SummaryFormatTimeStamp = 0x20058;
+// Settings records.
+inline constexpr Uid Structured = 0x20035;
+inline constexpr Uid TranslationTable = 0x20070;
+inline constexpr Uid RegionalOptions = 0x2006C;
+inline constexpr Uid LicenseAgreementSettings = 0x20079;
+inline constexpr Uid DimensionCtm = 0x2004F;
+inline constexpr Uid DimensionDisplayCtm = 0x20050;
+inline constexpr Uid DimensionSettingsElement = 0x20051;
+inline constexpr Uid DimensionSettingsCollection = 0x20077;
+inline constexpr Uid ColorCtm = 0x2003A;
+inline constexpr Uid AnsiTimeCustomizable = 0x2005C;
 
 }  // namespace zor::base::classid

@@ -239,6 +239,8 @@ void Customizable::fillParameterSet(const ParameterOptions& options, ParameterSe
 
 SmartPointer<SummaryFormat> Customizable::getSummaryFormat() const { return SmartPointer<SummaryFormat>(); }
 
+SmartPointer<Customizable> Customizable::createDeepCopy() const { return SmartPointer<Customizable>(); }
+
 void Customizable::addParameterTo(SmartPointer<CustomizableParameter>& out, const WString& identifier,
                                   const WString& name, const ParameterOptions& options, const WString& description,
                                   ParameterSet& set, const Iid& originator) {

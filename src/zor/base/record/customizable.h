@@ -101,6 +101,8 @@ class Customizable : public Array, public Modifiable {
   virtual void fillParameterSet(const ParameterOptions& options, ParameterSet& set, const Iid& originator);
   // The format of the record's summary; null here.
   virtual SmartPointer<SummaryFormat> getSummaryFormat() const;
+  // A deep copy of the record (references into it lead into the copy); null here.
+  virtual SmartPointer<Customizable> createDeepCopy() const;
   // createParameter(out, identifier, name, options, description, "", "", 1), then adds the parameter
   // to the set with the originator.
   void addParameterTo(SmartPointer<CustomizableParameter>& out, const WString& identifier, const WString& name,

@@ -8,6 +8,8 @@ Modifiable::~Modifiable() = default;
 
 void Modifiable::setModified() { markModified(); }
 
+void Modifiable::setDefaults() { setModified(); }
+
 void Modifiable::lockWrite() const {
   lock_.lockWrite();
   writer_.store(std::this_thread::get_id(), std::memory_order_release);

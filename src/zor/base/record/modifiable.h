@@ -25,6 +25,9 @@ class Modifiable {
 
   // Marks the record modified, without taking the lock.
   virtual void setModified();
+  // Called on new records: here it only marks the record modified (setModified); records that have
+  // default members add them first.
+  virtual void setDefaults();
   bool isModified() const { return modified_.load(std::memory_order_acquire); }
 
   // --- The lock ----------------------------------------------------------------------------------------
