@@ -20,6 +20,16 @@
 #include "zor/base/record/collection.h"
 #include "zor/base/record/simplenamegenerator.h"
 #include "zor/base/records.h"
+#include "zor/base/settings/ansitimecustomizable.h"
+#include "zor/base/settings/colorctm.h"
+#include "zor/base/settings/dimensionctm.h"
+#include "zor/base/settings/dimensiondisplayctm.h"
+#include "zor/base/settings/dimensionsettingscollection.h"
+#include "zor/base/settings/dimensionsettingselement.h"
+#include "zor/base/settings/licenseagreementsettings.h"
+#include "zor/base/settings/regionaloptions.h"
+#include "zor/base/settings/structured.h"
+#include "zor/base/settings/translationtable.h"
 #include "zor/base/storage/storablewindowspath.h"
 #include "zor/base/version/basetransitionsteps.h"
 #include "zor/base/version/versiontransitionregistry.h"
@@ -83,15 +93,25 @@ Identifiable* createObject(Uid uid) {
     case classid::WStringParameter:
       return new WStringParameter(none, none, true, true, none, none, none, none, 0xFFFFFFFFu, false, 0, nullptr);
     case classid::StorableWindowsPath: return new StorableWindowsPath();
+    case classid::Structured: return record(new Structured());
     case classid::Collection: return record(new Collection());
+    case classid::ColorCtm: return record(new ColorCtm());
     case classid::SimpleNameGenerator: return new SimpleNameGenerator();
     case classid::CustomizableParameter: return new CustomizableParameter();
     case classid::LogHistory: return new LogHistory(historyCapacity);
     case classid::SeparatorParameter: return new SeparatorParameter(none, none, true);
     case classid::FilteredListParameter: return new FilteredListParameter();
     case classid::FilteredListData: return record(new FilteredListData());
+    case classid::DimensionCtm: return record(new DimensionCtm());
+    case classid::DimensionDisplayCtm: return record(new DimensionDisplayCtm());
+    case classid::DimensionSettingsElement: return record(new DimensionSettingsElement());
     case classid::LogDataArray: return new LogDataArray();
+    case classid::AnsiTimeCustomizable: return record(new AnsiTimeCustomizable());
+    case classid::RegionalOptions: return record(new RegionalOptions());
+    case classid::TranslationTable: return record(new TranslationTable());
+    case classid::DimensionSettingsCollection: return new DimensionSettingsCollection();
     case classid::WindowsDirectoryParameter: return new WindowsDirectoryParameter();
+    case classid::LicenseAgreementSettings: return record(new LicenseAgreementSettings());
     default: return nullptr;
   }
 }
@@ -110,12 +130,12 @@ std::span<VersionTransition> baseTransitionTable() {
       birth(id::BoolParameter, firstRelease, 1),
       birth(id::CharParameter, firstRelease, 2),
       birth(id::Collection, firstRelease, 3),
-      birth(0x2003A, firstRelease, 4),
+      birth(id::ColorCtm, firstRelease, 4),
       birth(id::ColorParameter, firstRelease, 5),
       birth(id::CustomizableParameter, firstRelease, 6),
-      birth(0x2004F, firstRelease, 7),
-      birth(0x20050, firstRelease, 8),
-      birth(0x20051, firstRelease, 9),
+      birth(id::DimensionCtm, firstRelease, 7),
+      birth(id::DimensionDisplayCtm, firstRelease, 8),
+      birth(id::DimensionSettingsElement, firstRelease, 9),
       birth(id::DoubleParameter, firstRelease, 10),
       birth(id::FilteredListData, firstRelease, 11),
       birth(id::FilteredListParameter, firstRelease, 12),
@@ -133,7 +153,7 @@ std::span<VersionTransition> baseTransitionTable() {
       birth(id::StorableLogData, firstRelease, 24),
       birth(id::StorableWindowsPath, firstRelease, 25),
       birth(id::StringParameter, firstRelease, 26),
-      birth(0x20035, firstRelease, 27),
+      birth(id::Structured, firstRelease, 27),
       birth(id::UCharParameter, firstRelease, 28),
       birth(id::UIntParameter, firstRelease, 29),
       birth(id::ULongParameter, firstRelease, 30),
@@ -142,21 +162,21 @@ std::span<VersionTransition> baseTransitionTable() {
       birth(id::WindowsFileParameter, firstRelease, 33),
       // Later classes and changes.
       birth(id::LogDataArray, Vrmbc(0, 82, 0, 0), 1),
-      birth(0x2005C, Vrmbc(0, 83, 0, 0), 1),
-      birth(0x2006C, Vrmbc(0, 83, 0, 0), 2),
+      birth(id::AnsiTimeCustomizable, Vrmbc(0, 83, 0, 0), 1),
+      birth(id::RegionalOptions, Vrmbc(0, 83, 0, 0), 2),
       birth(0x2003D, Vrmbc(1, 0, 0, 0), 1),
       birth(0x2006F, Vrmbc(1, 0, 0, 0), 2),
-      birth(0x20070, Vrmbc(1, 0, 0, 0), 3),
+      birth(id::TranslationTable, Vrmbc(1, 0, 0, 0), 3),
       birth(0x20073, Vrmbc(1, 2, 0, 1), 2),
       birth(retiredClass75, Vrmbc(1, 2, 0, 23), 4),
-      birth(0x20077, Vrmbc(1, 3, 0, 40), 6),
+      birth(id::DimensionSettingsCollection, Vrmbc(1, 3, 0, 40), 6),
       transition(transitionkind::Transition, id::LogHistory, Vrmbc(1, 3, 0, 86), 1, &steps::logHistoryUnchanged),
       birth(id::WindowsDirectoryParameter, Vrmbc(1, 3, 0, 99), 1),
       read(id::StorableWindowsPath, Vrmbc(1, 3, 0, 121), 1),
       read(id::StorableWindowsPath, Vrmbc(1, 3, 0, 122), 1),
       read(id::StorableWindowsPath, Vrmbc(1, 3, 0, 123), 1),
       read(id::StorableWindowsPath, Vrmbc(1, 3, 0, 124), 1),
-      birth(0x20079, Vrmbc(1, 3, 0, 131), 1),
+      birth(id::LicenseAgreementSettings, Vrmbc(1, 3, 0, 131), 1),
       read(id::StorableWindowsPath, Vrmbc(1, 3, 0, 153), 3),
       read(id::StorableWindowsPath, Vrmbc(1, 3, 0, 154), 3),
       read(id::StorableWindowsPath, Vrmbc(1, 3, 0, 155), 3),
@@ -164,15 +184,15 @@ std::span<VersionTransition> baseTransitionTable() {
       read(id::StorableWindowsPath, Vrmbc(1, 3, 0, 157), 3),
       read(id::StorableWindowsPath, Vrmbc(1, 3, 0, 158), 3),
       read(id::StorableWindowsPath, Vrmbc(1, 3, 0, 159), 3),
-      transition(transitionkind::Transition, 0x20079, Vrmbc(1, 3, 0, 181), 1, &steps::licenseAgreementProductKeys),
+      transition(transitionkind::Transition, id::LicenseAgreementSettings, Vrmbc(1, 3, 0, 181), 1, &steps::licenseAgreementProductKeys),
       read(id::Collection, Vrmbc(1, 3, 0, 214), 2),
       transition(transitionkind::Transition, id::WindowsFileParameter, Vrmbc(1, 3, 0, 224), 1,
                  &steps::windowsFileParameterImpossible),
       read(id::StorableWindowsPath, Vrmbc(1, 4, 0, 25), 3),
       transition(transitionkind::Transition, id::WindowsFileParameter, Vrmbc(1, 4, 0, 27), 1,
                  &steps::windowsFileParameterEmptyAllowed),
-      read(0x2005C, Vrmbc(1, 4, 0, 137), 1),
-      transition(transitionkind::Transition, 0x20079, Vrmbc(1, 4, 1, 23), 1, &steps::licenseAgreementReleaseState),
+      read(id::AnsiTimeCustomizable, Vrmbc(1, 4, 0, 137), 1),
+      transition(transitionkind::Transition, id::LicenseAgreementSettings, Vrmbc(1, 4, 1, 23), 1, &steps::licenseAgreementReleaseState),
   };
   return table;
 }
