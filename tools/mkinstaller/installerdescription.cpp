@@ -222,4 +222,11 @@ SmartPointer<InstallScript> scriptFromDescription(const WString& text, const os:
   return script;
 }
 
+SmartPointer<InstallScript> scriptFromDescriptionFile(const os::WindowsPath& path,
+                                                      const std::vector<os::WindowsPath>& payloadFiles) {
+  os::WindowsPath folder;
+  folder.assignParent(path);
+  return scriptFromDescription(readTextFile(path), folder, payloadFiles);
+}
+
 }  // namespace zor::app::install

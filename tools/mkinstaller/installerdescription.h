@@ -29,4 +29,8 @@ namespace zor::app::install {
 base::SmartPointer<InstallScript> scriptFromDescription(const WString& text, const os::WindowsPath& folder,
                                                         const std::vector<os::WindowsPath>& payloadFiles);
 
+// The script of the description in the UTF-8 file `path`.
+base::SmartPointer<InstallScript> scriptFromDescriptionFile(const os::WindowsPath& path,
+                                                            const std::vector<os::WindowsPath>& payloadFiles);
+
 }  // namespace zor::app::install

@@ -38,6 +38,7 @@ inline constexpr MessageRecord MSG_InternalReferencesWithBaseOutside{145, u"\uE0
 inline constexpr MessageRecord MSG_ArrayContainsItself{240, u"\uE000The array contains itself.", &NS_zor_base};
 inline constexpr MessageRecord MSG_TypeNotSupported{88, u"\uE000Type not supported.", &NS_zor_base};
 inline constexpr MessageRecord MSG_ErrorAllocatingMemory{16, u"\uE000Error allocating memory.", &NS_zor_base};
+inline constexpr MessageRecord MSG_InvalidArgument{260, u"Invalid argument.", &NS_zor_base};
 inline constexpr MessageRecord MSG_ErrorSettingPosition{19, u"Error setting position.", &NS_zor_base};
 inline constexpr MessageRecord MSG_ErrorWritingStream{20, u"Error writing stream.", &NS_zor_base};
 inline constexpr MessageRecord MSG_MemoryBlockTooBig{45, u"\uE000Memory block becomes too big.", &NS_zor_base};
@@ -91,6 +92,7 @@ inline constexpr MessageRecord MSG_InvalidQuantityIdentifier{35, u"Invalid quant
 inline constexpr MessageRecord MSG_QuantityNotFound{300, u"Quantity not found.", &NS_zor_base};
 inline constexpr MessageRecord MSG_UnitNotFound{301, u"Unit not found.", &NS_zor_base};
 inline constexpr MessageRecord MSG_InvalidUnitIdentifier{302, u"Invalid unit identifier.", &NS_zor_base};
+// Number parameters.
 // Parameters.
 inline constexpr MessageRecord MSG_ValueIsNotInList{303, u"Value is not in list.", &NS_zor_base};
 inline constexpr MessageRecord MSG_NoDefaultValueAvailable{304, u"No default value available for '[%1|Identifier]'.", &NS_zor_base};
@@ -166,6 +168,7 @@ inline constexpr ClassRecord CLS_Functor1TmplBase{"CLS_Functor1TmplBase", &NS_zo
 inline constexpr ClassRecord CLS_FunctorList1{"CLS_FunctorList1", &NS_zor_base};
 inline constexpr ClassRecord CLS_FileStream{"CLS_FileStream", &NS_zor_base};
 inline constexpr ClassRecord CLS_MemoryStream{"CLS_MemoryStream", &NS_zor_base};
+inline constexpr ClassRecord CLS_Cache{"CLS_Cache", &NS_zor_base};
 inline constexpr ClassRecord CLS_CharacterEncoderBase{"CLS_CharacterEncoderBase", &NS_zor_base};
 inline constexpr ClassRecord CLS_Ascii7BitEncoder{"CLS_Ascii7BitEncoder", &NS_zor_base};
 inline constexpr ClassRecord CLS_NativeBinaryDecoder{"CLS_NativeBinaryDecoder", &NS_zor_base};
@@ -216,8 +219,20 @@ inline constexpr ClassRecord CLS_StorableLogItem{"CLS_StorableLogItem", &NS_zor_
 inline constexpr ClassRecord CLS_StorableLogData{"CLS_StorableLogData", &NS_zor_base};
 inline constexpr ClassRecord CLS_LogDataArray{"CLS_LogDataArray", &NS_zor_base};
 inline constexpr ClassRecord CLS_StorableLogArguments{"CLS_StorableLogArguments", &NS_zor_base};
+// Number parameters.
+inline constexpr ClassRecord CLS_NumberParameter{"CLS_NumberParameter", &NS_zor_base};
+inline constexpr ClassRecord CLS_DoubleParameter{"CLS_DoubleParameter", &NS_zor_base};
+inline constexpr ClassRecord CLS_IntegerNumberParameter{"CLS_IntegerNumberParameter", &NS_zor_base};
+inline constexpr ClassRecord CLS_IntParameter{"CLS_IntParameter", &NS_zor_base};
+inline constexpr ClassRecord CLS_LongParameter{"CLS_LongParameter", &NS_zor_base};
+inline constexpr ClassRecord CLS_ShortParameter{"CLS_ShortParameter", &NS_zor_base};
+inline constexpr ClassRecord CLS_UCharParameter{"CLS_UCharParameter", &NS_zor_base};
+inline constexpr ClassRecord CLS_UIntParameter{"CLS_UIntParameter", &NS_zor_base};
+inline constexpr ClassRecord CLS_ULongParameter{"CLS_ULongParameter", &NS_zor_base};
+inline constexpr ClassRecord CLS_ColorParameter{"CLS_ColorParameter", &NS_zor_base};
 
 // Functions.
+inline constexpr FunctionRecord FNC_Cache{"FNC_Cache", &NS_zor_base};
 inline constexpr FunctionRecord FNC_charToBool{"FNC_charToBool", &NS_zor_base};
 inline constexpr FunctionRecord FNC_charToUChar{"FNC_charToUChar", &NS_zor_base};
 inline constexpr FunctionRecord FNC_charToUInt{"FNC_charToUInt", &NS_zor_base};
@@ -431,6 +446,9 @@ inline constexpr FunctionRecord FNC_getDefaultValue{"FNC_getDefaultValue", &NS_z
 inline constexpr FunctionRecord FNC_valueToWString{"FNC_valueToWString", &NS_zor_base};
 inline constexpr FunctionRecord FNC_createValues{"FNC_createValues", &NS_zor_base};
 inline constexpr FunctionRecord FNC_checkValues{"FNC_checkValues", &NS_zor_base};
+// Number parameters.
+inline constexpr FunctionRecord FNC_getValidationRangeMessage{"FNC_getValidationRangeMessage", &NS_zor_base};
+inline constexpr FunctionRecord FNC_getValidationFormatMessage{"FNC_getValidationFormatMessage", &NS_zor_base};
 
 inline constexpr FunctionRecord FNC_registerTransitions{"FNC_registerTransitions", &NS_zor_base};
 inline constexpr FunctionRecord FNC_checkTransition{"FNC_checkTransition", &NS_zor_base};

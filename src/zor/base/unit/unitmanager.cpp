@@ -78,6 +78,14 @@ double UnitManager::convertToDefault(double value, const Unit& unit) {
   return convert(value, unit, *getDefaultUnit(quantity));
 }
 
+double convertFromDefault(double value, const Unit& unit) {
+  const QuantityId quantity = unit.getQuantityId();
+  if (quantity == 0) return value;
+  return UnitManager::convert(value, *UnitManager::getDefaultUnit(quantity), unit);
+}
+
+SmartPointer<Unit> getDisplayUnit(QuantityId quantity) { return UnitManager::getUnit(displaySystem, quantity); }
+
 std::vector<WString> getUnitTexts(QuantityId quantity) {
   std::vector<WString> texts;
   for (const UnitTableRow& row : getUnitTable(quantity)) {

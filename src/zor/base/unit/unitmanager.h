@@ -26,6 +26,12 @@ class UnitManager {
   static double convertToDefault(double value, const Unit& unit);
 };
 
+// The value given in the default unit of the unit's quantity expressed in `unit`; unchanged for
+// quantity 0.
+double convertFromDefault(double value, const Unit& unit);
+// getUnit("display", quantity): the unit a quantity is shown in.
+SmartPointer<Unit> getDisplayUnit(QuantityId quantity);
+
 // For each row of the quantity's table, in order, "%1 (%2)" with the translated unit name and symbol,
 // marked untranslatable ("meter (m)"); empty for quantity ids from 14 on.
 std::vector<WString> getUnitTexts(QuantityId quantity);

@@ -38,12 +38,6 @@ SmartPointer<TextParameter> listParameter(const WString& identifier) {
   return SmartPointer<TextParameter>(new TextParameter(identifier, nullptr, sizes()));
 }
 
-std::vector<std::string> keysOf(const Array& array) {
-  std::vector<std::string> keys;
-  for (std::uint32_t i = 0; i < array.size(); ++i) keys.push_back(StringConverter::toString(array.getId(i)));
-  return keys;
-}
-
 // --- Members and copies ----------------------------------------------------------------------------------
 
 TEST(ParameterTest, NewParameter) {

@@ -56,6 +56,13 @@ inline SmartPointer<TextParameter> intParameter(const WString& identifier, std::
   return SmartPointer<TextParameter>(new TextParameter(identifier, std::make_unique<Int>(value, quantity)));
 }
 
+// The identifiers of the array's elements, in order.
+inline std::vector<std::string> keysOf(const Array& array) {
+  std::vector<std::string> keys;
+  for (std::uint32_t i = 0; i < array.size(); ++i) keys.push_back(StringConverter::toString(array.getId(i)));
+  return keys;
+}
+
 // "kind|text1|text2|text3|text4|text5" of every change event heard.
 class ChangeLog {
  public:

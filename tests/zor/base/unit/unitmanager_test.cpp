@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "support/freshprocess.h"
+#include "support/germanlocale.h"
 #include "support/raised.h"
 #include "zor/base/records.h"
 #include "zor/base/unit/quantity.h"
@@ -21,20 +21,10 @@
 namespace zor::base {
 namespace {
 
+using test::GermanLocale;
 using test::raised;
 
 const WString mark(1, untranslatedMarkChar);
-
-// The process locale switched to German (decimal comma) where the machine has it, for the scope.
-class GermanLocale {
- public:
-  GermanLocale() {
-    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE"}) {
-      if (std::setlocale(LC_ALL, name) != nullptr) return;
-    }
-  }
-  ~GermanLocale() { std::setlocale(LC_ALL, "C"); }
-};
 
 void expectRaised(const MessageRecord& message, const std::function<void()>& operation) {
   const std::optional<Exception> failure = raised(operation);
@@ -270,6 +260,27 @@ TEST(ConvertTest, ToDefaultUnit) {
   EXPECT_NEAR(UnitManager::convertToDefault(1, *unit(1, 9)), 4 * std::atan(1.0) / 180, 1e-15);
   EXPECT_NEAR(UnitManager::convertToDefault(0, *unit(21, 5)), 273.15, 1e-12);
   EXPECT_EQ(UnitManager::convertToDefault(7.5, *unit(0, 0)), 7.5);
+}
+
+TEST(ConvertTest, FromDefaultUnit) {
+  EXPECT_NEAR(convertFromDefault(25.4, *unit(21, 1)), 1, 1e-12);
+  EXPECT_NEAR(convertFromDefault(std::atan(1.0) * 2, *unit(1, 9)), 90, 1e-12);
+  EXPECT_NEAR(convertFromDefault(273.15, *unit(21, 5)), 0, 1e-12);
+  EXPECT_NEAR(convertFromDefault(373.15, *unit(22, 5)), 212, 1e-12);
+  // Quantity 0 and the default unit itself leave the value as it is, bit for bit.
+  EXPECT_EQ(convertFromDefault(0.1, *unit(0, 0)), 0.1);
+  EXPECT_EQ(convertFromDefault(0.1, *unit(13, 1)), 0.1);
+  // There and back.
+  for (const double x : {-17.25, 0.0, 1e-3, 85.0, 12345.678}) {
+    EXPECT_NEAR(convertFromDefault(UnitManager::convertToDefault(x, *unit(21, 1)), *unit(21, 1)), x, 1e-9);
+  }
+}
+
+TEST(UnitSystemTest, DisplayUnit) {
+  EXPECT_EQ(getDisplayUnit(9).getBody(), UnitManager::getUnit(u"display", 9).getBody());
+  EXPECT_EQ(getDisplayUnit(5)->getUnitName(), u"Celsius");
+  EXPECT_EQ(getDisplayUnit(1)->getPrecision(), 4);
+  expectRaised(MSG_QuantityNotFound, [] { getDisplayUnit(14); });
 }
 
 // --- Unit texts --------------------------------------------------------------------------------------------
