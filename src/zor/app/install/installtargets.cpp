@@ -109,7 +109,7 @@ InstallLink::~InstallLink() = default;
 
 void InstallLink::countDestinations(std::int32_t& programs, std::int32_t& desktop, std::int32_t& startMenu,
                                     std::int32_t& other) const {
-  for (const WString& destination : destinations_) {
+  for (const WString& destination : members_.destinations) {
     switch (kindOf(destination)) {
       case Kind::Desktop: ++desktop; break;
       case Kind::Programs: ++programs; break;
@@ -120,7 +120,7 @@ void InstallLink::countDestinations(std::int32_t& programs, std::int32_t& deskto
 }
 
 WString InstallLink::firstOfKind(Kind kind) const {
-  for (const WString& destination : destinations_) {
+  for (const WString& destination : members_.destinations) {
     if (kindOf(destination) == kind) return destination;
   }
   return {};
@@ -128,62 +128,46 @@ WString InstallLink::firstOfKind(Kind kind) const {
 
 void InstallLink::setFromFlatArray(const base::Array& array) {
   InstallTargets::setFromFlatArray(array);
-  WString name = array.getWString(u"name");
-  os::WindowsPath file = scriptPath(array.getWString(u"file"));
-  WString description = optionalText(array, u"description");
-  WString arguments = optionalText(array, u"arguments");
-  os::WindowsPath workingDirectory = scriptPath(optionalText(array, u"workingDirectory"));
-  os::WindowsPath iconFile = scriptPath(optionalText(array, u"iconFile"));
-  std::uint32_t iconIndex = optionalText(array, u"iconIndex").empty() ? 0 : array.getUInt(u"iconIndex");
-  std::vector<WString> destinations;
-  WString destinationText = optionalText(array, u"destinations");
-  if (!destinationText.empty()) StringConverter::split(destinationText, u",", destinations);
-
-  name_ = std::move(name);
-  file_ = file;
-  description_ = std::move(description);
-  arguments_ = std::move(arguments);
-  workingDirectory_ = workingDirectory;
-  iconFile_ = iconFile;
-  iconIndex_ = iconIndex;
-  destinations_ = std::move(destinations);
+  Members read;
+  read.name = array.getWString(u"name");
+  read.file = scriptPath(array.getWString(u"file"));
+  read.description = optionalText(array, u"description");
+  read.arguments = optionalText(array, u"arguments");
+  read.workingDirectory = scriptPath(optionalText(array, u"workingDirectory"));
+  read.iconFile = scriptPath(optionalText(array, u"iconFile"));
+  read.iconIndex = optionalText(array, u"iconIndex").empty() ? 0 : array.getUInt(u"iconIndex");
+  WString destinations = optionalText(array, u"destinations");
+  if (!destinations.empty()) StringConverter::split(destinations, u",", read.destinations);
+  members_ = std::move(read);
 }
 
 void InstallLink::write(base::Array& array) {
   InstallTargets::write(array);
-  array.addWString(u"arguments", arguments_, base::noNotification);
-  array.addWString(u"description", description_, base::noNotification);
+  array.addWString(u"arguments", members_.arguments, base::noNotification);
+  array.addWString(u"description", members_.description, base::noNotification);
   base::SmartPointer<base::Array> destinations(new base::Array());
-  for (const WString& destination : destinations_) destinations->addWString(destination, base::noNotification);
+  for (const WString& destination : members_.destinations) destinations->addWString(destination, base::noNotification);
   array.addArray(u"destinations", destinations, base::undefinedIid);
-  array.addWString(u"file", file_.getText(), base::undefinedIid);
-  array.addWString(u"iconFile", iconFile_.getText(), base::undefinedIid);
-  array.addUInt(u"iconIndex", iconIndex_, base::undefinedIid);
-  array.addWString(u"name", name_, base::undefinedIid);
-  array.addWString(u"workingDirectory", workingDirectory_.getText(), base::undefinedIid);
+  array.addWString(u"file", members_.file.getText(), base::undefinedIid);
+  array.addWString(u"iconFile", members_.iconFile.getText(), base::undefinedIid);
+  array.addUInt(u"iconIndex", members_.iconIndex, base::undefinedIid);
+  array.addWString(u"name", members_.name, base::undefinedIid);
+  array.addWString(u"workingDirectory", members_.workingDirectory.getText(), base::undefinedIid);
 }
 
 void InstallLink::read(base::Array& array, bool notify) {
   InstallTargets::read(array, notify);
-  WString arguments = array.getWString(u"arguments");
-  WString description = array.getWString(u"description");
-  base::SmartPointer<base::Array> stored = array.getArray(u"destinations");
-  std::vector<WString> destinations;
-  for (std::uint32_t i = 0; i < stored->size(); ++i) destinations.push_back(stored->getWString(i));
-  os::WindowsPath file = scriptPath(array.getWString(u"file"));
-  os::WindowsPath iconFile = scriptPath(array.getWString(u"iconFile"));
-  std::uint32_t iconIndex = array.getUInt(u"iconIndex");
-  WString name = array.getWString(u"name");
-  os::WindowsPath workingDirectory = scriptPath(array.getWString(u"workingDirectory"));
-
-  arguments_ = std::move(arguments);
-  description_ = std::move(description);
-  destinations_ = std::move(destinations);
-  file_ = file;
-  iconFile_ = iconFile;
-  iconIndex_ = iconIndex;
-  name_ = std::move(name);
-  workingDirectory_ = workingDirectory;
+  Members read;
+  read.arguments = array.getWString(u"arguments");
+  read.description = array.getWString(u"description");
+  base::SmartPointer<base::Array> destinations = array.getArray(u"destinations");
+  for (std::uint32_t i = 0; i < destinations->size(); ++i) read.destinations.push_back(destinations->getWString(i));
+  read.file = scriptPath(array.getWString(u"file"));
+  read.iconFile = scriptPath(array.getWString(u"iconFile"));
+  read.iconIndex = array.getUInt(u"iconIndex");
+  read.name = array.getWString(u"name");
+  read.workingDirectory = scriptPath(array.getWString(u"workingDirectory"));
+  members_ = std::move(read);
 }
 
 }  // namespace zor::app::install

@@ -81,16 +81,16 @@ class InstallLink : public InstallTargets {
   InstallLink();
   ~InstallLink() override;
 
-  const WString& getArguments() const { return arguments_; }
-  const WString& getDescription() const { return description_; }
-  const std::vector<WString>& getDestinations() const { return destinations_; }
+  const WString& getArguments() const { return members_.arguments; }
+  const WString& getDescription() const { return members_.description; }
+  const std::vector<WString>& getDestinations() const { return members_.destinations; }
   // Template texts.
-  const os::WindowsPath& getFile() const { return file_; }
-  const os::WindowsPath& getIconFile() const { return iconFile_; }
-  std::uint32_t getIconIndex() const { return iconIndex_; }
+  const os::WindowsPath& getFile() const { return members_.file; }
+  const os::WindowsPath& getIconFile() const { return members_.iconFile; }
+  std::uint32_t getIconIndex() const { return members_.iconIndex; }
   // The shortcut file is the name followed by ".lnk".
-  const WString& getName() const { return name_; }
-  const os::WindowsPath& getWorkingDirectory() const { return workingDirectory_; }
+  const WString& getName() const { return members_.name; }
+  const os::WindowsPath& getWorkingDirectory() const { return members_.workingDirectory; }
 
   // Adds the count of each kind of destination to the counters.
   void countDestinations(std::int32_t& programs, std::int32_t& desktop, std::int32_t& startMenu,
@@ -114,16 +114,21 @@ class InstallLink : public InstallTargets {
   void read(base::Array& array, bool notify) override;
 
  private:
+  // The members, set as a whole so that a failed read or fill keeps the previous ones.
+  struct Members {
+    WString arguments;
+    WString description;
+    std::vector<WString> destinations;
+    os::WindowsPath file;
+    os::WindowsPath iconFile;
+    std::uint32_t iconIndex = 0;
+    WString name;
+    os::WindowsPath workingDirectory;
+  };
+
   WString firstOfKind(Kind kind) const;
 
-  WString arguments_;
-  WString description_;
-  std::vector<WString> destinations_;
-  os::WindowsPath file_;
-  os::WindowsPath iconFile_;
-  std::uint32_t iconIndex_ = 0;
-  WString name_;
-  os::WindowsPath workingDirectory_;
+  Members members_;
 };
 
 }  // namespace zor::app::install
