@@ -17,4 +17,10 @@ QColor toQColor(const zor::base::Color& colour) { return QColor(colour.red, colo
 
 void setToolTip(QWidget& widget, const WString& text) { widget.setToolTip(fromWString(text)); }
 
+void setRoleColor(QWidget& widget, QPalette::ColorRole role, const QColor& colour) {
+  QPalette palette = widget.palette();
+  palette.setColor(QPalette::All, role, colour);
+  widget.setPalette(palette);
+}
+
 }  // namespace zor::ui::qt

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPalette>
 #include <QString>
 
 #include "zor/base/value/color.h"
@@ -23,5 +24,8 @@ QColor toQColor(const zor::base::Color& colour);
 
 // Sets any widget's tool tip from a wide text.
 void setToolTip(QWidget& widget, const WString& text);
+
+// Gives the role of the widget's palette the colour in every colour group.
+void setRoleColor(QWidget& widget, QPalette::ColorRole role, const QColor& colour);
 
 }  // namespace zor::ui::qt

@@ -1,6 +1,10 @@
 #include "zor/ui/qt/lineedit.h"
 
+#include <QContextMenuEvent>
 #include <QEvent>
+
+#include "zor/ui/qt/clipboard.h"
+#include "zor/ui/qt/popupmenu.h"
 
 namespace zor::ui::qt {
 
@@ -20,8 +24,7 @@ void LineEdit::announce(State& cached, bool available, bool force, void (LineEdi
 }
 
 void LineEdit::updatePasteDefault(bool force) {
-  // The clipboard is not reached yet, so there is never text to paste.
-  announce(pasteDefault_, false, force, &LineEdit::pasteDefaultAvailable);
+  announce(pasteDefault_, isEditable() && hasClipboardText(), force, &LineEdit::pasteDefaultAvailable);
 }
 
 void LineEdit::updateUndoRedo(bool force) {
@@ -53,7 +56,9 @@ void LineEdit::setReadOnly(bool readOnly) {
 
 void LineEdit::clipboardDataChanged() { updatePasteDefault(false); }
 
-void LineEdit::pasteDefault() {}
+void LineEdit::pasteDefault() {
+  if (!isReadOnly()) insert(getClipboardQText());
+}
 
 void LineEdit::pasteAsValue() {}
 
@@ -71,6 +76,10 @@ void LineEdit::onTextChanged(const QString&) { updateUndoRedo(false); }
 void LineEdit::changeEvent(QEvent* event) {
   QLineEdit::changeEvent(event);
   if (event->type() == QEvent::EnabledChange) updateAvailability(true);
+}
+
+void LineEdit::contextMenuEvent(QContextMenuEvent* event) {
+  execEditContextMenu(*this, *event, [this](Qt3ContextMenuOwner& owner) { fillContextMenu(owner); });
 }
 
 void LineEdit::fillContextMenu(Qt3ContextMenuOwner&) {}

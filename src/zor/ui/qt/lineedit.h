@@ -50,7 +50,7 @@ class LineEdit : public QLineEdit, public Identifiable, public zor::base::ArrayS
   // QLineEdit's read-only switch, then a forced update.
   virtual void setReadOnly(bool readOnly);
   virtual void clipboardDataChanged();
-  // Pasting from the clipboard is not built yet: the edit stays as it is.
+  // Inserts the clipboard's text at the cursor, in place of the selection; not while read-only.
   virtual void pasteDefault();
   virtual void pasteAsValue();
   virtual void pasteAsReference();
@@ -61,6 +61,8 @@ class LineEdit : public QLineEdit, public Identifiable, public zor::base::ArrayS
 
  protected:
   void changeEvent(QEvent* event) override;
+  // The framework's edit menu with this edit's own entries and those of its ancestors.
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   // Cached states: 2 until first announced, else 0 or 1.

@@ -1,20 +1,9 @@
 #include "zor/ui/qt/qt3frame.h"
 
-#include <QPalette>
-
 #include "zor/ui/qt/conversion.h"
+#include "zor/ui/qt/popupmenu.h"
 
 namespace zor::ui::qt {
-
-namespace {
-
-void setRoleColor(QWidget& widget, QPalette::ColorRole role, const QColor& colour) {
-  QPalette palette = widget.palette();
-  palette.setColor(QPalette::All, role, colour);
-  widget.setPalette(palette);
-}
-
-}  // namespace
 
 Qt3Frame::Qt3Frame(QWidget* parent, const char* name, Qt::WindowFlags flags) : qt3::Frame(parent, name, flags) {}
 
@@ -23,6 +12,13 @@ void Qt3Frame::setForegroundColor(const QColor& colour) { setRoleColor(*this, fo
 void Qt3Frame::setBackgroundColor(const QColor& colour) { setRoleColor(*this, backgroundRole(), colour); }
 
 void Qt3Frame::fillContextMenu(Qt3ContextMenuOwner&) {}
+
+void Qt3Frame::showContextMenu(const QPoint& position) {
+  Qt3ContextMenuOwner owner;
+  fillContextMenu(owner);
+  owner.collectContextMenu(this);
+  owner.exec(position, -1);
+}
 
 void Qt3Frame::extendContextMenu(Qt3ContextMenuOwner&) {}
 

@@ -31,6 +31,9 @@ class Qt3Frame : public qt3::Frame, public Identifiable, public zor::base::Array
   // Entries a derived frame adds to a context menu when its owner walks past the frame, and the
   // frame's own entries; both empty here.
   virtual void fillContextMenu(Qt3ContextMenuOwner& owner);
+  // Shows a context menu at the global point with the frame's own entries and those its ancestors
+  // add. No event of the frame calls it: a derived frame calls it where it wants a menu.
+  virtual void showContextMenu(const QPoint& position);
 
   // Writes and reads nothing.
   void write(zor::base::Array& array) override;

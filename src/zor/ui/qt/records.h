@@ -15,8 +15,10 @@ inline constexpr MessageRecord MSG_ErrorInSaveDialog{12, u"Error in save dialog.
 inline constexpr MessageRecord MSG_UnknownErrorInSaveDialog{13, u"Unknown error in save dialog. The file is saved as '[%1|Filename]'.", &NS_zor_ui_qt};
 inline constexpr MessageRecord MSG_InternalError15{15, u"Internal error.", &NS_zor_ui_qt};
 inline constexpr MessageRecord MSG_NoFreeRescueFileName{16, u"No free rescue file name is left in '[%1|Path]'.", &NS_zor_ui_qt};
+inline constexpr MessageRecord MSG_AutoQPointerInvalid{20, u"\uE000The body of the AutoQPointer is not valid.", &NS_zor_ui_qt};
 
 // Classes.
+inline constexpr ClassRecord CLS_AutoQPointerBase{"CLS_AutoQPointerBase", &NS_zor_ui_qt};
 inline constexpr ClassRecord CLS_EventRouter{"CLS_EventRouter", &NS_zor_ui_qt};
 inline constexpr ClassRecord CLS_FileDialog{"CLS_FileDialog", &NS_zor_ui_qt};
 inline constexpr ClassRecord CLS_ImageProviderBase{"CLS_ImageProviderBase", &NS_zor_ui_qt};
@@ -31,6 +33,7 @@ inline constexpr FunctionRecord FNC_getRescueFileName{"FNC_getRescueFileName", &
 inline constexpr FunctionRecord FNC_getWidth{"FNC_getWidth", &NS_zor_ui_qt};
 inline constexpr FunctionRecord FNC_loadPixmap{"FNC_loadPixmap", &NS_zor_ui_qt};
 inline constexpr FunctionRecord FNC_saveAsDialog{"FNC_saveAsDialog", &NS_zor_ui_qt};
+inline constexpr FunctionRecord FNC_throwFatalExceptionForInvalidAutoQPointer{"FNC_throwFatalExceptionForInvalidAutoQPointer", &NS_zor_ui_qt};
 
 }  // namespace zor::ui::qt
 
@@ -39,5 +42,10 @@ namespace zor::ui::qt::classid {
 
 inline constexpr Uid Qt3Frame = 0xA0004;
 inline constexpr Uid LineEdit = 0xA0007;
+inline constexpr Uid TabWidget = 0xA000F;
+inline constexpr Uid Qt3TextEdit = 0xA0010;
+inline constexpr Uid TabLocationWidget = 0xA0016;
+inline constexpr Uid Frame = 0xA001B;
+inline constexpr Uid TextEdit = 0xA001C;
 
 }  // namespace zor::ui::qt::classid

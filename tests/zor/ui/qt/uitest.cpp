@@ -4,11 +4,16 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QMenu>
 #include <QPixmap>
+#include <QTest>
 #include <QTimer>
 
 #include <cstdlib>
 #include <memory>
+
+#include "zor/base/permission/permissionset.h"
+#include "zor/base/permission/rootpermissionset.h"
 
 namespace zor::ui::qt::test {
 
@@ -60,7 +65,27 @@ void poll(std::function<void(QWidget&)> action, const char* className, int tries
   });
 }
 
+void pollPopup(std::function<void(QMenu&)> action, int triesLeft) {
+  if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+    action(*menu);
+    return;
+  }
+  if (triesLeft == 0) {
+    ADD_FAILURE() << "no popup menu appeared";
+    return;
+  }
+  QTimer::singleShot(10, [action = std::move(action), triesLeft] { pollPopup(action, triesLeft - 1); });
+}
+
 }  // namespace
+
+void whenPopup(std::function<void(QMenu&)> action) {
+  QTimer::singleShot(0, [action = std::move(action)] { pollPopup(action, 500); });
+}
+
+void chooseEntry(QMenu& menu, QAction* entry) {
+  QTest::mouseClick(&menu, Qt::LeftButton, Qt::NoModifier, menu.actionGeometry(entry).center());
+}
 
 void whenModal(std::function<void(QWidget&)> action, const char* className) {
   QTimer::singleShot(0, [action = std::move(action), className] { poll(action, className, 500); });
@@ -83,6 +108,16 @@ void clickWhenModal(const QString& nameOrText) {
     }
     button->click();
   });
+}
+
+GrantedPermission::GrantedPermission(const Permission& permission) {
+  zor::base::SmartPointer<zor::base::MutablePermissionSet> set(new zor::base::MutablePermissionSet(u"test", true));
+  set->addPermission(permission);
+  zor::base::setApplicationPermissionSet(set);
+}
+
+GrantedPermission::~GrantedPermission() {
+  zor::base::setApplicationPermissionSet(zor::base::SmartPointer<zor::base::PermissionSet>());
 }
 
 std::string saveScreenshot(QWidget& widget, const std::string& fileName) {

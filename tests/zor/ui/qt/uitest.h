@@ -5,8 +5,19 @@
 #include <QString>
 #include <QWidget>
 
+class QAction;
+class QMenu;
+
+namespace zor {
+class Permission;
+}
+
+#include <QObject>
+
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace zor::ui::qt::test {
 
@@ -15,11 +26,56 @@ namespace zor::ui::qt::test {
 // call. A test failure when none appears.
 void whenModal(std::function<void(QWidget&)> action, const char* className = nullptr);
 
+// Runs `action` with the open popup menu as soon as one is shown (from the event loop, as
+// whenModal). A test failure when none appears.
+void whenPopup(std::function<void(QMenu&)> action);
+
+// Chooses the entry of an open menu with the mouse, as a user does.
+void chooseEntry(QMenu& menu, QAction* entry);
+
 // The button of the widget whose object name or text is `nameOrText`; null when there is none.
 QWidget* findButton(QWidget& widget, const QString& nameOrText);
 
 // Clicks the button of the next modal dialog that is named or labelled `nameOrText`.
 void clickWhenModal(const QString& nameOrText);
+
+// Grants one permission while it lives: the application's permission set holds only it, and none is
+// left afterwards.
+class GrantedPermission {
+ public:
+  explicit GrantedPermission(const Permission& permission);
+  GrantedPermission(const GrantedPermission&) = delete;
+  GrantedPermission& operator=(const GrantedPermission&) = delete;
+  ~GrantedPermission();
+};
+
+// Records the nine availability signals of an edit widget as "name=0" and "name=1" texts, in the
+// order they come.
+template <class Edit>
+class AvailabilityLog {
+ public:
+  explicit AvailabilityLog(Edit& edit) {
+    record(edit, &Edit::undoAvailable, "undo");
+    record(edit, &Edit::redoAvailable, "redo");
+    record(edit, &Edit::cutAvailable, "cut");
+    record(edit, &Edit::copyAvailable, "copy");
+    record(edit, &Edit::deleteAvailable, "delete");
+    record(edit, &Edit::selectAllAvailable, "selectAll");
+    record(edit, &Edit::pasteDefaultAvailable, "paste");
+    record(edit, &Edit::pasteAsValueAvailable, "pasteAsValue");
+    record(edit, &Edit::pasteAsReferenceAvailable, "pasteAsReference");
+  }
+  std::vector<std::string> take() { return std::exchange(entries_, {}); }
+
+ private:
+  template <class Owner>
+  void record(Edit& edit, void (Owner::*signal)(bool), std::string name) {
+    QObject::connect(&edit, signal, [this, name](bool available) {
+      entries_.push_back(name + "=" + (available ? "1" : "0"));
+    });
+  }
+  std::vector<std::string> entries_;
+};
 
 // Saves a picture of the widget as <build folder>/<fileName> and returns its path.
 std::string saveScreenshot(QWidget& widget, const std::string& fileName);

@@ -6,12 +6,14 @@
 #include <QTest>
 
 #include "zor/ui/qt/checkbox.h"
+#include "zor/ui/qt/clipboard.h"
 #include "zor/ui/qt/label.h"
 #include "zor/ui/qt/lineedit.h"
 #include "zor/ui/qt/pushbutton.h"
 #include "zor/ui/qt/qt3boxlayout.h"
 #include "zor/ui/qt/qt3frame.h"
 #include "zor/ui/qt/stylesheet.h"
+#include "zor/ui/qt/uitest.h"
 
 namespace zor::ui::qt {
 namespace {
@@ -166,31 +168,7 @@ TEST(ButtonTest, PushButtonsAreNeverAutoDefaultAndTakeWideTexts) {
   EXPECT_STREQ(ButtonGroup().metaObject()->className(), "zor::ui::qt::ButtonGroup");
 }
 
-// Records the availability signals of a line edit as name=value texts.
-class AvailabilityLog {
- public:
-  explicit AvailabilityLog(LineEdit& edit) {
-    record(edit, &LineEdit::undoAvailable, "undo");
-    record(edit, &LineEdit::redoAvailable, "redo");
-    record(edit, &LineEdit::cutAvailable, "cut");
-    record(edit, &LineEdit::copyAvailable, "copy");
-    record(edit, &LineEdit::deleteAvailable, "delete");
-    record(edit, &LineEdit::selectAllAvailable, "selectAll");
-    record(edit, &LineEdit::pasteDefaultAvailable, "paste");
-    record(edit, &LineEdit::pasteAsValueAvailable, "pasteAsValue");
-    record(edit, &LineEdit::pasteAsReferenceAvailable, "pasteAsReference");
-  }
-  std::vector<std::string> take() { return std::exchange(entries_, {}); }
-
- private:
-  void record(LineEdit& edit, void (LineEdit::*signal)(bool), std::string name) {
-    QObject::connect(&edit, signal, [this, name](bool available) {
-      entries_.push_back(name + "=" + (available ? "1" : "0"));
-    });
-  }
-  std::vector<std::string> entries_;
-};
-
+using AvailabilityLog = test::AvailabilityLog<LineEdit>;
 using Entries = std::vector<std::string>;
 
 TEST(LineEditTest, HasItsIdentity) {
@@ -202,6 +180,7 @@ TEST(LineEditTest, HasItsIdentity) {
 }
 
 TEST(LineEditTest, AForcedUpdateAnnouncesEverythingAndAnUnforcedOneOnlyChanges) {
+  setClipboardText(u"");
   LineEdit edit;
   AvailabilityLog log(edit);
   edit.updateAvailability(true);
@@ -214,6 +193,7 @@ TEST(LineEditTest, AForcedUpdateAnnouncesEverythingAndAnUnforcedOneOnlyChanges) 
 }
 
 TEST(LineEditTest, ReadOnlyAnnouncesOnlyCopyByTheSelection) {
+  setClipboardText(u"clip");
   LineEdit edit;
   edit.insert(QStringLiteral("typed"));  // undoable, unlike setText
   edit.selectAll();
@@ -223,7 +203,7 @@ TEST(LineEditTest, ReadOnlyAnnouncesOnlyCopyByTheSelection) {
   EXPECT_EQ(log.take(), (Entries{"delete=0", "paste=0", "undo=0", "redo=0", "copy=1", "cut=0", "selectAll=1",
                                  "pasteAsReference=0", "pasteAsValue=0"}));
   edit.setReadOnly(false);
-  EXPECT_EQ(log.take(), (Entries{"delete=1", "paste=0", "undo=1", "redo=0", "copy=1", "cut=1", "selectAll=1",
+  EXPECT_EQ(log.take(), (Entries{"delete=1", "paste=1", "undo=1", "redo=0", "copy=1", "cut=1", "selectAll=1",
                                  "pasteAsReference=0", "pasteAsValue=0"}));
 }
 
