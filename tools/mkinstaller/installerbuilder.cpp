@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "streamcontent.h"
 #include "zor/app/install/records.h"
 #include "zor/app/install/scriptloader.h"
 #include "zor/app/install/secrets.h"
@@ -56,24 +57,12 @@ void checkSources(const SmartPointer<InstallScript>& script, const os::WindowsPa
   }
 }
 
-// The whole content of a stream from its start.
-std::vector<std::uint8_t> contentOf(base::StreamBase& stream) {
-  std::vector<std::uint8_t> bytes(stream.getSize());
-  stream.setPosition(0);
-  std::uint32_t got = 0;
-  while (got < bytes.size()) {
-    std::uint32_t n = stream.read(bytes.data() + got, static_cast<std::uint32_t>(bytes.size()) - got);
-    if (n == 0) break;
-    got += n;
-  }
-  bytes.resize(got);
-  return bytes;
-}
-
-void addEntry(util::Zipfile& archive, const os::WindowsPath& path, const std::vector<std::uint8_t>& bytes,
+void addEntry(util::Zipfile& archive, const os::WindowsPath& path, const std::string& bytes,
               const util::ZipPassword& password, const os::WindowsFileProperties& properties) {
   archive.openWriteStream(path, password, properties);
-  if (!bytes.empty()) archive.write(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+  if (!bytes.empty()) {
+    archive.write(reinterpret_cast<const std::uint8_t*>(bytes.data()), static_cast<std::uint32_t>(bytes.size()));
+  }
   archive.closeStream();
 }
 
@@ -93,7 +82,7 @@ void writeInstaller(const os::WindowsPath& program, const os::WindowsPath& paylo
     os::WindowsPath path = payloadFolder / source;
     SmartPointer<base::FileStream> file(new base::FileStream);
     file->open(path, 1);
-    std::vector<std::uint8_t> bytes = contentOf(*file);
+    std::string bytes = contentOf(*file);
     file->close();
     std::uint32_t crc = util::updateCrc32(util::crc32Initial, bytes.data(), static_cast<std::uint32_t>(bytes.size()));
     addEntry(*archive, source, bytes, payloadEntryPassword(crc), os::WindowsFileProperties(path));

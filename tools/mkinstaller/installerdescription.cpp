@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+#include "streamcontent.h"
 #include "zor/app/install/records.h"
 #include "zor/base/array/array.h"
 #include "zor/base/event/event.h"
@@ -112,10 +113,7 @@ std::vector<Section> parse(const WString& text) {
 WString readTextFile(const os::WindowsPath& path) {
   SmartPointer<base::FileStream> stream(new base::FileStream);
   stream->open(path, 1);
-  std::string bytes(stream->getSize(), '\0');
-  std::uint32_t got = bytes.empty() ? 0 : stream->read(reinterpret_cast<std::uint8_t*>(bytes.data()),
-                                                       static_cast<std::uint32_t>(bytes.size()));
-  bytes.resize(got);
+  std::string bytes = contentOf(*stream);
   stream->close();
   if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3);
   return StringConverter::toWString(bytes);

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "streamcontent.h"
 #include "support/raised.h"
 #include "zor/app/install/scripttest.h"
 #include "zor/app/install/secrets.h"
@@ -24,26 +25,12 @@ using test::narrow;
 using zor::test::argumentsOf;
 using zor::test::raised;
 
-std::string bytesOf(base::StreamBase& stream) {
-  std::string bytes(stream.getSize(), '\0');
-  stream.setPosition(0);
-  std::uint32_t got = 0;
-  while (got < bytes.size()) {
-    std::uint32_t n = stream.read(reinterpret_cast<std::uint8_t*>(bytes.data()) + got,
-                                  static_cast<std::uint32_t>(bytes.size()) - got);
-    if (n == 0) break;
-    got += n;
-  }
-  bytes.resize(got);
-  return bytes;
-}
-
 // The XML document of a stored form.
 std::string documentOf(const SmartPointer<Array>& stored) {
   SmartPointer<base::MemoryStream> stream(new base::MemoryStream(4096));
   Vrmbc written;
   xml::ArrayWriter::writeToStream(written, 4, stream, stored);
-  return bytesOf(*stream);
+  return contentOf(*stream);
 }
 
 SmartPointer<base::StreamBase> streamOf(const std::string& bytes) {
