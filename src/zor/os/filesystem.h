@@ -53,6 +53,8 @@ class FileSystem {
   static WindowsPath getProgramFilesDirectory();
   static WindowsPath getCommonAppDataDirectory();
   static WindowsPath getMyDocumentsDirectory();
+  // The folder of a shell folder id (CSIDL), not created; an empty path for an unknown id.
+  static WindowsPath getSpecialFolder(std::int32_t csidl);
 
  private:
   // `made` tells whether the destination was made (and is to be removed when the copy fails).

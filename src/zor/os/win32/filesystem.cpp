@@ -104,4 +104,6 @@ WindowsPath FileSystem::getCommonAppDataDirectory() { return specialFolder(0x23)
 
 WindowsPath FileSystem::getMyDocumentsDirectory() { return specialFolder(0x05); }
 
+WindowsPath FileSystem::getSpecialFolder(std::int32_t csidl) { return specialFolder(csidl); }
+
 }  // namespace zor::os
