@@ -151,6 +151,19 @@ inline constexpr MessageRecord MSG_NotLogDataClass{461, u"Wrong format: the clas
 inline constexpr MessageRecord MSG_LegacyLogTimeOutOfRange{462, u"Wrong format: the stored time [%1|Packed time] is out of range.", &NS_zor_base};
 inline constexpr MessageRecord MSG_LogItemCausesTooDeep{463, u"Wrong format: the causes of the stored log item nest deeper than [%1|Depth] levels.", &NS_zor_base};
 
+// The dependency list that rebuilds the object tree of a read document.
+inline constexpr MessageRecord MSG_UnableToConstructData{400, u"\uE000Unable to construct data.", &NS_zor_base};
+inline constexpr MessageRecord MSG_UnableToLinkReference{401, u"\uE000Unable to link reference.", &NS_zor_base};
+inline constexpr MessageRecord MSG_ItemHasNoOwner{402, u"\uE000Item has no owner. (UID=[%1|UID]).", &NS_zor_base};
+inline constexpr MessageRecord MSG_DataIsShared{403, u"\uE000(dev) Data is shared. (UID=[%1|UID], IDs=[%2|Identifiers]).", &NS_zor_base};
+inline constexpr MessageRecord MSG_ArrayNotDefined{404, u"\uE000Array [%1|Number] is used but not defined.", &NS_zor_base};
+inline constexpr MessageRecord MSG_ArrayDefinedTwice{405, u"\uE000Array [%1|Number] is defined more than once.", &NS_zor_base};
+inline constexpr MessageRecord MSG_ArraysHoldEachOther{406, u"\uE000Array [%1|Number] holds itself, directly or through other arrays.", &NS_zor_base};
+inline constexpr MessageRecord MSG_ArraysNestedTooDeeply{407, u"\uE000Arrays are nested deeper than [%1|Limit] levels.", &NS_zor_base};
+inline constexpr MessageRecord MSG_NotAStorableClass{408, u"\uE000The class [%1|UID] is not a storable class.", &NS_zor_base};
+inline constexpr MessageRecord MSG_NotACustomizableClass{409, u"\uE000The class [%1|UID] is not a customizable class.", &NS_zor_base};
+inline constexpr MessageRecord MSG_RootArrayNotDefined{410, u"\uE000The root array [%1|Number] is not defined.", &NS_zor_base};
+
 // Classes.
 inline constexpr ClassRecord CLS_ValueConverter{"CLS_ValueConverter", &NS_zor_base};
 inline constexpr ClassRecord CLS_SmartBodyTmpl{"CLS_SmartBodyTmpl", &NS_zor_base};
@@ -214,6 +227,10 @@ inline constexpr ClassRecord CLS_EventPostThread{"CLS_EventPostThread", &NS_zor_
 inline constexpr ClassRecord CLS_CollectionInterface{"CLS_CollectionInterface", &NS_zor_base};
 inline constexpr ClassRecord CLS_CollectionBase{"CLS_CollectionBase", &NS_zor_base};
 inline constexpr ClassRecord CLS_CollectionFacade{"CLS_CollectionFacade", &NS_zor_base};
+inline constexpr ClassRecord CLS_ArrayDependencyList{"CLS_ArrayDependencyList", &NS_zor_base};
+inline constexpr ClassRecord CLS_StaticDependencyItem{"CLS_StaticDependencyItem", &NS_zor_base};
+inline constexpr ClassRecord CLS_DynamicDependencyItem{"CLS_DynamicDependencyItem", &NS_zor_base};
+inline constexpr ClassRecord CLS_TemporaryValue{"CLS_TemporaryValue", &NS_zor_base};
 inline constexpr ClassRecord CLS_Quantity{"CLS_Quantity", &NS_zor_base};
 inline constexpr ClassRecord CLS_UnitDefinition{"CLS_UnitDefinition", &NS_zor_base};
 inline constexpr ClassRecord CLS_UnitReference{"CLS_UnitReference", &NS_zor_base};
@@ -452,6 +469,21 @@ inline constexpr FunctionRecord FNC_addParameterTo{"FNC_addParameterTo", &NS_zor
 inline constexpr FunctionRecord FNC_error{"FNC_error", &NS_zor_base};
 inline constexpr FunctionRecord FNC_correctNameIfNecessary{"FNC_correctNameIfNecessary", &NS_zor_base};
 inline constexpr FunctionRecord FNC_renameElement{"FNC_renameElement", &NS_zor_base};
+inline constexpr FunctionRecord FNC_constructData{"FNC_constructData", &NS_zor_base};
+inline constexpr FunctionRecord FNC_addItem{"FNC_addItem", &NS_zor_base};
+inline constexpr FunctionRecord FNC_addToContainers{"FNC_addToContainers", &NS_zor_base};
+inline constexpr FunctionRecord FNC_place{"FNC_place", &NS_zor_base};
+inline constexpr FunctionRecord FNC_placeStorable{"FNC_placeStorable", &NS_zor_base};
+inline constexpr FunctionRecord FNC_placeCustomizable{"FNC_placeCustomizable", &NS_zor_base};
+inline constexpr FunctionRecord FNC_resolveReferences{"FNC_resolveReferences", &NS_zor_base};
+inline constexpr FunctionRecord FNC_setBackwardPointers{"FNC_setBackwardPointers", &NS_zor_base};
+inline constexpr FunctionRecord FNC_createStorables{"FNC_createStorables", &NS_zor_base};
+inline constexpr FunctionRecord FNC_createCustomizables{"FNC_createCustomizables", &NS_zor_base};
+inline constexpr FunctionRecord FNC_getArrayElementNode{"FNC_getArrayElementNode", &NS_zor_base};
+inline constexpr FunctionRecord FNC_removeElement{"FNC_removeElement", &NS_zor_base};
+inline constexpr FunctionRecord FNC_newDerivedValueType{"FNC_newDerivedValueType", &NS_zor_base};
+inline constexpr FunctionRecord FNC_getRootValue{"FNC_getRootValue", &NS_zor_base};
+inline constexpr FunctionRecord FNC_fromWholeWString{"FNC_fromWholeWString", &NS_zor_base};
 inline constexpr FunctionRecord FNC_getName{"FNC_getName", &NS_zor_base};
 inline constexpr FunctionRecord FNC_getQuantity{"FNC_getQuantity", &NS_zor_base};
 inline constexpr FunctionRecord FNC_getFixedUnitDefinition{"FNC_getFixedUnitDefinition", &NS_zor_base};
