@@ -18,10 +18,15 @@ constexpr const char* kFile = "base/logfiledata";
 const WString sequencesKey = u"Sequences";
 const WString logHandlerKey = u"LogHandler";
 
-// The storable as a T; a storable of another class raises "SmartPointer downcast fails.".
-template <class T>
-SmartPointer<T> storedAs(const SmartPointer<Storable>& storable, std::int32_t line) {
-  auto* object = dynamic_cast<T*>(storable.getBody());
+// The storable of the element as a T: a storable value without storable, or with one of another
+// class, raises "SmartPointer downcast fails."; any other value the array's error.
+template <class T, class Key>
+SmartPointer<T> storedAs(const Array& array, const Key& key, std::int32_t line) {
+  const ValueType* value = array.getValue(key);
+  if (value == nullptr || (value->getType() == ValueEnum::Storable && value->getClassUid() == 0)) {
+    raise(MSG_SmartPointerDowncastFails, FNC_read, CLS_LogFileData, kFile, line);
+  }
+  auto* object = dynamic_cast<T*>(array.getStorable(key).getBody());
   if (object == nullptr) raise(MSG_SmartPointerDowncastFails, FNC_read, CLS_LogFileData, kFile, line);
   return SmartPointer<T>(object);
 }
@@ -80,11 +85,11 @@ void LogFileData::read(Array& array, bool) {
   SmartPointer<Array> stored = storedArray(array, sequencesKey, CLS_LogFileData);
   SmartPointer<Array> sequences = newArrayAllowingDuplicateIds();
   for (std::uint32_t i = 0; i < stored->size(); ++i) {
-    SmartPointer<LogSequence> sequence = storedAs<LogSequence>(stored->getStorable(i), 87);
+    SmartPointer<LogSequence> sequence = storedAs<LogSequence>(*stored, i, 87);
     sequences->addStorable(sequence->getName(), SmartPointer<Storable>(sequence), undefinedIid);
   }
   SmartPointer<DefaultLogHandler> handler;
-  if (array.contains(logHandlerKey)) handler = storedAs<DefaultLogHandler>(array.getStorable(logHandlerKey), 95);
+  if (array.contains(logHandlerKey)) handler = storedAs<DefaultLogHandler>(array, logHandlerKey, 95);
   sequences_ = std::move(sequences);
   handler_ = std::move(handler);
 }
