@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "logsequencetest.h"
 #include "support/raised.h"
 #include "zor/base/array/array.h"
 #include "zor/base/event/event.h"
@@ -21,18 +22,10 @@ namespace zor::base {
 namespace {
 
 using zor::test::raised;
-using Comments = std::vector<WString>;
-
-LogItem item(const WString& comment, std::int32_t type = logtype::Error) {
-  return LogItem(&MSG_Unknown, nullptr, nullptr, company::Torvel, type, nullptr, nullptr, "test/log", 1, false, comment);
-}
-
-Comments newestFirst(LogSequence& sequence) {
-  Comments comments;
-  for (auto walk = sequence.createIterator(true, nullptr); !walk->isAtEnd(); walk->next())
-    comments.push_back(walk->current()->getComment());
-  return comments;
-}
+using logtest::ChangeListener;
+using logtest::Comments;
+using logtest::item;
+using logtest::newestFirst;
 
 SmartPointer<LogHistory> history(const WString& name) {
   SmartPointer<LogHistory> sequence(new LogHistory(10));
@@ -45,23 +38,6 @@ std::vector<WString> idsOf(const Array& array) {
   for (std::uint32_t i = 0; i < array.size(); ++i) ids.push_back(array.getId(i));
   return ids;
 }
-
-// Counts the change events of a sequence.
-class EventCounter {
- public:
-  explicit EventCounter(LogSequence& sequence) : sequence_(sequence) {
-    sequence_.addListener(this, &EventCounter::onChange);
-  }
-  ~EventCounter() { sequence_.removeListener(this, &EventCounter::onChange); }
-  bool onChange(ChangeEvent&) {
-    ++count;
-    return true;
-  }
-  int count = 0;
-
- private:
-  LogSequence& sequence_;
-};
 
 // --- The default log handler -----------------------------------------------------------------------
 
@@ -109,20 +85,20 @@ TEST(DefaultLogHandler, StoresHistoryAndSummaryOnly) {
   everything->addItem(item(u"", 0));
   read->getNotices()->setCondition(std::move(everything));
   read->handle(item(u"old"));
-  EventCounter historyEvents(*read->getHistory());
-  EventCounter noticeEvents(*read->getNotices());
+  ChangeListener historyEvents(*read->getHistory());
+  ChangeListener noticeEvents(*read->getNotices());
   read->read(*stored, false);
   EXPECT_EQ(read->getHistory().getBody(), keptHistory);
   EXPECT_EQ(newestFirst(*read->getHistory()), (Comments{u"b", u"a"}));
   EXPECT_EQ(newestFirst(*read->getSummary()), Comments{u"a"});
   EXPECT_EQ(read->getSummary()->createIterator(true, nullptr)->current()->getCount(), 2u);
   EXPECT_EQ(read->getNotices()->size(), 0u);
-  EXPECT_EQ(historyEvents.count, 0);
-  EXPECT_EQ(noticeEvents.count, 0);
+  EXPECT_EQ(historyEvents.events.size(), 0u);
+  EXPECT_EQ(noticeEvents.events.size(), 0u);
 
   read->read(*stored, true);
-  EXPECT_EQ(historyEvents.count, 1);
-  EXPECT_EQ(noticeEvents.count, 1);
+  EXPECT_EQ(historyEvents.events.size(), 1u);
+  EXPECT_EQ(noticeEvents.events.size(), 1u);
 
   // Without "Summary" nothing changes.
   stored->remove(u"Summary", noNotification);

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "logsequencetest.h"
 #include "support/raised.h"
 #include "zor/base/array/array.h"
 #include "zor/base/event/event.h"
@@ -23,45 +24,18 @@ namespace zor::base {
 namespace {
 
 using zor::test::raised;
-using Comments = std::vector<WString>;
-
-LogItem item(const WString& comment, std::int32_t type = logtype::Error) {
-  return LogItem(&MSG_Unknown, nullptr, nullptr, company::Torvel, type, nullptr, nullptr, "test/log", 1, false, comment);
-}
+using logtest::ChangeListener;
+using logtest::Comments;
+using logtest::item;
+using logtest::newestFirst;
+using logtest::walk;
 
 SmartPointer<LogHistory> history(std::int32_t capacity = 10) { return SmartPointer<LogHistory>(new LogHistory(capacity)); }
-
-// The comments of the items a walk visits.
-Comments walk(LogSequenceIterator& iterator) {
-  Comments comments;
-  for (; !iterator.isAtEnd(); iterator.next()) comments.push_back(iterator.current()->getComment());
-  EXPECT_EQ(iterator.current(), nullptr);
-  return comments;
-}
-
-Comments newestFirst(LogHistory& history) { return walk(*history.createIterator(true, nullptr)); }
 
 Comments filledWith(LogHistory& history, const Comments& comments) {
   for (const WString& comment : comments) history.add(item(comment), undefinedIid);
   return newestFirst(history);
 }
-
-// Records the change events of a sequence.
-class ChangeListener {
- public:
-  explicit ChangeListener(LogSequence& sequence) : sequence_(sequence) {
-    sequence_.addListener(this, &ChangeListener::onChange);
-  }
-  ~ChangeListener() { sequence_.removeListener(this, &ChangeListener::onChange); }
-  bool onChange(ChangeEvent& event) {
-    events.push_back(SmartPointer<ChangeEvent>(event.deepCopy()));
-    return true;
-  }
-  std::vector<SmartPointer<ChangeEvent>> events;
-
- private:
-  LogSequence& sequence_;
-};
 
 TEST(LogHistory, IdentityAndName) {
   SmartPointer<LogHistory> h = history();
