@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "support/logcapture.h"
+#include "zor/os/filesystem.h"
 #include "zor/base/codec/textwriter.h"
 #include "zor/base/codec/utf16encoder.h"
 #include "zor/base/io/memorystream.h"
@@ -209,6 +210,151 @@ TEST_F(ArchiveTest, StoredObjectsReadBackFromZipAndDirectoryArchives) {
     EXPECT_EQ(note->text, u"text");
     EXPECT_EQ(note->count, 3);
   }
+}
+
+// --- Closing and committing ----------------------------------------------------------------------
+
+TEST_F(ArchiveTest, ReopeningAnArchiveWritableKeepsItsEntriesAndReplacesItsManifest) {
+  {
+    SmartPointer<Archive> archive = zipArchive(path("a.zip"), archiveflag::create);
+    archive->createManifest();
+    writeEntry(*archive, u"first.txt", "first");
+    archive->close();
+  }
+  AnsiTime created;
+  {
+    SmartPointer<Archive> archive = zipArchive(path("a.zip"), archiveflag::readOnly);
+    ASSERT_TRUE(archive->loadManifest());
+    created = archive->getManifest()->getCreationTime();
+  }
+  for (std::uint32_t flags : {0x00u, 0x04u}) {
+    SmartPointer<Archive> archive = zipArchive(path("a.zip"), flags);
+    archive->createManifest();
+    writeEntry(*archive, u"second" + StringConverter::toWString(flags) + u".txt", "second");
+    archive->close();
+  }
+  SmartPointer<Archive> archive = zipArchive(path("a.zip"), archiveflag::readOnly);
+  EXPECT_EQ(listed(archive->list(WindowsPath(), true)),
+            (std::vector<std::string>{"__manifest__.xml", "first.txt", "second0.txt", "second4.txt"}));
+  base::MemoryStream first(64);
+  archive->extractToStream(WindowsPath(u"first.txt"), first);
+  EXPECT_EQ(test::contentsOf(first), "first");
+  ASSERT_TRUE(archive->loadManifest());
+  EXPECT_EQ(archive->getManifest()->getCreationTime().getTime(), created.getTime());
+  if (test::haveTool("unzip")) {
+    EXPECT_EQ(test::run("unzip -tq '" + host("a.zip") + "'"), 0);
+  }
+}
+
+TEST_F(ArchiveTest, CommitReachesOnlyShadowArchivesOthersAreCompleteWhenClosed) {
+  {
+    SmartPointer<Archive> archive = zipArchive(path("a.zip"), archiveflag::create);
+    writeEntry(*archive, u"one.txt", "1");
+    archive->commit();
+    // The file is built beside the archive's path and takes its place when the archive closes.
+    EXPECT_FALSE(zor::test::TempDrive::exists(host("a.zip")));
+    archive->close();
+  }
+  {
+    SmartPointer<Archive> archive = zipArchive(path("a.zip"), archiveflag::shadowCopy);
+    writeEntry(*archive, u"two.txt", "2");
+    archive->commit();
+    SmartPointer<Archive> reader = zipArchive(path("a.zip"), archiveflag::readOnly);
+    EXPECT_TRUE(reader->exists(WindowsPath(u"two.txt")));
+    writeEntry(*archive, u"three.txt", "3");
+    archive->close();  // without commit on close: the last change is dropped
+  }
+  SmartPointer<Archive> archive = zipArchive(path("a.zip"), archiveflag::readOnly);
+  EXPECT_EQ(listed(archive->list(WindowsPath(), true)), (std::vector<std::string>{"one.txt", "two.txt"}));
+  EXPECT_EQ(readEntry(*archive, u"one.txt"), "1");
+}
+
+TEST_F(ArchiveTest, ShadowAndDirectArchivesGiveTheSameArchive) {
+  auto fill = [](Archive& archive) {
+    archive.setApplicationId(2);
+    archive.createManifest();
+    writeEntry(archive, u"a.txt", "alpha");
+    writeEntry(archive, u"sub\\b.txt", std::string(10000, 'b'));
+    archive.writeObject(WindowsPath(u"sub\\deeper\\tree.xml"), sampleTree(u"tree", 1));
+    archive.close();
+  };
+  fill(*zipArchive(path("direct.zip"), archiveflag::create));
+  fill(*zipArchive(path("shadow.zip"), archiveflag::create | archiveflag::shadowCopy | archiveflag::commitOnClose));
+  SmartPointer<Archive> direct = zipArchive(path("direct.zip"), archiveflag::readOnly);
+  SmartPointer<Archive> shadow = zipArchive(path("shadow.zip"), archiveflag::readOnly);
+  const std::vector<std::string> entries = listed(direct->list(WindowsPath(), true));
+  EXPECT_EQ(entries, (std::vector<std::string>{"__manifest__.xml", "a.txt", "sub\\b.txt", "sub\\deeper\\tree.xml"}));
+  EXPECT_EQ(listed(shadow->list(WindowsPath(), true)), entries);
+  EXPECT_EQ(listed(shadow->list(WindowsPath(u"sub"), false)), listed(direct->list(WindowsPath(u"sub"), false)));
+  for (const std::string& entry : entries) {
+    if (entry == "__manifest__.xml") continue;
+    EXPECT_EQ(readEntry(*shadow, StringConverter::toWString(entry)), readEntry(*direct, StringConverter::toWString(entry)))
+        << entry;
+  }
+  ASSERT_TRUE(direct->loadManifest());
+  ASSERT_TRUE(shadow->loadManifest());
+  EXPECT_EQ(direct->getManifest()->getDataVrm(), shadow->getManifest()->getDataVrm());
+  EXPECT_EQ(direct->getManifest()->getScdVersion(), shadow->getManifest()->getScdVersion());
+}
+
+TEST_F(ArchiveTest, AFailedCloseReachesTheCallerAndLeavesNoHalfArchive) {
+  zor::test::TempDrive::makeDirectory(host("gone"));
+  SmartPointer<Archive> archive = zipArchive(test::windowsPath(host("gone/a.zip")), archiveflag::create);
+  archive->createManifest();
+  writeEntry(*archive, u"data.txt", "data");
+  std::filesystem::remove_all(host("gone"));
+  EXPECT_TRUE(raised([&] { archive->close(); }));
+  EXPECT_FALSE(archive->isOpen());
+  EXPECT_FALSE(zor::test::TempDrive::exists(host("gone")));
+}
+
+TEST_F(ArchiveTest, AReleasedArchiveWritesAFailedCloseToTheLog) {
+  zor::test::TempDrive::makeDirectory(host("gone"));
+  zor::test::LogCapture log;
+  {
+    SmartPointer<Archive> archive = zipArchive(test::windowsPath(host("gone/a.zip")), archiveflag::create);
+    writeEntry(*archive, u"data.txt", "data");
+    std::filesystem::remove_all(host("gone"));
+  }
+  ASSERT_EQ(log.items().size(), 1u);
+  EXPECT_EQ(log.items()[0]->getType(), logtype::Error);
+}
+
+TEST_F(ArchiveTest, AnArchiveReleasedByAFailureIsAbandonedNotCompleted) {
+  {
+    SmartPointer<Archive> archive = zipArchive(path("a.zip"), archiveflag::create);
+    writeEntry(*archive, u"old.txt", "old");
+    archive->close();
+  }
+  EXPECT_TRUE(raised([&] {
+    SmartPointer<Archive> archive = zipArchive(path("a.zip"), archiveflag::create);
+    archive->createManifest();
+    writeEntry(*archive, u"half.txt", "half");
+    raise(MSG_CorruptZipFile, FNC_write, CLS_Zipfile, "test", 1);
+  }));
+  SmartPointer<Archive> archive = zipArchive(path("a.zip"), archiveflag::readOnly);
+  EXPECT_EQ(listed(archive->list(WindowsPath(), true)), std::vector<std::string>{"old.txt"});
+  EXPECT_EQ(test::filesBelow(dir_), std::vector<std::string>{"a.zip"});
+}
+
+TEST_F(ArchiveTest, TheEmbeddedArchiveReadsItsTable) {
+  static const std::uint8_t bytes[] = {'p', 'n', 'g'};
+  static const EmbeddedArchiveEntry entries[] = {{bytes, 3, EmbeddedArchiveEntry::methodStored, u"icons/About_LA.png"}};
+  SmartPointer<Archive> archive(new EmbeddedArchive(EmbeddedArchiveTable{entries, 1}));
+  EXPECT_EQ(archive->getPath().getText(), u"Embedded Archive");
+  EXPECT_EQ(readEntry(*archive, u"ICONS\\about_la.png"), "png");
+  EXPECT_EQ(listed(archive->createParser(WindowsPath(u"icons"), u"*_LA.png", false)),
+            std::vector<std::string>{"icons\\About_LA.png"});
+  archive->close();
+  EXPECT_FALSE(archive->isOpen());
+}
+
+TEST_F(ArchiveTest, CompanyDataAndDocumentsDirectories) {
+  const WString common = os::FileSystem::getCommonAppDataDirectory().getText();
+  EXPECT_EQ(getCompanyDataDirectory(2).getText(), common + u"\\Orvanta");
+  EXPECT_EQ(getCompanyDataDirectory(1).getText(), common + u"\\Torvel");
+  EXPECT_EQ(getMyDocumentsDirectory().getText(), os::FileSystem::getMyDocumentsDirectory().getText());
+  EXPECT_FALSE(getMyDocumentsDirectory().getText().empty());
 }
 
 // --- The flags ------------------------------------------------------------------------------------
