@@ -20,6 +20,7 @@
 #include "zor/base/storage/storedobjectfakes.h"
 #include "zor/base/version/versiontransitionregistry.h"
 #include "zor/util/archive.h"
+#include "zor/util/crc32.h"
 #include "zor/util/ziptest.h"
 
 namespace zor::util::test {
@@ -80,6 +81,63 @@ inline void writeEntry(Archive& archive, const WString& path, const std::string&
   base::StreamPointer stream = archive.openStream(WindowsPath(path), 4);
   stream->write(reinterpret_cast<const std::uint8_t*>(content.data()), static_cast<std::uint32_t>(content.size()));
   stream->close();
+}
+
+// An entry of an archive written byte by byte: stored, unencrypted, with the name as given.
+struct RawEntry {
+  std::string name;
+  std::string data;
+  std::uint32_t externalAttributes = 0;
+  std::uint16_t versionMadeBy = 0;
+  std::int64_t declaredSize = -1;  // the uncompressed size in the directory; -1: the data's
+};
+
+// The bytes of an archive of such entries, as another producer might write them.
+inline std::string rawZip(const std::vector<RawEntry>& entries) {
+  std::string out, directory;
+  auto u16 = [](std::string& to, std::uint32_t v) {
+    to.push_back(static_cast<char>(v & 0xFF));
+    to.push_back(static_cast<char>((v >> 8) & 0xFF));
+  };
+  auto u32 = [&](std::string& to, std::uint32_t v) {
+    u16(to, v & 0xFFFF);
+    u16(to, v >> 16);
+  };
+  for (const RawEntry& entry : entries) {
+    const auto offset = static_cast<std::uint32_t>(out.size());
+    const std::uint32_t crc = updateCrc32(crc32Initial, entry.data.data(), static_cast<std::uint32_t>(entry.data.size()));
+    const auto size = static_cast<std::uint32_t>(entry.data.size());
+    const auto declared = entry.declaredSize < 0 ? size : static_cast<std::uint32_t>(entry.declaredSize);
+    u32(out, 0x04034b50);
+    for (std::uint32_t v : {10u, 0u, 0u, 0u, 0x21u}) u16(out, v);  // version, flags, method, time, date
+    u32(out, crc);
+    u32(out, size);
+    u32(out, declared);
+    u16(out, static_cast<std::uint32_t>(entry.name.size()));
+    u16(out, 0);
+    out += entry.name + entry.data;
+    u32(directory, 0x02014b50);
+    for (std::uint32_t v : {std::uint32_t{entry.versionMadeBy}, 10u, 0u, 0u, 0u, 0x21u}) u16(directory, v);
+    u32(directory, crc);
+    u32(directory, size);
+    u32(directory, declared);
+    u16(directory, static_cast<std::uint32_t>(entry.name.size()));
+    for (int i = 0; i < 4; ++i) u16(directory, 0);  // extra, comment, disk, internal attributes
+    u32(directory, entry.externalAttributes);
+    u32(directory, offset);
+    directory += entry.name;
+  }
+  const auto directoryOffset = static_cast<std::uint32_t>(out.size());
+  out += directory;
+  u32(out, 0x06054b50);
+  u16(out, 0);
+  u16(out, 0);
+  u16(out, static_cast<std::uint32_t>(entries.size()));
+  u16(out, static_cast<std::uint32_t>(entries.size()));
+  u32(out, static_cast<std::uint32_t>(directory.size()));
+  u32(out, directoryOffset);
+  u16(out, 0);
+  return out;
 }
 
 // A plain tree: "name" and "count", and a nested array.
