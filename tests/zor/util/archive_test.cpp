@@ -269,6 +269,19 @@ TEST_F(ArchiveTest, CommitReachesOnlyShadowArchivesOthersAreCompleteWhenClosed) 
   EXPECT_EQ(readEntry(*archive, u"one.txt"), "1");
 }
 
+TEST_F(ArchiveTest, CommitOnCloseWritesTheManifestOfADirectArchiveToo) {
+  for (std::uint32_t flags : {archiveflag::create | archiveflag::commitOnClose,
+                              archiveflag::create | archiveflag::commitOnClose | archiveflag::shadowCopy}) {
+    {
+      SmartPointer<Archive> archive = zipArchive(path("a.zip"), flags);
+      archive->createManifest();
+      archive->close();
+    }
+    SmartPointer<Archive> archive = zipArchive(path("a.zip"), archiveflag::readOnly);
+    EXPECT_TRUE(archive->loadManifest()) << flags;
+  }
+}
+
 TEST_F(ArchiveTest, ShadowAndDirectArchivesGiveTheSameArchive) {
   auto fill = [](Archive& archive) {
     archive.setApplicationId(2);
@@ -291,6 +304,13 @@ TEST_F(ArchiveTest, ShadowAndDirectArchivesGiveTheSameArchive) {
     EXPECT_EQ(readEntry(*shadow, StringConverter::toWString(entry)), readEntry(*direct, StringConverter::toWString(entry)))
         << entry;
   }
+  auto& zip = dynamic_cast<ZipArchive&>(*direct);
+  EXPECT_TRUE(zip.test());
+  SmartPointer<Archive> working = zipArchive(path("shadow.zip"), archiveflag::shadowCopy);
+  auto& workingZip = dynamic_cast<ZipArchive&>(*working);
+  EXPECT_TRUE(workingZip.test());
+  EXPECT_EQ(workingZip.getCrc(WindowsPath(u"sub\\b.txt")), zip.getCrc(WindowsPath(u"sub\\b.txt")));
+  EXPECT_NE(zip.getCrc(WindowsPath(u"a.txt")), 0u);
   ASSERT_TRUE(direct->loadManifest());
   ASSERT_TRUE(shadow->loadManifest());
   EXPECT_EQ(direct->getManifest()->getDataVrm(), shadow->getManifest()->getDataVrm());
