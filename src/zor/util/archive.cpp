@@ -37,24 +37,6 @@ struct HandlerRelease {
   ~HandlerRelease() { handler.reset(); }
 };
 
-StreamPointer openFile(const WindowsPath& path, std::int32_t mode) {
-  base::SmartPointer<base::FileStream> stream(new base::FileStream());
-  stream->open(path, mode);
-  return StreamPointer(stream.getBody());
-}
-
-// Copies the first `count` bytes of the file into the stream.
-void copyPrefix(const WindowsPath& path, base::StreamBase& target, std::uint32_t count) {
-  StreamPointer source = openFile(path, 1);
-  std::vector<std::uint8_t> buffer(kReadBuffer);
-  for (std::uint32_t done = 0; done < count;) {
-    std::uint32_t got = source->read(buffer.data(), std::min(kReadBuffer, count - done));
-    if (got == 0) raise(MSG_WrongFormat, FNC_makeHandler, CLS_ZipArchive, kSource, 53);
-    target.write(buffer.data(), got);
-    done += got;
-  }
-}
-
 }  // namespace
 
 // --- Archive ----------------------------------------------------------------------------------------
@@ -212,31 +194,11 @@ std::unique_ptr<ArchiveHandler> ZipArchive::makeZipHandler(std::uint32_t flags) 
     return std::make_unique<ShadowZipHandler>(path_, password_, appendMode_, !create || readOnly, singlePassword_,
                                               readOnly);
   }
-  if (readOnly) return std::make_unique<ZipfileHandler>(openFile(path_, 1), password_, true, appendMode_);
-
-  // A writable archive is built in a working file beside the archive file: a new one from nothing,
-  // otherwise from a copy of the file (in append mode of the bytes in front of its archive, which
-  // the new archive replaces). The working file replaces the archive file on commit.
-  const bool existing = !create && FileSystem::isFile(path_);
-  const std::uint32_t prefix = existing && appendMode_ ? archivePrefixLength(path_) : 0;
-  const WindowsPath working = freeSiblingPath(path_);
-  StreamPointer stream;
-  std::unique_ptr<ZipfileHandler> handler;
-  try {
-    if (existing && !appendMode_) FileSystem::copyFile(path_, working, FileSystem::mayNotOverwrite);
-    stream = openFile(working, 3);
-    if (prefix != 0) copyPrefix(path_, *stream, prefix);
-    handler = std::make_unique<ZipfileHandler>(stream, password_, false, appendMode_);
-  } catch (const Exception&) {
-    try {
-      if (stream.isValid()) stream->close();
-      if (FileSystem::exists(working)) FileSystem::deleteFile(working);
-    } catch (const Exception&) {
-    }
-    throw;
-  }
-  handler->replaceOnCommit(working, path_);
-  return handler;
+  if (readOnly) return std::make_unique<ZipfileHandler>(openFileStream(path_, 1), password_, true, appendMode_);
+  // A writable archive is built in a working file beside the archive file, from the archive's
+  // entries unless it is created; in append mode a new archive replaces the one behind the file's
+  // other bytes. The working file replaces the archive file on commit.
+  return ZipfileHandler::openReplacement(path_, password_, appendMode_, !create);
 }
 
 ZipfileHandlerBase& ZipArchive::zipInterface() {

@@ -44,12 +44,6 @@ bool climbs(const WString& component) {
         makeArguments(untranslatedMark() + path.getText()));
 }
 
-void createParent(const WindowsPath& path) {
-  WindowsPath parent;
-  parent.assignParent(path);
-  if (!parent.getText().empty()) FileSystem::createPath(parent);
-}
-
 // The entries of another parser, reported below a directory.
 class PrefixedParser : public os::DirectoryParser {
  public:
@@ -114,19 +108,15 @@ void DirectoryHandler::checkWritable(const FunctionRecord& function, std::int32_
 }
 
 base::StreamPointer DirectoryHandler::openReadStream(const WindowsPath& path) {
-  base::SmartPointer<base::FileStream> stream(new base::FileStream());
-  stream->open(getFullPath(path), 1);
-  return base::StreamPointer(stream.getBody());
+  return openFileStream(getFullPath(path), 1);
 }
 
 base::StreamPointer DirectoryHandler::openStream(const WindowsPath& path, std::int32_t mode) {
   if (mode == 1) return openReadStream(path);
   checkWritable(FNC_openStream, 134);
   WindowsPath full = getFullPath(path);
-  if (mode >= 2 && mode <= 5) createParent(full);
-  base::SmartPointer<base::FileStream> stream(new base::FileStream());
-  stream->open(full, mode);
-  return base::StreamPointer(stream.getBody());
+  if (mode >= 2 && mode <= 5) createParentDirectories(full);
+  return openFileStream(full, mode);
 }
 
 base::StreamPointer DirectoryHandler::createStream(const WindowsPath& path) {
@@ -143,10 +133,9 @@ void DirectoryHandler::writeFromStream(base::StreamBase& source, const os::Windo
                                        const WindowsPath& path) {
   checkWritable(FNC_writeFromStream, 155);
   WindowsPath full = getFullPath(path);
-  createParent(full);
+  createParentDirectories(full);
   {
-    base::SmartPointer<base::FileStream> file(new base::FileStream());
-    file->open(full, 4);
+    base::StreamPointer file = openFileStream(full, 4);
     base::copyStream(source, *file, kPiece);
     file->close();
   }
@@ -163,7 +152,7 @@ void DirectoryHandler::addFile(const WindowsPath& sourceFile, const WindowsPath&
   } else {
     target = getFullPath(path);
   }
-  createParent(target);
+  createParentDirectories(target);
   FileSystem::copyFile(sourceFile, target, policy);
 }
 
@@ -192,7 +181,7 @@ void DirectoryHandler::copy(const WindowsPath& path, const WindowsPath& newPath,
   checkWritable(FNC_copy, 206);
   WindowsPath from = getFullPath(path);
   WindowsPath to = getFullPath(newPath);
-  createParent(to);
+  createParentDirectories(to);
   FileSystem::copyFile(from, to, policy);
 }
 
@@ -200,7 +189,7 @@ void DirectoryHandler::move(const WindowsPath& path, const WindowsPath& newPath)
   checkWritable(FNC_move, 214);
   WindowsPath from = getFullPath(path);
   WindowsPath to = getFullPath(newPath);
-  createParent(to);
+  createParentDirectories(to);
   FileSystem::rename(from, to);
 }
 
@@ -251,7 +240,7 @@ void ShadowDirectoryHandler::commit() {
   for (os::DirectoryIterator entry(new os::RecursiveFileSystemParser(root, WString())), end; entry != end;
        entry.next()) {
     WindowsPath target = source_ / entry.getPath();
-    createParent(target);
+    createParentDirectories(target);
     replaceWithCopy(root / entry.getPath(), target);
   }
 }
@@ -265,6 +254,18 @@ PrivateTempDirectory::~PrivateTempDirectory() {
     FileSystem::deleteDirectory(path_, false);
   } catch (const Exception&) {
   }
+}
+
+base::StreamPointer openFileStream(const WindowsPath& path, std::int32_t mode) {
+  base::SmartPointer<base::FileStream> stream(new base::FileStream());
+  stream->open(path, mode);
+  return base::StreamPointer(stream.getBody());
+}
+
+void createParentDirectories(const WindowsPath& path) {
+  WindowsPath parent;
+  parent.assignParent(path);
+  if (!parent.getText().empty()) FileSystem::createPath(parent);
 }
 
 WindowsPath freeSiblingPath(const WindowsPath& path) {

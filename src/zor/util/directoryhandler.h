@@ -96,6 +96,11 @@ class ShadowDirectoryHandler : public DirectoryHandler {
   PrivateTempDirectory temp_;
 };
 
+// A file stream opened on the path in an os::OsFile mode.
+base::StreamPointer openFileStream(const os::WindowsPath& path, std::int32_t mode);
+// Creates the directories above the path that are missing.
+void createParentDirectories(const os::WindowsPath& path);
+
 // A path beside `path` that names nothing yet, for a file that is to replace it.
 os::WindowsPath freeSiblingPath(const os::WindowsPath& path);
 

@@ -19,7 +19,6 @@ namespace zor::util {
 
 namespace {
 
-using base::FileStream;
 using base::SmartPointer;
 using base::StreamPointer;
 using os::FileSystem;
@@ -30,22 +29,10 @@ constexpr std::uint32_t kPiece = 4096;
 
 bool isManifest(const WindowsPath& path) { return path.compareText(ArchiveManifest::entryName()) == 0; }
 
-StreamPointer openFile(const WindowsPath& path, std::int32_t mode) {
-  SmartPointer<FileStream> stream(new FileStream());
-  stream->open(path, mode);
-  return StreamPointer(stream.getBody());
-}
-
-void createParent(const WindowsPath& path) {
-  WindowsPath parent;
-  parent.assignParent(path);
-  if (!parent.getText().empty()) FileSystem::createPath(parent);
-}
-
 // The Zipfile of an existing archive file, read-only; null in append mode for a file that holds no
 // archive.
 SmartPointer<Zipfile> openExisting(const WindowsPath& path, bool appendMode) {
-  StreamPointer stream = openFile(path, 1);
+  StreamPointer stream = openFileStream(path, 1);
   try {
     return SmartPointer<Zipfile>(new Zipfile(stream, false));
   } catch (const Exception& failure) {
@@ -95,6 +82,39 @@ void ZipfileHandler::replaceOnCommit(const WindowsPath& workingFile, const Windo
   workingFile_ = workingFile;
   target_ = target;
   replaced_ = false;
+}
+
+std::unique_ptr<ZipfileHandler> ZipfileHandler::openReplacement(const WindowsPath& target, const ZipPassword& password,
+                                                                bool appendMode, bool keepEntries) {
+  const bool existing = FileSystem::isFile(target);
+  const std::uint32_t prefix = existing && appendMode ? archivePrefixLength(target) : 0;
+  const WindowsPath working = freeSiblingPath(target);
+  StreamPointer stream;
+  std::unique_ptr<ZipfileHandler> handler;
+  try {
+    if (existing && keepEntries && !appendMode) FileSystem::copyFile(target, working, FileSystem::mayNotOverwrite);
+    stream = openFileStream(working, 3);
+    if (prefix != 0) {
+      StreamPointer source = openFileStream(target, 1);
+      std::vector<std::uint8_t> buffer(kPiece);
+      for (std::uint32_t done = 0; done < prefix;) {
+        std::uint32_t got = source->read(buffer.data(), std::min(kPiece, prefix - done));
+        if (got == 0) raise(MSG_WrongFormat, FNC_open, CLS_ZipfileHandler, kSource, 115);
+        stream->write(buffer.data(), got);
+        done += got;
+      }
+    }
+    handler = std::make_unique<ZipfileHandler>(stream, password, false, appendMode);
+  } catch (const Exception&) {
+    try {
+      if (stream.isValid()) stream->close();
+      if (FileSystem::exists(working)) FileSystem::deleteFile(working);
+    } catch (const Exception&) {
+    }
+    throw;
+  }
+  handler->replaceOnCommit(working, target);
+  return handler;
 }
 
 void ZipfileHandler::discard() {
@@ -150,7 +170,7 @@ void ZipfileHandler::addFile(const WindowsPath& sourceFile, const WindowsPath& p
   WindowsPath entryPath = path;
   if (entryPath.getText().empty()) entryPath.assignLastComponent(sourceFile);
   os::WindowsFileProperties properties(sourceFile);
-  StreamPointer source = openFile(sourceFile, 1);
+  StreamPointer source = openFileStream(sourceFile, 1);
   StreamPointer entry = create(entryPath, properties);
   base::copyStream(*source, *entry, kPiece);
   entry->close();
@@ -186,9 +206,9 @@ void ZipfileHandler::extractToFile(const WindowsPath& path, const WindowsPath& t
     raise(MSG_FileAlreadyExists, FNC_extractToFile, CLS_ZipfileHandler, kSource, 188, pathArgument(targetFile));
   }
   StreamPointer stream = openReadStream(path);
-  createParent(targetFile);
+  createParentDirectories(targetFile);
   {
-    StreamPointer file = openFile(targetFile, 4);
+    StreamPointer file = openFileStream(targetFile, 4);
     base::copyStream(*stream, *file, kPiece);
     file->close();
   }
@@ -334,32 +354,7 @@ void ShadowZipHandler::remove(const WindowsPath& path) {
 
 void ShadowZipHandler::commit() {
   checkWritable(FNC_commit, 330);
-  const std::uint32_t prefix =
-      appendMode_ && FileSystem::isFile(archivePath_) ? archivePrefixLength(archivePath_) : 0;
-  const WindowsPath working = freeSiblingPath(archivePath_);
-  StreamPointer file = openFile(working, 4);
-  std::unique_ptr<ZipfileHandler> archive;
-  try {
-    if (prefix != 0) {
-      StreamPointer source = openFile(archivePath_, 1);
-      std::vector<std::uint8_t> buffer(kPiece);
-      for (std::uint32_t done = 0; done < prefix;) {
-        std::uint32_t got = source->read(buffer.data(), std::min(kPiece, prefix - done));
-        if (got == 0) raise(MSG_WrongFormat, FNC_commit, CLS_ShadowZipHandler, kSource, 338);
-        file->write(buffer.data(), got);
-        done += got;
-      }
-    }
-    archive = std::make_unique<ZipfileHandler>(file, ZipPassword(), false, appendMode_);
-  } catch (const Exception&) {
-    try {
-      file->close();
-      FileSystem::deleteFile(working);
-    } catch (const Exception&) {
-    }
-    throw;
-  }
-  archive->replaceOnCommit(working, archivePath_);
+  std::unique_ptr<ZipfileHandler> archive = ZipfileHandler::openReplacement(archivePath_, ZipPassword(), appendMode_, false);
   const WindowsPath root = getRootPath();
   for (os::DirectoryIterator entry(new os::RecursiveFileSystemParser(root, WString())), end; entry != end;
        entry.next()) {
@@ -400,7 +395,7 @@ bool ShadowZipHandler::checkPassword(bool firstOnly) {
 
 std::uint32_t archivePrefixLength(const WindowsPath& path) {
   SmartPointer<Zipfile> zipfile = openExisting(path, true);
-  if (!zipfile.isValid()) return openFile(path, 1)->getSize();
+  if (!zipfile.isValid()) return openFileStream(path, 1)->getSize();
   CentralZipDir& directory = zipfile->getDirectory();
   std::uint32_t prefix = directory.getOffset();
   for (std::uint32_t i = 0; const ZipEntry* entry = directory.getEntry(i); ++i) {

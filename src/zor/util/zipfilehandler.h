@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 
 #include "zor/base/memory/smartpointer.h"
 #include "zor/stringconverter.h"
@@ -38,6 +39,11 @@ class ZipfileHandler : public ArchiveHandler, public ZipfileHandlerBase {
 
   // The stream is a working file that commit closes and moves onto `target`.
   void replaceOnCommit(const os::WindowsPath& workingFile, const os::WindowsPath& target);
+  // A writable handler over a new working file beside `target` that replaces it on commit. The
+  // working file starts as a copy of the target with `keepEntries`, in append mode with the bytes
+  // in front of the target's archive, otherwise empty. Nothing is left behind when this fails.
+  static std::unique_ptr<ZipfileHandler> openReplacement(const os::WindowsPath& target, const ZipPassword& password,
+                                                         bool appendMode, bool keepEntries);
 
   base::StreamPointer openReadStream(const os::WindowsPath& path) override;
   // Read-only: mode 1 reads, any other mode raises "No write access.". Writable: mode 4 creates a
