@@ -6,6 +6,7 @@
 #include "zor/exception.h"
 #include "zor/os/records.h"
 #include "zor/os/win32/hostcalls.h"
+#include "zor/translate.h"
 
 namespace zor::os {
 
@@ -86,6 +87,20 @@ void FileSystem::rename(const WindowsPath& source, const WindowsPath& destinatio
   if (detail::toHostText(source, from) && detail::toHostText(destination, to) && host::moveFile(from, to)) return;
   raise(MSG_RenameFailed, FNC_rename, CLS_FileSystem, kFile, 109,
         makeArguments(detail::markedPath(source), detail::markedPath(destination)), detail::systemText());
+}
+
+void FileSystem::replaceFile(const WindowsPath& source, const WindowsPath& destination) {
+  std::string from, to;
+  if (detail::toHostText(source, from) && detail::toHostText(destination, to) && host::replaceFile(from, to)) return;
+  raise(MSG_RenameFailed, FNC_replaceFile, CLS_FileSystem, kFile, 115,
+        makeArguments(detail::markedPath(source), detail::markedPath(destination)), detail::systemText());
+}
+
+WindowsPath FileSystem::createPrivateTempDirectory() {
+  std::string path;
+  if (host::createPrivateTempDirectory("Torvel", path)) return WindowsPath(detail::fromHostText(path));
+  raise(MSG_CreateDirectoryFailed, FNC_createPrivateTempDirectory, CLS_FileSystem, kFile, 122,
+        makeArguments(untranslatedMark() + detail::fromHostText(host::getTempPath())), detail::systemText());
 }
 
 WindowsPath FileSystem::getTempDirectory() {
