@@ -24,10 +24,14 @@ inline constexpr MessageRecord MSG_ZipStreamError{12, u"Zip stream error.", &NS_
 inline constexpr MessageRecord MSG_TooManyEntries{13, u"Too many entries for the zip format.", &NS_zor_util};
 inline constexpr MessageRecord MSG_ArchiveTooBig{14, u"The archive is too big for the zip format.", &NS_zor_util};
 inline constexpr MessageRecord MSG_TypeNotSupported{30, u"Type not supported.", &NS_zor_util};
+inline constexpr MessageRecord MSG_UnableToReadPersistentSettings{70, u"\uE000Unable to read the persistent settings.", &NS_zor_util};
+inline constexpr MessageRecord MSG_UnableToGetDefaultPersistentSettings{71, u"\uE000Unable to get the default persistent settings.", &NS_zor_util};
+inline constexpr MessageRecord MSG_UnableToWritePersistentSettings{72, u"\uE000Unable to write the persistent settings.", &NS_zor_util};
 
 // Classes.
 inline constexpr ClassRecord CLS_CentralZipDir{"CLS_CentralZipDir", &NS_zor_util};
 inline constexpr ClassRecord CLS_EmbeddedArchiveHandler{"CLS_EmbeddedArchiveHandler", &NS_zor_util};
+inline constexpr ClassRecord CLS_PersistentSettings{"CLS_PersistentSettings", &NS_zor_util};
 inline constexpr ClassRecord CLS_ZipDecryptionStream{"CLS_ZipDecryptionStream", &NS_zor_util};
 inline constexpr ClassRecord CLS_ZipStream{"CLS_ZipStream", &NS_zor_util};
 inline constexpr ClassRecord CLS_Zipfile{"CLS_Zipfile", &NS_zor_util};
@@ -48,8 +52,10 @@ inline constexpr FunctionRecord FNC_openReadStream{"FNC_openReadStream", &NS_zor
 inline constexpr FunctionRecord FNC_openWriteStream{"FNC_openWriteStream", &NS_zor_util};
 inline constexpr FunctionRecord FNC_read{"FNC_read", &NS_zor_util};
 inline constexpr FunctionRecord FNC_readNext{"FNC_readNext", &NS_zor_util};
+inline constexpr FunctionRecord FNC_restoreSettings{"FNC_restoreSettings", &NS_zor_util};
 inline constexpr FunctionRecord FNC_setPosition{"FNC_setPosition", &NS_zor_util};
 inline constexpr FunctionRecord FNC_test{"FNC_test", &NS_zor_util};
 inline constexpr FunctionRecord FNC_write{"FNC_write", &NS_zor_util};
+inline constexpr FunctionRecord FNC_writeNext{"FNC_writeNext", &NS_zor_util};
 
 }  // namespace zor::util
