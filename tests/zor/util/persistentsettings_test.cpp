@@ -2,13 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <map>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "support/logcapture.h"
+#include "support/memorysettingsstore.h"
 #include "support/raised.h"
 #include "zor/base/records.h"
 #include "zor/translate.h"
@@ -22,55 +20,7 @@ using base::SharedWStringList;
 using base::SmartPointer;
 using base::undefinedIid;
 
-// A store in memory that counts its calls, keeps copies of what it is given and can be made to fail.
-class MemoryStore : public PersistentSettingsStore {
- public:
-  SmartPointer<Array> read(const SharedWStringList& key) override {
-    std::lock_guard<std::mutex> guard(mutex_);
-    ++reads;
-    if (failRead) zor::raise(base::MSG_PathNotFound, base::FNC_read, base::CLS_Array, "test", 1);
-    auto found = stored.find(key.join());
-    return found == stored.end() ? SmartPointer<Array>() : copy(*found->second);
-  }
-  void write(const SharedWStringList& key, const Array& value) override {
-    std::lock_guard<std::mutex> guard(mutex_);
-    ++writes;
-    modes.push_back(mode_);
-    if (failWrite) zor::raise(base::MSG_ErrorWritingStream, base::FNC_write, base::CLS_Array, "test", 2);
-    stored[key.join()] = copy(value);
-  }
-  SmartPointer<Array> readDefault(const SharedWStringList& key) override {
-    std::lock_guard<std::mutex> guard(mutex_);
-    ++defaultReads;
-    auto found = defaults.find(key.join());
-    return found == defaults.end() ? SmartPointer<Array>() : copy(*found->second);
-  }
-  void setMode(std::int32_t newMode, std::int32_t) override { mode_ = newMode; }
-  std::int32_t getMode() const override { return mode_; }
-
-  static SmartPointer<Array> copy(const Array& array) {
-    SmartPointer<Array> out;
-    array.cloneWithLinks(out, true, true);
-    return out;
-  }
-  std::int32_t storedInt(const WString& key, const WString& id) {
-    std::lock_guard<std::mutex> guard(mutex_);
-    return stored.at(key)->getInt(id);
-  }
-
-  std::map<WString, SmartPointer<Array>> stored;
-  std::map<WString, SmartPointer<Array>> defaults;
-  int reads = 0;
-  int writes = 0;
-  int defaultReads = 0;
-  std::atomic<bool> failRead = false;
-  std::atomic<bool> failWrite = false;
-  std::vector<std::int32_t> modes;  // the mode during each write
-
- private:
-  std::mutex mutex_;
-  std::int32_t mode_ = idle;
-};
+using MemoryStore = test::MemorySettingsStore;
 
 SmartPointer<Array> geometry(std::int32_t width) {
   SmartPointer<Array> array(new Array());

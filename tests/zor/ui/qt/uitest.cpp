@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFileDialog>
 #include <QMenu>
 #include <QPixmap>
 #include <QTest>
@@ -108,6 +109,20 @@ void clickWhenModal(const QString& nameOrText) {
     }
     button->click();
   });
+}
+
+void chooseInFileDialog(const QString& hostPath, QString* shownDirectory, QString* shownFilter) {
+  whenModal([hostPath, shownDirectory, shownFilter](QWidget& modal) {
+    auto& dialog = static_cast<QFileDialog&>(modal);
+    if (shownDirectory != nullptr) *shownDirectory = dialog.directory().absolutePath();
+    if (shownFilter != nullptr) *shownFilter = dialog.selectedNameFilter();
+    if (hostPath.isEmpty()) {
+      dialog.reject();
+      return;
+    }
+    dialog.selectFile(hostPath);
+    QMetaObject::invokeMethod(&dialog, "accept");
+  }, "QFileDialog");
 }
 
 GrantedPermission::GrantedPermission(const Permission& permission) {

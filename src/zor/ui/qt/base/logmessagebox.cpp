@@ -7,6 +7,7 @@
 #include "zor/base/array/array.h"
 #include "zor/stringconverter.h"
 #include "zor/translate.h"
+#include "zor/ui/qt/autoqpointer.h"
 #include "zor/ui/qt/base/imageprovider.h"
 #include "zor/ui/qt/base/logsequencelistview.h"
 #include "zor/ui/qt/compositelabel.h"
@@ -50,9 +51,12 @@ int LogMessageBox::toDialogButton(int code) {
 
 int LogMessageBox::exec(util::PersistentSettings* settings, const SmartPointer<MessageBoxData>& data, bool withDetails,
                         QWidget* parent) {
-  LogMessageBox box(data, settings, zor::base::SharedWStringList(u"base.LogMessageBox", u"."), parent,
-                    "LogMessageBox", true, withDetails ? detailsAlways : detailsNever, false);
-  return box.QDialog::exec() == QDialog::Accepted ? 1 : 0;
+  // On the heap: the box goes with its parent should the parent be deleted while it runs.
+  AutoQPointer<LogMessageBox> box(new LogMessageBox(data, settings,
+                                                    zor::base::SharedWStringList(u"base.LogMessageBox", u"."), parent,
+                                                    "LogMessageBox", true, withDetails ? detailsAlways : detailsNever,
+                                                    false));
+  return box->QDialog::exec() == QDialog::Accepted ? 1 : 0;
 }
 
 SmartPointer<MessageBoxData> LogMessageBox::createMessageBoxData(const WString& caption, const LogItemBase& item,
