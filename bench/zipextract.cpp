@@ -1,9 +1,13 @@
 // Extracts every entry of a ZIP archive, also one appended to another file, into a folder through
-// the framework's ZIP code, as the installer does with its payload.
+// the framework's ZIP code: the folders first, then the files on worker threads that read the
+// archive side by side.
 //
 //   zipextract <archive> <folder> [password]
+// ZOR_EXTRACT_THREADS sets the number of threads (default: one per processor the process may run on).
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "host/drives.h"
 #include "zor/base/io/filestream.h"
@@ -11,8 +15,9 @@
 #include "zor/exception.h"
 #include "zor/os/filesystem.h"
 #include "zor/stringconverter.h"
+#include "zor/util/positionedfilestream.h"
+#include "zor/util/zipextractor.h"
 #include "zor/util/zipfile.h"
-#include "zor/util/zipfileparser.h"
 
 using namespace zor;
 
@@ -22,6 +27,34 @@ os::WindowsPath windowsPath(const std::string& hostPath) {
   return os::WindowsPath(StringConverter::toWString(host::toWindowsPath(hostPath)));
 }
 
+// Each file goes to its path below the folder; the first failure stops the extraction.
+class FolderTarget : public util::ZipExtractor::Target {
+ public:
+  explicit FolderTarget(os::WindowsPath folder) : folder_(std::move(folder)) {}
+
+  base::SmartPointer<base::StreamBase> open(std::uint32_t, const util::ZipEntry& entry) override {
+    base::SmartPointer<base::FileStream> file(new base::FileStream);
+    file->open(folder_ / entry.path, 4);
+    return file;
+  }
+
+  bool finished(std::uint32_t, const util::ZipEntry& entry, const Exception* failure) override {
+    if (failure == nullptr) {
+      ++files_;
+      return true;
+    }
+    std::fprintf(stderr, "zipextract: %s: %s\n", StringConverter::toString(entry.path.getText()).c_str(),
+                 StringConverter::toString(failure->getReasonText()).c_str());
+    return false;
+  }
+
+  std::uint32_t getFiles() const { return files_; }
+
+ private:
+  os::WindowsPath folder_;
+  std::uint32_t files_ = 0;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -30,18 +63,23 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    base::SmartPointer<base::FileStream> archive(new base::FileStream);
-    archive->open(windowsPath(argv[1]), 1);
+    base::SmartPointer<util::PositionedFileStream> archive(new util::PositionedFileStream);
+    archive->open(windowsPath(argv[1]));
     base::SmartPointer<util::Zipfile> zip(new util::Zipfile(archive, false));
     util::ZipPassword password = argc == 4 ? base::toAsciiBytes(StringConverter::toWString(std::string(argv[3])))
                                            : util::ZipPassword();
     os::WindowsPath folder = windowsPath(argv[2]);
-    std::uint32_t files = 0;
-    os::WindowsPath made;  // the last folder created: entries come in path order
-    for (util::RecursiveZipfileParser entries(zip, os::WindowsPath(), WString()); entries.isValid(); entries.next()) {
-      os::WindowsPath target = folder / entries.current();
-      if (entries.isDirectory()) {
+
+    // The folders, in path order, each created once; then the files.
+    std::vector<const util::ZipEntry*> files;
+    os::WindowsPath made;
+    zip->getDirectory().readAll();
+    for (std::uint32_t i = 0; i < zip->getEntryCount(); ++i) {
+      const util::ZipEntry* entry = zip->getDirectory().getEntry(i);
+      os::WindowsPath target = folder / entry->path;
+      if (entry->isDirectory) {
         os::FileSystem::createPath(target);
+        made = target;
         continue;
       }
       os::WindowsPath parent;
@@ -50,16 +88,16 @@ int main(int argc, char** argv) {
         os::FileSystem::createPath(parent);
         made = parent;
       }
-      zip->open(entries.current(), 1, password);
-      base::SmartPointer<util::ZipfileStream> entry(new util::ZipfileStream(zip));
-      base::SmartPointer<base::FileStream> file(new base::FileStream);
-      file->open(target, 4);
-      base::copyStream(*entry, *file, 4096);
-      file->close();
-      entry->close();
-      ++files;
+      files.push_back(entry);
     }
-    std::printf("%u files extracted\n", files);
+
+    const char* threads = std::getenv("ZOR_EXTRACT_THREADS");
+    util::ZipExtractor extractor(zip, password,
+                                 threads != nullptr ? StringConverter::stringToUInt(threads, false) : 0);
+    FolderTarget target(folder);
+    if (!extractor.extract(files, target)) return 1;
+    std::printf("%u files extracted on %u threads\n", target.getFiles(),
+                extractor.getThreadCount(static_cast<std::uint32_t>(files.size())));
     return 0;
   } catch (const Exception& exception) {
     std::fprintf(stderr, "zipextract: %s\n", StringConverter::toString(exception.getReasonText()).c_str());

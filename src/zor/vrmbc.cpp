@@ -92,6 +92,22 @@ bool Vrmbc::fromString(const WString& text) {
   return true;
 }
 
+WString Vrmbc::toDottedString() const {
+  return StringConverter::toWString(version_) + u"." + StringConverter::toWString(release_) + u"." +
+         StringConverter::toWString(modification_) + u"." + StringConverter::toWString(build_);
+}
+
+bool Vrmbc::fromDottedString(const WString& text) {
+  std::vector<WString> parts;
+  StringConverter::split(text, u".", parts);
+  Vrmbc read;
+  if (parts.size() != 4 || !parseUChar(parts[0], read.version_) || !parseUChar(parts[1], read.release_) ||
+      !parseUChar(parts[2], read.modification_) || !parseUChar(parts[3], read.build_))
+    return false;
+  *this = read;
+  return true;
+}
+
 WString Vrmbc::toDisplayString(std::int32_t detail, const WString& extra) const {
   WString x = translate(extra);
   WString text = StringConverter::toWString(version_) + u"." + StringConverter::toWString(release_);

@@ -36,6 +36,11 @@ class Vrmbc {
   WString toString() const;
   // Reads "v.r", "v.r.m" or "v.r.m-b"; false (and the value unchanged) for anything else.
   bool fromString(const WString& text);
+  // The four parts in decimal joined by "." ("1.4.1.53"), the form of stored data.
+  WString toDottedString() const;
+  // Reads exactly four dotted parts of 0 to 255 ("1.4.1.53"); false (and the value unchanged) for
+  // anything else.
+  bool fromDottedString(const WString& text);
   // Translated display form, marked untranslated: detail 0 "1.4", 1 "1.4.1", 2 "1.4.1-53";
   // a non-empty `extra` (translated) follows the second ".".
   WString toDisplayString(std::int32_t detail, const WString& extra) const;

@@ -90,6 +90,23 @@ TEST(Vrmbc, FromStringRefusesMalformedTextAndKeepsValue) {
   }
 }
 
+TEST(Vrmbc, DottedFormHoldsExactlyFourParts) {
+  Vrmbc v;
+  EXPECT_TRUE(v.fromDottedString(u"1.4.1.53"));
+  EXPECT_EQ(v, Vrmbc(1, 4, 1, 53));
+  EXPECT_EQ(v.toDottedString(), u"1.4.1.53");
+  EXPECT_EQ(Vrmbc(0, 81, 0, 0).toDottedString(), u"0.81.0.0");
+  EXPECT_TRUE(v.fromDottedString(u"255.255.255.255"));
+  EXPECT_EQ(v, Vrmbc(255, 255, 255, 255));
+  for (const char16_t* text : {u"", u"1.4.1", u"1.4.1-53", u"1.4.1.53.0", u"1.4.1.256", u"1..1.53", u"1.4.1.x",
+                               u"1.4.1.53 x", u"-1.4.1.53"}) {
+    SCOPED_TRACE(testing::PrintToString(std::u16string(text)));
+    Vrmbc kept(7, 6, 5, 4);
+    EXPECT_FALSE(kept.fromDottedString(text));
+    EXPECT_EQ(kept, Vrmbc(7, 6, 5, 4));
+  }
+}
+
 TEST(Vrmbc, ToDisplayString) {
   struct Row {
     Vrmbc v;

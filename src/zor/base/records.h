@@ -99,6 +99,11 @@ inline constexpr MessageRecord MSG_NoDefaultValueAvailable{304, u"No default val
 inline constexpr MessageRecord MSG_IdentifierDoesNotExist{305, u"\uE000Identifier '[%1|Identifier]' does not exist.", &NS_zor_base};
 inline constexpr MessageRecord MSG_TypesDoNotMatch{306, u"Types do not match.", &NS_zor_base};
 inline constexpr MessageRecord MSG_ElementIsNotAParameter{307, u"Element [%1|Index] is not a parameter.", &NS_zor_base};
+// Summary formats and container parameters.
+inline constexpr MessageRecord MSG_SummaryArgumentsNotShown{340, u"\uE000The summary format has [%1|Count] arguments; only the first five are shown.", &NS_zor_base};
+inline constexpr MessageRecord MSG_ErrorGettingSummaryFormat{341, u"Error getting summary format.", &NS_zor_base};
+inline constexpr MessageRecord MSG_ValueIsNotACustomizable{342, u"The corresponding value is not a Customizable.", &NS_zor_base};
+inline constexpr MessageRecord MSG_SmartPointerDowncastFails{343, u"\uE000SmartPointer downcast fails.", &NS_zor_base};
 // Text and bool parameters.
 inline constexpr MessageRecord MSG_ValueListNotPresent{330, u"ValueList not present.", &NS_zor_base};
 inline constexpr MessageRecord MSG_DataBranchLineTableIncorrect{380, u"\uE000The data branch line table is incorrect.", &NS_zor_base};
@@ -144,6 +149,19 @@ inline constexpr MessageRecord MSG_LineMemberCountMismatch{459, u"\uE000The numb
 inline constexpr MessageRecord MSG_ReferenceLineNotPreviousBranch{460, u"\uE000The reference transition line does not refer to the previous data branch.", &NS_zor_base};
 inline constexpr MessageRecord MSG_NotLogDataClass{461, u"Wrong format: the class [%1|UID] of the stored log data is not a log data class.", &NS_zor_base};
 inline constexpr MessageRecord MSG_LegacyLogTimeOutOfRange{462, u"Wrong format: the stored time [%1|Packed time] is out of range.", &NS_zor_base};
+
+// The dependency list that rebuilds the object tree of a read document.
+inline constexpr MessageRecord MSG_UnableToConstructData{400, u"\uE000Unable to construct data.", &NS_zor_base};
+inline constexpr MessageRecord MSG_UnableToLinkReference{401, u"\uE000Unable to link reference.", &NS_zor_base};
+inline constexpr MessageRecord MSG_ItemHasNoOwner{402, u"\uE000Item has no owner. (UID=[%1|UID]).", &NS_zor_base};
+inline constexpr MessageRecord MSG_DataIsShared{403, u"\uE000(dev) Data is shared. (UID=[%1|UID], IDs=[%2|Identifiers]).", &NS_zor_base};
+inline constexpr MessageRecord MSG_ArrayNotDefined{404, u"\uE000Array [%1|Number] is used but not defined.", &NS_zor_base};
+inline constexpr MessageRecord MSG_ArrayDefinedTwice{405, u"\uE000Array [%1|Number] is defined more than once.", &NS_zor_base};
+inline constexpr MessageRecord MSG_ArraysHoldEachOther{406, u"\uE000Array [%1|Number] holds itself, directly or through other arrays.", &NS_zor_base};
+inline constexpr MessageRecord MSG_ArraysNestedTooDeeply{407, u"\uE000Arrays are nested deeper than [%1|Limit] levels.", &NS_zor_base};
+inline constexpr MessageRecord MSG_NotAStorableClass{408, u"\uE000The class [%1|UID] is not a storable class.", &NS_zor_base};
+inline constexpr MessageRecord MSG_NotACustomizableClass{409, u"\uE000The class [%1|UID] is not a customizable class.", &NS_zor_base};
+inline constexpr MessageRecord MSG_RootArrayNotDefined{410, u"\uE000The root array [%1|Number] is not defined.", &NS_zor_base};
 
 // Classes.
 inline constexpr ClassRecord CLS_ValueConverter{"CLS_ValueConverter", &NS_zor_base};
@@ -208,6 +226,10 @@ inline constexpr ClassRecord CLS_EventPostThread{"CLS_EventPostThread", &NS_zor_
 inline constexpr ClassRecord CLS_CollectionInterface{"CLS_CollectionInterface", &NS_zor_base};
 inline constexpr ClassRecord CLS_CollectionBase{"CLS_CollectionBase", &NS_zor_base};
 inline constexpr ClassRecord CLS_CollectionFacade{"CLS_CollectionFacade", &NS_zor_base};
+inline constexpr ClassRecord CLS_ArrayDependencyList{"CLS_ArrayDependencyList", &NS_zor_base};
+inline constexpr ClassRecord CLS_StaticDependencyItem{"CLS_StaticDependencyItem", &NS_zor_base};
+inline constexpr ClassRecord CLS_DynamicDependencyItem{"CLS_DynamicDependencyItem", &NS_zor_base};
+inline constexpr ClassRecord CLS_TemporaryValue{"CLS_TemporaryValue", &NS_zor_base};
 inline constexpr ClassRecord CLS_Quantity{"CLS_Quantity", &NS_zor_base};
 inline constexpr ClassRecord CLS_UnitDefinition{"CLS_UnitDefinition", &NS_zor_base};
 inline constexpr ClassRecord CLS_UnitReference{"CLS_UnitReference", &NS_zor_base};
@@ -238,6 +260,14 @@ inline constexpr ClassRecord CLS_UCharParameter{"CLS_UCharParameter", &NS_zor_ba
 inline constexpr ClassRecord CLS_UIntParameter{"CLS_UIntParameter", &NS_zor_base};
 inline constexpr ClassRecord CLS_ULongParameter{"CLS_ULongParameter", &NS_zor_base};
 inline constexpr ClassRecord CLS_ColorParameter{"CLS_ColorParameter", &NS_zor_base};
+// Summary formats and container parameters.
+inline constexpr ClassRecord CLS_SummaryFormat{"CLS_SummaryFormat", &NS_zor_base};
+inline constexpr ClassRecord CLS_ContainerParameter{"CLS_ContainerParameter", &NS_zor_base};
+inline constexpr ClassRecord CLS_CustomizableParameter{"CLS_CustomizableParameter", &NS_zor_base};
+inline constexpr ClassRecord CLS_FilteredListParameter{"CLS_FilteredListParameter", &NS_zor_base};
+// Path and file parameters.
+inline constexpr ClassRecord CLS_WindowsFileParameter{"CLS_WindowsFileParameter", &NS_zor_base};
+inline constexpr ClassRecord CLS_WindowsDirectoryParameter{"CLS_WindowsDirectoryParameter", &NS_zor_base};
 
 // Functions.
 inline constexpr FunctionRecord FNC_Cache{"FNC_Cache", &NS_zor_base};
@@ -436,6 +466,21 @@ inline constexpr FunctionRecord FNC_addParameterTo{"FNC_addParameterTo", &NS_zor
 inline constexpr FunctionRecord FNC_error{"FNC_error", &NS_zor_base};
 inline constexpr FunctionRecord FNC_correctNameIfNecessary{"FNC_correctNameIfNecessary", &NS_zor_base};
 inline constexpr FunctionRecord FNC_renameElement{"FNC_renameElement", &NS_zor_base};
+inline constexpr FunctionRecord FNC_constructData{"FNC_constructData", &NS_zor_base};
+inline constexpr FunctionRecord FNC_addItem{"FNC_addItem", &NS_zor_base};
+inline constexpr FunctionRecord FNC_addToContainers{"FNC_addToContainers", &NS_zor_base};
+inline constexpr FunctionRecord FNC_place{"FNC_place", &NS_zor_base};
+inline constexpr FunctionRecord FNC_placeStorable{"FNC_placeStorable", &NS_zor_base};
+inline constexpr FunctionRecord FNC_placeCustomizable{"FNC_placeCustomizable", &NS_zor_base};
+inline constexpr FunctionRecord FNC_resolveReferences{"FNC_resolveReferences", &NS_zor_base};
+inline constexpr FunctionRecord FNC_setBackwardPointers{"FNC_setBackwardPointers", &NS_zor_base};
+inline constexpr FunctionRecord FNC_createStorables{"FNC_createStorables", &NS_zor_base};
+inline constexpr FunctionRecord FNC_createCustomizables{"FNC_createCustomizables", &NS_zor_base};
+inline constexpr FunctionRecord FNC_getArrayElementNode{"FNC_getArrayElementNode", &NS_zor_base};
+inline constexpr FunctionRecord FNC_removeElement{"FNC_removeElement", &NS_zor_base};
+inline constexpr FunctionRecord FNC_newDerivedValueType{"FNC_newDerivedValueType", &NS_zor_base};
+inline constexpr FunctionRecord FNC_getRootValue{"FNC_getRootValue", &NS_zor_base};
+inline constexpr FunctionRecord FNC_fromWholeWString{"FNC_fromWholeWString", &NS_zor_base};
 inline constexpr FunctionRecord FNC_getName{"FNC_getName", &NS_zor_base};
 inline constexpr FunctionRecord FNC_getQuantity{"FNC_getQuantity", &NS_zor_base};
 inline constexpr FunctionRecord FNC_getFixedUnitDefinition{"FNC_getFixedUnitDefinition", &NS_zor_base};
@@ -463,6 +508,10 @@ inline constexpr FunctionRecord FNC_wstringToEditValue{"FNC_wstringToEditValue",
 // Number parameters.
 inline constexpr FunctionRecord FNC_getValidationRangeMessage{"FNC_getValidationRangeMessage", &NS_zor_base};
 inline constexpr FunctionRecord FNC_getValidationFormatMessage{"FNC_getValidationFormatMessage", &NS_zor_base};
+// Summary formats and container parameters.
+inline constexpr FunctionRecord FNC_format{"FNC_format", &NS_zor_base};
+inline constexpr FunctionRecord FNC_setValueList{"FNC_setValueList", &NS_zor_base};
+inline constexpr FunctionRecord FNC_getSummaryFormat{"FNC_getSummaryFormat", &NS_zor_base};
 
 inline constexpr FunctionRecord FNC_registerTransitions{"FNC_registerTransitions", &NS_zor_base};
 inline constexpr FunctionRecord FNC_checkTransition{"FNC_checkTransition", &NS_zor_base};
@@ -560,5 +609,11 @@ inline constexpr Uid FilteredListParameter = 0x20046;
 inline constexpr Uid ParameterSet = 0x20008;
 inline constexpr Uid FilteredListData = 0x2004C;
 inline constexpr Uid FileFilter = 0x20072;
+// Summary formats.
+inline constexpr Uid SummaryFormatArgument = 0x20054;
+inline constexpr Uid SummaryFormatListSeparator = 0x20055;
+inline constexpr Uid SummaryFormatParameter = 0x20056;
+inline constexpr Uid SummaryFormatUnit = 0x20057;
+inline constexpr Uid SummaryFormatTimeStamp = 0x20058;
 
 }  // namespace zor::base::classid

@@ -36,6 +36,7 @@ void CentralZipDir::initEmpty(std::uint32_t offset) {
   entryCount_ = 0;
   endRecordPosition_ = offset;
   comment_.clear();
+  commentBytes_.clear();
 }
 
 void CentralZipDir::init() {
@@ -77,6 +78,15 @@ bool CentralZipDir::tryEndRecord(std::uint32_t position, std::uint32_t size, boo
   std::uint16_t total = get16(record + 10);
   std::uint32_t directoryOffset = get32(record + 16);
   std::uint16_t commentLength = get16(record + 20);
+  if (get16(record + 8) == zip64Count || total == zip64Count || get32(record + 12) == zip64Value ||
+      directoryOffset == zip64Value) {
+    // Counted in a ZIP64 record when its locator stands in front: more than the format here holds.
+    std::uint8_t locator[4];
+    if (position >= zip64LocatorSize && readAt(*stream_, position - zip64LocatorSize, locator, 4) == 4 &&
+        get32(locator) == zip64LocatorSignature) {
+      raise(MSG_ArchiveTooBig, FNC_init, CLS_CentralZipDir, kSource, 124);
+    }
+  }
   if (checkDirectory) {
     std::uint8_t signature[4];
     if (static_cast<std::uint64_t>(directoryOffset) + 4 > size ||
@@ -84,10 +94,14 @@ bool CentralZipDir::tryEndRecord(std::uint32_t position, std::uint32_t size, boo
       return false;
     }
   }
-  std::vector<std::uint8_t> comment(commentLength);
-  std::uint32_t got = readAt(*stream_, position + endRecordSize, comment.data(), commentLength);
+  commentBytes_.assign(commentLength, '\0');
+  std::uint32_t got = readAt(*stream_, position + endRecordSize,
+                             reinterpret_cast<std::uint8_t*>(commentBytes_.data()), commentLength);
+  commentBytes_.resize(got);
   comment_.clear();
-  for (std::uint32_t i = 0; i + 1 < got; i += 2) comment_.push_back(static_cast<char16_t>(get16(&comment[i])));
+  for (std::uint32_t i = 0; i + 1 < got; i += 2) {
+    comment_.push_back(static_cast<char16_t>(get16(reinterpret_cast<const std::uint8_t*>(&commentBytes_[i]))));
+  }
 
   entries_.clear();
   offset_ = directoryOffset;
@@ -138,6 +152,15 @@ std::unique_ptr<ZipEntry> CentralZipDir::readRecord() {
   if (name == nullptr) raise(MSG_WrongFormat, FNC_readNext, CLS_CentralZipDir, kSource, 186);
   entry->name.assign(reinterpret_cast<const char*>(name), entry->nameLength);
   entry->path = fromEntryName(entry->name, entry->isDirectory);
+  if (entry->compressedSize == zip64Value || entry->uncompressedSize == zip64Value ||
+      entry->localHeaderOffset == zip64Value || entry->diskNumberStart == zip64Count) {
+    // The true value is in a ZIP64 extra field when there is one.
+    const std::uint8_t* extra = fetch(readPosition_ + centralHeaderSize + entry->nameLength, entry->extraLength);
+    std::uint16_t size = 0;
+    if (extra != nullptr && findExtraBlock(extra, entry->extraLength, zip64ExtraId, size) != nullptr) {
+      raise(MSG_ArchiveTooBig, FNC_readNext, CLS_CentralZipDir, kSource, 199);
+    }
+  }
 
   std::uint64_t next = static_cast<std::uint64_t>(readPosition_) + centralHeaderSize + entry->nameLength +
                        entry->extraLength + entry->commentLength;
@@ -248,7 +271,7 @@ void CentralZipDir::write() {
   }
   std::uint64_t directorySize = out.size();
   auto count = static_cast<std::uint16_t>(entries_.size());
-  auto commentBytes = static_cast<std::uint16_t>(std::min<std::size_t>(comment_.size(), 0x7FFF) * 2);
+  // The comment goes back byte for byte, also one of an odd length.
   record.u32(endRecordSignature)
       .u16(0)
       .u16(0)
@@ -256,8 +279,8 @@ void CentralZipDir::write() {
       .u16(count)
       .u32(static_cast<std::uint32_t>(directorySize))
       .u32(offset_)
-      .u16(commentBytes);
-  for (std::size_t i = 0; i < commentBytes / 2u; ++i) record.u16(comment_[i]);
+      .u16(static_cast<std::uint16_t>(commentBytes_.size()))
+      .bytes(commentBytes_);
   if (offset_ + static_cast<std::uint64_t>(out.size()) > maximumOffset) {
     raise(MSG_ArchiveTooBig, FNC_write, CLS_CentralZipDir, kSource, 298);
   }

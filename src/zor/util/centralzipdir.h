@@ -46,13 +46,15 @@ class CentralZipDir {
   CentralZipDir& operator=(const CentralZipDir&) = delete;
 
   // Finds the end record and takes the directory's offset and entry count from it; reads no
-  // entry yet. Raises "Wrong format." when there is none.
+  // entry yet. Raises "Wrong format." when there is none, and "The archive is too big for the zip
+  // format." when its counts stand in a ZIP64 record.
   void init();
   // No archive yet: no entries, the directory (and the first new entry) goes at `offset`.
   void initEmpty(std::uint32_t offset);
 
   // Reads the next central record and inserts its entry in sorted position; false when every
-  // record has been read.
+  // record has been read. A record whose size or offset stands in a ZIP64 extra field raises "The
+  // archive is too big for the zip format.".
   bool readNext();
   // Reads every remaining record.
   void readAll();
@@ -76,6 +78,8 @@ class CentralZipDir {
   std::uint32_t getEndRecordPosition() const { return endRecordPosition_; }
   bool isModified() const { return modified_; }
   const WString& getComment() const { return comment_; }
+  // The comment as stored, written back unchanged.
+  const std::string& getCommentBytes() const { return commentBytes_; }
 
  private:
   bool tryEndRecord(std::uint32_t position, std::uint32_t size, bool checkDirectory);
@@ -101,7 +105,8 @@ class CentralZipDir {
   std::uint32_t entryCount_ = 0;   // those and the entries added since
   std::uint32_t endRecordPosition_ = 0;
   bool modified_ = false;
-  WString comment_;
+  WString comment_;            // the comment's bytes read as UTF-16 units
+  std::string commentBytes_;  // the comment as stored
   std::vector<std::uint8_t> cache_;
   std::uint32_t cacheStart_ = 0;
 };

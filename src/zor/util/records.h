@@ -23,6 +23,8 @@ inline constexpr MessageRecord MSG_UnsupportedMethod{11, u"Compression method [%
 inline constexpr MessageRecord MSG_ZipStreamError{12, u"Zip stream error.", &NS_zor_util};
 inline constexpr MessageRecord MSG_TooManyEntries{13, u"Too many entries for the zip format.", &NS_zor_util};
 inline constexpr MessageRecord MSG_ArchiveTooBig{14, u"The archive is too big for the zip format.", &NS_zor_util};
+inline constexpr MessageRecord MSG_TestFailed{15, u"File '[%1|Filename]' failed the archive test.", &NS_zor_util};
+inline constexpr MessageRecord MSG_LocalHeaderMismatch{16, u"The local header of file '[%1|Filename]' does not match its directory entry.", &NS_zor_util};
 inline constexpr MessageRecord MSG_TypeNotSupported{30, u"Type not supported.", &NS_zor_util};
 inline constexpr MessageRecord MSG_UnableToReadPersistentSettings{70, u"\uE000Unable to read the persistent settings.", &NS_zor_util};
 inline constexpr MessageRecord MSG_UnableToGetDefaultPersistentSettings{71, u"\uE000Unable to get the default persistent settings.", &NS_zor_util};
@@ -32,6 +34,7 @@ inline constexpr MessageRecord MSG_UnableToWritePersistentSettings{72, u"\uE000U
 inline constexpr ClassRecord CLS_CentralZipDir{"CLS_CentralZipDir", &NS_zor_util};
 inline constexpr ClassRecord CLS_EmbeddedArchiveHandler{"CLS_EmbeddedArchiveHandler", &NS_zor_util};
 inline constexpr ClassRecord CLS_PersistentSettings{"CLS_PersistentSettings", &NS_zor_util};
+inline constexpr ClassRecord CLS_PositionedFileStream{"CLS_PositionedFileStream", &NS_zor_util};
 inline constexpr ClassRecord CLS_ZipDecryptionStream{"CLS_ZipDecryptionStream", &NS_zor_util};
 inline constexpr ClassRecord CLS_ZipStream{"CLS_ZipStream", &NS_zor_util};
 inline constexpr ClassRecord CLS_Zipfile{"CLS_Zipfile", &NS_zor_util};

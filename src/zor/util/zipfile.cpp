@@ -4,11 +4,13 @@
 #include <utility>
 
 #include "zor/exception.h"
+#include "zor/log.h"
 #include "zor/translate.h"
 #include "zor/util/crc32.h"
 #include "zor/util/records.h"
 #include "zor/util/zipcryptokeys.h"
 #include "zor/util/zipdecryptionstream.h"
+#include "zor/util/zipentryreader.h"
 #include "zor/util/zipformat.h"
 #include "zor/util/zipstream.h"
 
@@ -18,53 +20,12 @@ using namespace zipformat;
 
 namespace {
 
-const char* const kSource = "util/zipfile";
-constexpr std::uint32_t kPiece = 4096;
+const char* const kSource = kZipfileSource;
 
-std::unique_ptr<LogArguments> pathArgument(const os::WindowsPath& path) {
-  return makeArguments(untranslatedMark() + path.getText());
-}
-
-// The data of one entry: a window of the archive stream at absolute positions. It positions the
-// archive stream before every read, so that other reads of the archive between two of its own
-// (the central directory, another header) do not disturb it.
-class EntryDataStream : public base::StreamBase {
- public:
-  EntryDataStream(base::SmartPointer<base::StreamBase> archive, std::uint32_t start, std::uint32_t length)
-      : archive_(std::move(archive)), start_(start), length_(length) {}
-
-  using StreamBase::write;
-
-  std::uint32_t getSize() override { return length_; }
-  void setPosition(std::uint32_t position) override { position_ = position; }
-  std::uint32_t getPosition() override { return position_; }
-  std::uint32_t read(std::uint8_t* buffer, std::uint32_t count) override {
-    if (position_ >= length_) return 0;
-    count = std::min(count, length_ - position_);
-    archive_->setPosition(start_ + position_);
-    std::uint32_t got = archive_->read(buffer, count);
-    position_ += got;
-    return got;
-  }
-  void write(const std::uint8_t*, std::uint32_t) override {}
-  void close() override {}
-  void flush() override {}
-  bool isOpen() override { return archive_->isOpen(); }
-
- private:
-  base::SmartPointer<base::StreamBase> archive_;
-  std::uint32_t start_;
-  std::uint32_t length_;
-  std::uint32_t position_ = 0;
-};
-
-std::uint8_t checkByteOf(const ZipEntry& entry) {
-  // With a data descriptor the CRC is not known in front of the data: the time stands in for it.
-  return static_cast<std::uint8_t>(entry.hasDataDescriptor() ? entry.time >> 8 : entry.crc >> 24);
-}
-
-bool isMismatch(const Exception& exception) {
-  return exception.getReason() == &MSG_CrcError || exception.getReason() == &MSG_SizeMismatch;
+// A failure that the archive's bytes cause, not the caller (no password) nor the system.
+bool isArchiveFault(const Exception& exception) {
+  const MessageRecord* reason = exception.getReason();
+  return reason != nullptr && reason->nameSpace == &NS_zor_util && reason != &MSG_NoPassword;
 }
 
 }  // namespace
@@ -90,8 +51,8 @@ Zipfile::~Zipfile() {
 }
 
 void Zipfile::resetStreams() {
+  reader_.reset();
   coder_.release();
-  raw_.release();
   deflater_ = nullptr;
 }
 
@@ -101,90 +62,31 @@ ZipEntry& Zipfile::requireEntry(const os::WindowsPath& path, const FunctionRecor
   return *entry;
 }
 
-Zipfile::LocalHeader Zipfile::readLocalHeader(const ZipEntry& entry, const FunctionRecord& function) {
-  std::uint8_t header[localHeaderSize];
-  if (readAt(*stream_, entry.localHeaderOffset, header, localHeaderSize) != localHeaderSize ||
-      get32(header) != localHeaderSignature) {
-    raise(MSG_WrongFormat, function, CLS_Zipfile, kSource, 139);
-  }
-  std::uint64_t dataOffset =
-      static_cast<std::uint64_t>(entry.localHeaderOffset) + localHeaderSize + get16(header + 26) + get16(header + 28);
-  if (dataOffset > maximumOffset) raise(MSG_WrongFormat, function, CLS_Zipfile, kSource, 144);
-  return {get16(header + 6), get16(header + 8), get32(header + 14), get32(header + 18), get32(header + 22),
-          static_cast<std::uint32_t>(dataOffset)};
-}
-
 void Zipfile::open(const os::WindowsPath& path, std::int32_t mode, const ZipPassword& password) {
   closeStream();
-  crc_ = crc32Initial;
   if (mode != 1) raise(MSG_UnableToOpenFile, FNC_open, CLS_Zipfile, kSource, 154, pathArgument(path));
   openReadStream(requireEntry(path, FNC_open, 155), password);
 }
 
 void Zipfile::openReadStream(ZipEntry& entry, const ZipPassword& password) {
   closeStream();
-  crc_ = crc32Initial;
-  LocalHeader local = readLocalHeader(entry, FNC_openReadStream);
-  if (entry.method != methodStored && entry.method != methodDeflated) {
-    raise(MSG_UnsupportedMethod, FNC_openReadStream, CLS_Zipfile, kSource, 163,
-          makeArguments(untranslatedMark() + entry.path.getText(), entry.method));
-  }
-  std::uint32_t dataOffset = local.dataOffset;
-  std::uint32_t dataSize = entry.compressedSize;
-  std::unique_ptr<ZipCryptoKeys> keys;
-  if (entry.isEncrypted()) {
-    if (password.empty()) raise(MSG_NoPassword, FNC_openReadStream, CLS_Zipfile, kSource, 170);
-    std::uint8_t header[ZipCryptoKeys::headerSize];
-    if (dataSize < ZipCryptoKeys::headerSize ||
-        readAt(*stream_, dataOffset, header, ZipCryptoKeys::headerSize) != ZipCryptoKeys::headerSize) {
-      raise(MSG_WrongFormat, FNC_openReadStream, CLS_Zipfile, kSource, 174);
-    }
-    keys = std::make_unique<ZipCryptoKeys>(password);
-    if (!keys->checkHeader(header, checkByteOf(entry))) {
-      raise(MSG_BadPassword, FNC_openReadStream, CLS_Zipfile, kSource, 178);
-    }
-    dataOffset += ZipCryptoKeys::headerSize;
-    dataSize -= ZipCryptoKeys::headerSize;
-  }
-  base::SmartPointer<base::StreamBase> data(new EntryDataStream(stream_, dataOffset, dataSize));
-  if (keys != nullptr) data = base::SmartPointer<base::StreamBase>(new ZipDecryptionStream(data, std::move(keys)));
-  if (entry.method == methodDeflated) {
-    coder_ = base::SmartPointer<base::StreamBase>(new ZipStream(data, ZipStream::modeInflate));
-  } else {
-    raw_ = data;
-    coder_ = data;
-  }
+  reader_ = std::make_unique<ZipEntryReader>(stream_, entry, password);
   current_ = &entry;
   bytesRead_ = 0;
   state_ = stateOpen | stateReading;
 }
 
 std::uint32_t Zipfile::read(std::uint8_t* buffer, std::uint32_t count) {
-  if (count == 0 || (state_ & stateReading) == 0 || (state_ & stateEnd) != 0) return 0;
-  std::uint32_t remaining = current_->uncompressedSize - bytesRead_;
-  if (remaining == 0) {
-    finishReading();
-    return 0;
+  if ((state_ & stateReading) == 0 || (state_ & stateEnd) != 0) return 0;
+  try {
+    std::uint32_t got = reader_->read(buffer, count);
+    bytesRead_ = reader_->getBytesRead();
+    if (reader_->atEnd()) state_ |= stateEnd;
+    return got;
+  } catch (const Exception&) {
+    state_ |= stateEnd;
+    throw;
   }
-  std::uint32_t got = coder_->read(buffer, std::min(count, remaining));
-  if (got == 0) finishReading();  // fewer bytes than the directory says
-  crc_ = updateCrc32(crc_, buffer, got);
-  bytesRead_ += got;
-  if (bytesRead_ == current_->uncompressedSize) finishReading();
-  return got;
-}
-
-void Zipfile::finishReading() {
-  state_ |= stateEnd;
-  if (bytesRead_ == current_->uncompressedSize) {
-    // Nothing may follow: the data must end where the directory says (this also bounds inflate).
-    std::uint8_t extra;
-    if (coder_->read(&extra, 1) == 0) {
-      if (crc_ == current_->crc) return;
-      raise(MSG_CrcError, FNC_read, CLS_Zipfile, kSource, 219, pathArgument(current_->path));
-    }
-  }
-  raise(MSG_SizeMismatch, FNC_read, CLS_Zipfile, kSource, 222, pathArgument(current_->path));
 }
 
 void Zipfile::openWriteStream(const os::WindowsPath& path, const ZipPassword& password,
@@ -201,6 +103,10 @@ void Zipfile::openWriteStream(const os::WindowsPath& path, const ZipPassword& pa
   created->versionNeeded = 10;
   created->method = methodDeflated;
   created->flags = password.empty() ? 0 : (flagEncrypted | flagDataDescriptor);
+  if (needsUtf8Flag(created->name)) {
+    created->flags |= flagUtf8;
+    created->versionMadeBy = madeByNtfs;
+  }
   created->externalAttributes = properties.getAttributes();
   created->localHeaderOffset = writePosition_;
   AnsiTime modified;
@@ -305,13 +211,13 @@ bool Zipfile::checkPasswords(const ZipPassword& password, bool firstOnly) {
   directory_.readAll();
   for (std::uint32_t i = 0; ZipEntry* entry = directory_.getEntry(i); ++i) {
     if (!entry->isEncrypted()) continue;
-    LocalHeader local = readLocalHeader(*entry, FNC_checkPasswords);
+    ZipLocalHeader local = readLocalHeader(*stream_, *entry, FNC_checkPasswords);
     std::uint8_t header[ZipCryptoKeys::headerSize];
     if (readAt(*stream_, local.dataOffset, header, ZipCryptoKeys::headerSize) != ZipCryptoKeys::headerSize) {
       raise(MSG_WrongFormat, FNC_checkPasswords, CLS_Zipfile, kSource, 349);
     }
     ZipCryptoKeys keys(password);
-    if (!keys.checkHeader(header, checkByteOf(*entry))) return false;
+    if (!keys.checkHeader(header, encryptionCheckByte(*entry))) return false;
     if (firstOnly) return true;
   }
   return true;
@@ -320,35 +226,31 @@ bool Zipfile::checkPasswords(const ZipPassword& password, bool firstOnly) {
 bool Zipfile::test(const ZipPassword& password) {
   closeStream();
   directory_.readAll();
-  std::vector<std::uint8_t> buffer(kPiece);
+  std::vector<std::uint8_t> buffer(ZipEntryReader::blockSize);
   for (std::uint32_t i = 0; ZipEntry* entry = directory_.getEntry(i); ++i) {
-    LocalHeader local;
     try {
-      local = readLocalHeader(*entry, FNC_test);
-    } catch (const Exception&) {
-      return false;
-    }
-    if (!entry->isEncrypted()) {
-      // A streamed entry may leave CRC and sizes 0 in its local header (they follow the data).
-      bool streamed = (local.flags & flagDataDescriptor) != 0;
-      auto same = [streamed](std::uint32_t localValue, std::uint32_t centralValue) {
-        return localValue == centralValue || (streamed && localValue == 0);
-      };
-      if (!same(local.crc, entry->crc) || !same(local.compressedSize, entry->compressedSize) ||
-          !same(local.uncompressedSize, entry->uncompressedSize)) {
-        return false;
+      ZipLocalHeader local = readLocalHeader(*stream_, *entry, FNC_test);
+      if (!entry->isEncrypted()) {
+        // A streamed entry may leave CRC and sizes 0 in its local header (they follow the data).
+        bool streamed = (local.flags & flagDataDescriptor) != 0;
+        auto same = [streamed](std::uint64_t localValue, std::uint32_t centralValue) {
+          return localValue == centralValue || (streamed && localValue == 0);
+        };
+        if (!same(local.crc, entry->crc) || !same(local.compressedSize, entry->compressedSize) ||
+            !same(local.uncompressedSize, entry->uncompressedSize)) {
+          raise(MSG_LocalHeaderMismatch, FNC_test, CLS_Zipfile, kSource, 371, pathArgument(entry->path));
+        }
       }
-    }
-    openReadStream(*entry, password);
-    try {
-      while (read(buffer.data(), kPiece) != 0) {
+      ZipEntryReader reader(stream_, *entry, password);
+      while (reader.read(buffer.data(), ZipEntryReader::blockSize) != 0) {
       }
     } catch (const Exception& exception) {
-      closeStream();
-      if (isMismatch(exception)) return false;
-      throw;
+      // Damage of any kind answers false; why is written to the log.
+      if (!isArchiveFault(exception)) throw;
+      logWarningWithContext(exception, MSG_TestFailed, FNC_test, CLS_Zipfile, logtype::Warning,
+                            pathArgument(entry->path), kSource, 384);
+      return false;
     }
-    closeStream();
   }
   return true;
 }

@@ -14,12 +14,11 @@
 #include "zor/base/io/streambase.h"
 #include "zor/os/win32/windowsfileproperties.h"
 #include "zor/util/centralzipdir.h"
+#include "zor/util/zipentryreader.h"
 
 namespace zor::util {
 
 class ZipStream;
-
-using ZipPassword = std::vector<std::uint8_t>;
 
 class Zipfile : public base::SmartBodyTmpl<base::Mutex> {
  public:
@@ -54,7 +53,9 @@ class Zipfile : public base::SmartBodyTmpl<base::Mutex> {
   // Whether the password opens the encrypted entries (by their check bytes); with `firstOnly`
   // only the first encrypted entry is tried.
   bool checkPasswords(const ZipPassword& password, bool firstOnly);
-  // Reads every entry and compares it with its directory record.
+  // Reads every entry and compares it with its directory record: false at the first entry that
+  // does not pass (damaged, or the password does not open it), with the reason in the log. Raises
+  // "No password." for an encrypted entry without one, and failures of the stream.
   bool test(const ZipPassword& password);
   std::uint32_t getCrc(const os::WindowsPath& path);
   void getFileProperties(const os::WindowsPath& path, os::WindowsFileProperties& properties);
@@ -73,30 +74,18 @@ class Zipfile : public base::SmartBodyTmpl<base::Mutex> {
   base::SmartPointer<base::StreamBase> getStream() const { return stream_; }
 
  private:
-  struct LocalHeader {
-    std::uint16_t flags;
-    std::uint16_t method;
-    std::uint32_t crc;
-    std::uint32_t compressedSize;
-    std::uint32_t uncompressedSize;
-    std::uint32_t dataOffset;  // after the name and extra field of the local header
-  };
-
-  LocalHeader readLocalHeader(const ZipEntry& entry, const FunctionRecord& function);
   ZipEntry& requireEntry(const os::WindowsPath& path, const FunctionRecord& function, std::int32_t line);
-  // Compares what was read with the entry once its data ended; raises on a difference.
-  void finishReading();
   void resetStreams();
 
   base::SmartPointer<base::StreamBase> stream_;
   CentralZipDir directory_;
   std::uint32_t state_ = 0;
   std::uint32_t writePosition_ = 0;
-  std::uint32_t crc_ = 0;
+  std::uint32_t crc_ = 0;  // of the entry being written
   ZipEntry* current_ = nullptr;
   std::uint32_t bytesRead_ = 0;
-  base::SmartPointer<base::StreamBase> coder_;  // inflating or deflating stream of the open entry
-  base::SmartPointer<base::StreamBase> raw_;    // the data of a stored entry (decrypted)
+  std::unique_ptr<ZipEntryReader> reader_;      // the entry open for reading
+  base::SmartPointer<base::StreamBase> coder_;  // deflating stream of the entry open for writing
   ZipStream* deflater_ = nullptr;               // the deflating stream held by coder_
 };
 

@@ -12,7 +12,7 @@ class ZipStream : public base::StreamBase {
  public:
   static constexpr std::uint8_t modeInflate = 0;  // decompresses on read
   static constexpr std::uint8_t modeDeflate = 1;  // compresses on write
-  static constexpr std::uint32_t bufferSize = 4096;
+  static constexpr std::uint32_t bufferSize = 65536;
 
   // Raises "Zip stream error." when zlib cannot set the stream up.
   ZipStream(base::SmartPointer<base::StreamBase> inner, std::uint8_t mode);

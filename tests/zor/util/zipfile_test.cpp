@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
+#include "support/logcapture.h"
 #include "zor/util/ziptest.h"
 #include "zor/util/crc32.h"
 #include "zor/util/zipcryptokeys.h"
@@ -262,6 +264,65 @@ TEST(ZipfileTest, DosTimesAreClampedToTheirRange) {
   EXPECT_EQ(dos.time, 0);
 }
 
+TEST(ZipfileTest, NamesBeyondAsciiCarryTheUtf8Flag) {
+  SmartPointer<MemoryStream> stream = streamWith("");
+  {
+    SmartPointer<Zipfile> zip(new Zipfile(stream, false));
+    addEntry(*zip, u"caf\u00E9\\na\u00EFve.txt", "x", kNone);
+    addEntry(*zip, u"plain.txt", "y", kPassword);
+    addEntry(*zip, u"\u65E5\u672C.txt", "z", kPassword);
+  }
+  std::string archive = test::contentsOf(*stream);
+  struct Row {
+    std::string name;
+    std::uint16_t flags;
+    std::uint16_t madeBy;  // NTFS 2.0 with a UTF-8 name, which unzip reads as it is
+  } rows[] = {{"caf\xC3\xA9/na\xC3\xAFve.txt", 0x0800, 0x0B14},
+              {"plain.txt", 9, 0},
+              {"\xE6\x97\xA5\xE6\x9C\xAC.txt", 0x0809, 0x0B14}};
+  for (const Row& row : rows) {
+    std::size_t central = centralRecordOf(archive, row.name);
+    EXPECT_EQ(get16(archive, central + 4), row.madeBy) << row.name;
+    EXPECT_EQ(get16(archive, central + 8), row.flags) << row.name;
+    EXPECT_EQ(get16(archive, get32(archive, central + 42) + 6), row.flags) << row.name;  // the local header
+  }
+  SmartPointer<Zipfile> zip(new Zipfile(streamWith(archive), false));
+  EXPECT_EQ(readEntry(*zip, u"CAF\u00C9\\NA\u00CFVE.TXT", kNone), "x");
+  EXPECT_EQ(readEntry(*zip, u"\u65E5\u672C.txt", kPassword), "z");
+  EXPECT_TRUE(zip->test(kPassword));
+}
+
+TEST(ZipfileTest, NamesAreUtf8WhenValidElseCodePage437) {
+  struct Row {
+    const char* bytes;
+    const char16_t* text;
+  } rows[] = {
+      {"plain/name.txt", u"plain/name.txt"},
+      {"caf\xC3\xA9", u"caf\u00E9"},                  // UTF-8, also without the flag
+      {"caf\x82 na\x8Bve", u"caf\u00E9 na\u00EFve"},  // code page 437
+      {"\xE9t\xE9", u"\u0398t\u0398"},                // Latin-1 bytes: not UTF-8, read as code page 437
+      {"\xC0\xAF", u"\u2514\u00BB"},                   // an overlong "/" is not UTF-8
+      {"\xED\xA0\x80", u"\u03C6\u00E1\u00C7"},        // nor is a surrogate
+      {"\xB0\xFF", u"\u2591\u00A0"},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(zipformat::decodeEntryName(row.bytes), row.text) << row.bytes;
+  }
+
+  // One such name leaves the rest of the archive readable.
+  Sample sample;
+  std::string archive = sample.build(kNone);
+  std::string latin = "\xE0.txt";  // as long as "a.txt"
+  archive.replace(centralRecordOf(archive, "a.txt") + 46, 5, latin);
+  archive.replace(30, 5, latin);
+  SmartPointer<Zipfile> zip(new Zipfile(streamWith(archive), false));
+  ASSERT_EQ(zip->getEntryCount(), 2u);
+  EXPECT_EQ(zip->getEntryPath(0).getText(), u"data.bin");
+  EXPECT_EQ(zip->getEntryPath(1).getText(), u"\u03B1.txt");
+  EXPECT_EQ(readEntry(*zip, u"\u03B1.txt", kNone), sample.text);
+  EXPECT_EQ(readEntry(*zip, u"data.bin", kNone), sample.data);
+}
+
 // End record search.
 
 TEST(ZipfileTest, EndRecordIsFoundBehindACommentAndTrailingBytes) {
@@ -280,6 +341,63 @@ TEST(ZipfileTest, EndRecordIsFoundBehindACommentAndTrailingBytes) {
   }
   SmartPointer<Zipfile> zip(new Zipfile(streamWith(commented), false));
   EXPECT_EQ(zip->getDirectory().getComment(), u"Com");
+}
+
+// Counts, sizes and offsets that a ZIP64 record holds: refused, not read as the 16 or 32 bits the
+// classic records show.
+TEST(ZipfileTest, ValuesHeldInZip64RecordsAreRefused) {
+  Sample sample;
+  const std::string archive = sample.build(kNone);
+  const std::size_t end = archive.size() - 22;
+  const std::string locator = std::string("PK\6\7", 4) + std::string(16, '\0');
+  struct Case {
+    const char* name;
+    std::size_t field;  // of the end record
+    bool wide;
+    bool comment;
+  } cases[] = {
+      {"entries on this disk", 8, false, false},
+      {"total entries", 10, false, false},
+      {"directory size", 12, true, false},
+      {"directory offset, behind a comment", 16, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string damaged = archive.substr(0, end) + locator + archive.substr(end);
+    std::size_t at = end + locator.size() + c.field;
+    if (c.wide) {
+      put32(damaged, at, zipformat::zip64Value);
+    } else {
+      put16(damaged, at, zipformat::zip64Count);
+    }
+    if (c.comment) {
+      put16(damaged, damaged.size() - 2, 3);
+      damaged += "odd";
+    }
+    expectUtilFailure(raised([&] { SmartPointer<Zipfile> zip(new Zipfile(streamWith(damaged), false)); }),
+                      MSG_ArchiveTooBig, "The archive is too big for the zip format.");
+  }
+
+  // An entry whose size stands in a ZIP64 extra field: listing and lookup refuse it.
+  std::string wide = archive;
+  std::size_t central = centralRecordOf(wide, "data.bin");
+  std::string extra = std::string("\1\0\x08\0", 4) + std::string(8, '\x01');
+  wide.insert(central + 46 + 8, extra);
+  put16(wide, central + 30, static_cast<std::uint16_t>(extra.size()));
+  put32(wide, central + 24, zipformat::zip64Value);
+  put32(wide, wide.size() - 22 + 12, get32(wide, wide.size() - 22 + 12) + static_cast<std::uint32_t>(extra.size()));
+  SmartPointer<Zipfile> zip(new Zipfile(streamWith(wide), false));
+  expectUtilFailure(raised([&] { zip->getEntryPath(0); }), MSG_ArchiveTooBig,
+                    "The archive is too big for the zip format.");
+  zip = SmartPointer<Zipfile>(new Zipfile(streamWith(wide), false));
+  expectUtilFailure(raised([&] { zip->test(kNone); }), MSG_ArchiveTooBig, "The archive is too big for the zip format.");
+
+  // The same largest value without a ZIP64 field is taken as it is.
+  std::string plain = archive;
+  put32(plain, centralRecordOf(plain, "data.bin") + 24, zipformat::zip64Value);
+  zip = SmartPointer<Zipfile>(new Zipfile(streamWith(plain), false));
+  EXPECT_EQ(zip->findEntry(WindowsPath(u"data.bin"))->uncompressedSize, zipformat::zip64Value);
+  EXPECT_FALSE(zip->test(kNone));
 }
 
 TEST(ZipfileTest, AStreamWithoutAnArchiveIsTheWrongFormat) {
@@ -380,15 +498,16 @@ TEST(ZipfileTest, ExtractionChecksCrcAndSize) {
 }
 
 // A one-entry archive of a stored (method 0) entry "s.txt" holding `data`, with the CRC and the
-// sizes the directory and the local header declare.
+// sizes the directory and the local header declare, and an extra field of `localExtra` bytes in
+// the local header only.
 std::string storedArchive(const std::string& data, std::uint32_t crc, std::uint32_t compressed,
-                          std::uint32_t uncompressed) {
+                          std::uint32_t uncompressed, std::uint16_t localExtra = 0) {
   const std::string name = "s.txt";
   std::string archive;
   zipformat::RecordWriter records(archive);
   records.u32(zipformat::localHeaderSignature).u16(10).u16(0).u16(zipformat::methodStored).u16(0).u16(0x21);
-  records.u32(crc).u32(compressed).u32(uncompressed).u16(static_cast<std::uint16_t>(name.size())).u16(0);
-  records.bytes(name).bytes(data);
+  records.u32(crc).u32(compressed).u32(uncompressed).u16(static_cast<std::uint16_t>(name.size())).u16(localExtra);
+  records.bytes(name).bytes(std::string(localExtra, 'x')).bytes(data);
   auto central = static_cast<std::uint32_t>(archive.size());
   records.u32(zipformat::centralHeaderSignature).u16(10).u16(10).u16(0).u16(zipformat::methodStored).u16(0).u16(0x21);
   records.u32(crc).u32(compressed).u32(uncompressed).u16(static_cast<std::uint16_t>(name.size()));
@@ -428,6 +547,20 @@ TEST(ZipfileTest, StoredEntriesAreCheckedByCrcAndSize) {
     ASSERT_TRUE(failure.has_value());
     EXPECT_EQ(failure->getReason(), c.message) << test::reasonText(*failure);
     EXPECT_FALSE(zip->test(kNone));
+  }
+}
+
+// The data follow the local header's own extra field, which may be longer than the central one.
+TEST(ZipfileTest, DataAreFoundBehindALongerLocalExtraField) {
+  const std::string data = sampleData(20000, false, 4);
+  const auto crc = updateCrc32(crc32Initial, data.data(), static_cast<std::uint32_t>(data.size()));
+  const auto n = static_cast<std::uint32_t>(data.size());
+  // Data within the first block read, across its end, and behind it.
+  for (std::uint16_t extra : {0, 100, 50000, 65000}) {
+    SCOPED_TRACE(extra);
+    SmartPointer<Zipfile> zip(new Zipfile(streamWith(storedArchive(data, crc, n, n, extra)), false));
+    EXPECT_EQ(readEntry(*zip, u"s.txt", kNone), data);
+    EXPECT_TRUE(zip->test(kNone));
   }
 }
 
@@ -538,6 +671,77 @@ TEST(ZipfileTest, TestComparesLocalHeadersOfPlainEntries) {
   zip = SmartPointer<Zipfile>(new Zipfile(streamWith(moved), false));
   EXPECT_FALSE(zip->test(kNone));
   expectUtilFailure(raised([&] { readEntry(*zip, u"a.txt", kNone); }), MSG_WrongFormat, "Wrong format.");
+}
+
+// test answers false for damage of any kind, and writes why to the log.
+TEST(ZipfileTest, TestAnswersFalseForAnyDamageAndLogsWhy) {
+  Sample sample;
+  const std::string plain = sample.build(kNone);
+  const std::string encrypted = sample.build(kPassword);
+  auto dataOf = [](const std::string& archive) {
+    std::size_t local = get32(archive, centralRecordOf(archive, "data.bin") + 42);
+    return local + 30 + 8;  // behind the name; no extra field
+  };
+  auto flip = [](std::string archive, std::size_t at) {
+    archive[at] = static_cast<char>(archive[at] ^ 0x5A);
+    return archive;
+  };
+  struct Case {
+    const char* name;
+    std::string archive;
+    ZipPassword password;
+    const char16_t* failing;
+    std::vector<const MessageRecord*> causes;  // the possible reasons
+  } cases[] = {
+      {"plain data", flip(plain, dataOf(plain) + 200), kNone, u"data.bin",
+       {&MSG_CorruptZipFile, &MSG_CrcError, &MSG_SizeMismatch}},
+      {"encrypted data", flip(encrypted, dataOf(encrypted) + 200), kPassword, u"data.bin",
+       {&MSG_CorruptZipFile, &MSG_CrcError, &MSG_SizeMismatch}},
+      {"encryption header", flip(encrypted, dataOf(encrypted) + 11), kPassword, u"data.bin", {&MSG_BadPassword}},
+      {"local header", flip(plain, dataOf(plain) - 8 - 16), kNone, u"data.bin", {&MSG_LocalHeaderMismatch}},
+      {"wrong password", encrypted, test::bytesOf("wrong"), u"a.txt",
+       {&MSG_BadPassword, &MSG_CorruptZipFile, &MSG_CrcError, &MSG_SizeMismatch}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SmartPointer<Zipfile> zip(new Zipfile(streamWith(c.archive), false));
+    zor::test::LogCapture log;
+    EXPECT_FALSE(zip->test(c.password));
+    ASSERT_EQ(log.items().size(), 1u);
+    const LogItemBase& item = *log.items()[0];
+    EXPECT_EQ(item.getReason(), &MSG_TestFailed);
+    EXPECT_EQ(zor::test::argumentsOf(item), std::vector<WString>{u"\uE000" + WString(c.failing)});
+    ASSERT_NE(item.getCause(), nullptr);
+    EXPECT_NE(std::find(c.causes.begin(), c.causes.end(), item.getCause()->getReason()), c.causes.end());
+    EXPECT_EQ(zip->getState(), 0u);
+    EXPECT_EQ(readEntry(*zip, u"a.txt", c.password == kNone ? kNone : kPassword), sample.text);
+  }
+
+  // Without a password there is nothing to test with: the caller hears of it.
+  SmartPointer<Zipfile> zip(new Zipfile(streamWith(encrypted), false));
+  expectUtilFailure(raised([&] { zip->test(kNone); }), MSG_NoPassword, "No password.");
+}
+
+TEST(ZipfileTest, AnOddCommentIsKeptByteForByte) {
+  Sample sample;
+  std::string archive = sample.build(kNone);
+  put16(archive, archive.size() - 2, 5);
+  archive += "note\n";
+  SmartPointer<MemoryStream> stream = streamWith(archive);
+  {
+    SmartPointer<Zipfile> zip(new Zipfile(stream, false));
+    EXPECT_EQ(zip->getDirectory().getCommentBytes(), "note\n");
+    EXPECT_EQ(zip->getDirectory().getComment(), std::u16string(u"\u6f6e\u6574"));  // the whole UTF-16 units
+    addEntry(*zip, u"new", "n", kNone);
+  }
+  std::string rewritten = test::contentsOf(*stream);
+  ASSERT_EQ(rewritten.substr(rewritten.size() - 5), "note\n");
+  std::size_t end = rewritten.size() - 5 - 22;
+  EXPECT_EQ(get32(rewritten, end), zipformat::endRecordSignature);
+  EXPECT_EQ(get16(rewritten, end + 20), 5);
+  SmartPointer<Zipfile> zip(new Zipfile(stream, false));
+  EXPECT_EQ(zip->getEntryCount(), 3u);
+  EXPECT_EQ(zip->getDirectory().getCommentBytes(), "note\n");
 }
 
 // Adding to an existing archive.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -196,7 +197,7 @@ TEST_F(OurArchiveTest, AppendedToAnotherFileIsReadByOthersAndByUs) {
 
 TEST_F(OurArchiveTest, EntryAddedToAForeignArchiveWithCommentsKeepsItValid) {
   ASSERT_EQ(run(corpus_, "zip -q -r ../foreign.zip . -x random.bin"), 0);
-  ASSERT_EQ(run(dir_, "printf 'archive note\\n' | zip -q -z foreign.zip"), 0);
+  ASSERT_EQ(run(dir_, "printf 'archive notes\\n' | zip -q -z foreign.zip"), 0);
   ASSERT_EQ(run(corpus_, "printf 'entry note\\n' | zip -q -c ../foreign.zip empty.txt"), 0);
   {
     SmartPointer<Zipfile> zip = openArchive(dir_ + "/foreign.zip", false, 3);
@@ -207,9 +208,101 @@ TEST_F(OurArchiveTest, EntryAddedToAForeignArchiveWithCommentsKeepsItValid) {
     zip->commit();
   }
   expectOthersRead("foreign.zip");
+  // The archive comment is 13 bytes long (zip drops the line end), an odd length: it comes
+  // through whole.
+  EXPECT_EQ(run(dir_, "python3 -c \"import zipfile, sys; "
+                      "sys.exit(zipfile.ZipFile('foreign.zip').comment != b'archive notes')\""),
+            0);
+  EXPECT_EQ(run(dir_, "unzip -z foreign.zip | grep -qx 'archive notes'"), 0);
   SmartPointer<Zipfile> zip = openArchive(dir_ + "/foreign.zip");
   expectCorpus(*zip, ZipPassword());
   EXPECT_TRUE(zip->test(ZipPassword()));
+}
+
+TEST_F(OurArchiveTest, NamesBeyondAsciiAreReadAlikeByUnzipAndPython) {
+  const std::string name = "caf\xC3\xA9 na\xC3\xAFve.txt";
+  {
+    SmartPointer<Zipfile> zip = openArchive(dir_ + "/names.zip", false, 4);
+    for (const std::string& entry : {name, std::string("plain.txt")}) {
+      zip->openWriteStream(WindowsPath(StringConverter::toWString(entry)), test::bytesOf(kPassword),
+                           os::WindowsFileProperties());
+      zip->write(reinterpret_cast<const std::uint8_t*>(entry.data()), static_cast<std::uint32_t>(entry.size()));
+      zip->closeStream();
+    }
+  }
+  EXPECT_EQ(run(dir_, "LC_ALL=C.UTF-8 unzip -l names.zip | grep -q '   " + name + "$'"), 0);
+  EXPECT_EQ(run(dir_, "LC_ALL=C.UTF-8 unzip -q -P " + kPassword + " -d out names.zip"), 0);
+  EXPECT_EQ(TempDrive::readFile(dir_ + "/out/" + name), name);
+  EXPECT_EQ(run(dir_, "python3 -c \"import zipfile, sys; "
+                      "sys.exit(sorted(zipfile.ZipFile('names.zip').namelist()) != ['caf\\u00e9 na\\u00efve.txt', "
+                      "'plain.txt'])\""),
+            0);
+}
+
+// Archives that Python writes where its choices differ from Info-ZIP's.
+class PythonArchiveTest : public ZipInteropTest {
+ protected:
+  // Runs a Python script with the zipfile module at hand in the test folder.
+  int python(const std::string& script) {
+    TempDrive::writeFile(dir_ + "/make.py", "import zipfile, struct, sys\n" + script);
+    return run(dir_, "python3 make.py");
+  }
+};
+
+TEST_F(PythonArchiveTest, MoreEntriesThanTheClassicRecordsCountAreRefusedNotCut) {
+  // 65540 entries: the end record says 65535 and a ZIP64 record the true count.
+  ASSERT_EQ(python("with zipfile.ZipFile('many.zip', 'w') as z:\n"
+                   "    for i in range(65540):\n"
+                   "        z.writestr('f%05d' % i, b'')\n"
+                   "assert len(zipfile.ZipFile('many.zip').namelist()) == 65540\n"),
+            0);
+  auto failure = test::raised([&] { openArchive(dir_ + "/many.zip"); });
+  test::expectUtilFailure(failure, MSG_ArchiveTooBig, "The archive is too big for the zip format.");
+}
+
+TEST_F(PythonArchiveTest, SizesForcedIntoZip64LocalHeadersTestAndReadAlike) {
+  // The local headers hold 0xFFFFFFFF and the sizes in a ZIP64 extra field; the directory is classic.
+  ASSERT_EQ(python("data = open('corpus/sub/text.txt', 'rb').read()\n"
+                   "with zipfile.ZipFile('forced.zip', 'w', zipfile.ZIP_DEFLATED) as z:\n"
+                   "    with z.open('sub/text.txt', 'w', force_zip64=True) as f:\n"
+                   "        f.write(data)\n"
+                   "    z.writestr('a.txt', open('corpus/a.txt', 'rb').read())\n"
+                   "assert open('forced.zip', 'rb').read(30)[18:26] == b'\\xff' * 8\n"),
+            0);
+  SmartPointer<Zipfile> zip = openArchive(dir_ + "/forced.zip");
+  EXPECT_EQ(readEntry(*zip, u"sub\\text.txt", ZipPassword()), files_["sub/text.txt"]);
+  EXPECT_TRUE(zip->test(ZipPassword()));
+  EXPECT_EQ(run(dir_, "unzip -t forced.zip"), 0);
+}
+
+TEST_F(PythonArchiveTest, NamesInCodePage437AreReadAsPythonAndUnzipReadThem) {
+  // Python writes non-ASCII names in UTF-8; the names are then patched to code page 437 bytes of the
+  // same length, without the UTF-8 flag, as an old DOS or Windows tool wrote them.
+  ASSERT_EQ(python("with zipfile.ZipFile('dos.zip', 'w') as z:\n"
+                   "    z.writestr('caf?.txt', b'coffee')\n"
+                   "    z.writestr('dir/na?ve.txt', b'naive')\n"
+                   "    z.writestr('plain.txt', b'plain')\n"
+                   "    z.writestr('utf\\u00e9.txt', b'utf')\n"
+                   "data = open('dos.zip', 'rb').read()\n"
+                   "data = data.replace(b'caf?.txt', b'caf\\x82.txt').replace(b'na?ve', b'na\\x8bve')\n"
+                   "open('dos.zip', 'wb').write(data)\n"
+                   "z = zipfile.ZipFile('dos.zip')\n"
+                   "open('names.txt', 'w', encoding='utf-8').write('\\n'.join(sorted(z.namelist(), key=str.lower)))\n"),
+            0);
+  SmartPointer<Zipfile> zip = openArchive(dir_ + "/dos.zip");
+  std::string listed;
+  for (std::uint32_t i = 0; i < zip->getEntryCount(); ++i) {
+    std::string path = test::narrow(zip->getEntryPath(i).getText());
+    std::replace(path.begin(), path.end(), '\\', '/');
+    listed += (i == 0 ? "" : "\n") + path;
+  }
+  // The code page 437 names as Python reads them; Python reads the flagged UTF-8 name as UTF-8 too.
+  EXPECT_EQ(listed, TempDrive::readFile(dir_ + "/names.txt"));
+  EXPECT_EQ(readEntry(*zip, u"caf\u00E9.txt", ZipPassword()), "coffee");
+  EXPECT_EQ(readEntry(*zip, u"dir\\na\u00EFve.txt", ZipPassword()), "naive");
+  EXPECT_EQ(readEntry(*zip, u"plain.txt", ZipPassword()), "plain");
+  EXPECT_TRUE(zip->test(ZipPassword()));
+  EXPECT_EQ(run(dir_, "unzip -l dos.zip | grep -q '4 files'"), 0);
 }
 
 }  // namespace

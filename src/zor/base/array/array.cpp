@@ -181,11 +181,13 @@ ArrayElement* Array::elementAt(std::uint32_t index, const FunctionRecord& functi
 }
 
 Array::IdIndex::iterator Array::findEntry(const ArrayElement* element) {
-  auto [first, last] = idIndex_.equal_range(*element->findId());
-  for (auto entry = first; entry != last; ++entry) {
-    if (*entry == element) return entry;
-  }
-  return idIndex_.end();
+  auto entry = idIndex_.find(const_cast<ArrayElement*>(element));
+  return entry != idIndex_.end() && *entry == element ? entry : idIndex_.end();
+}
+
+void Array::enterId(ArrayElement* element) {
+  element->setEntry(nextEntry_++);
+  idIndex_.insert(element);
 }
 
 // --- Plain reads ------------------------------------------------------------------------------------
@@ -407,6 +409,7 @@ ArrayElementNode* Array::makeNode(ArrayElement& element) {
   const bool identified = element.hasId();
   if (identified) place = idIndex_.erase(findEntry(&element));
   node->initFrom(this, element);
+  node->setEntry(element.getEntry());
   ArrayElementNode* result = node.get();
   if (current_ == &element) current_ = result;
   elements_[position] = std::move(node);
@@ -458,7 +461,7 @@ std::uint32_t Array::appendElement(std::unique_ptr<ArrayElement> element) {
   elements_.push_back(std::move(element));
   if (entry->hasId()) {
     try {
-      idIndex_.insert(entry);
+      enterId(entry);
     } catch (...) {
       elements_.pop_back();
       throw;

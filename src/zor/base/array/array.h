@@ -223,6 +223,9 @@ class Array : public SmartWeakBodyTmpl<Mutex>,
   // Type 151 with the identity as uid.
   TypeInfo getTypeInfo() const override;
 
+  // Whether a writer of the array's stored form sees the element at index; every one here.
+  virtual bool acceptsElement(std::uint32_t index) const { return index < size(); }
+
   // --- Plain reads -------------------------------------------------------------------------------
   std::uint32_t size() const { return static_cast<std::uint32_t>(elements_.size()); }
   // The value, still owned by the array.
@@ -607,10 +610,14 @@ class Array : public SmartWeakBodyTmpl<Mutex>,
 
  private:
   // The identifier index orders elements by identifier (16-bit code units); equal identifiers keep
-  // the order in which they were entered.
+  // the order in which they were entered, which their entry numbers give, so that one element among
+  // many equal identifiers is found without walking the others.
   struct IdOrder {
     using is_transparent = void;
-    bool operator()(const ArrayElement* a, const ArrayElement* b) const { return *a->findId() < *b->findId(); }
+    bool operator()(const ArrayElement* a, const ArrayElement* b) const {
+      const int order = a->findId()->compare(*b->findId());
+      return order < 0 || (order == 0 && a->getEntry() < b->getEntry());
+    }
     bool operator()(const ArrayElement* a, const WString& b) const { return *a->findId() < b; }
     bool operator()(const WString& a, const ArrayElement* b) const { return a < *b->findId(); }
   };
@@ -635,6 +642,8 @@ class Array : public SmartWeakBodyTmpl<Mutex>,
   ArrayElement* elementAt(std::uint32_t index, const FunctionRecord& function) const;
   // The entry of this very element in the identifier index.
   IdIndex::iterator findEntry(const ArrayElement* element);
+  // Enters the element into the identifier index after every element entered before.
+  void enterId(ArrayElement* element);
   const Array* findHolder(const SharedWStringList& path, std::uint32_t position) const;
   friend class ArrayElementNode;
 
@@ -668,6 +677,7 @@ class Array : public SmartWeakBodyTmpl<Mutex>,
   std::int32_t typeConversionMode_ = Default;
   Uid identity_ = 0;
   IdIndex idIndex_;
+  std::uint64_t nextEntry_ = 0;
   std::vector<std::unique_ptr<ArrayElement>> elements_;
   ReadWriteMutexHolder readWriteMutex_;
   bool uniqueIds_ = true;

@@ -110,7 +110,7 @@ void Array::insertValue(std::uint32_t index, std::unique_ptr<ValueType> value, c
     elements_.insert(elements_.begin() + index, std::move(made));
     if (id != nullptr) {
       try {
-        idIndex_.insert(element);
+        enterId(element);
       } catch (...) {
         elements_.erase(elements_.begin() + index);
         throw;
@@ -232,7 +232,7 @@ void Array::setId(ArrayElement& element, const WString& newId, const Iid& origin
     if (entry != idIndex_.end()) idIndex_.erase(entry);
   }
   element.setId(newId);
-  idIndex_.insert(&element);
+  enterId(&element);
   notifyId(element, pointerTo(old), originator);
 }
 

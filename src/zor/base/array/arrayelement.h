@@ -48,6 +48,10 @@ class ArrayElement {
   void setId(const WString& id);
   void clearId() { id_.reset(); }
 
+  // The element's place among equal identifiers in its array's identifier index.
+  std::uint64_t getEntry() const { return entry_; }
+  void setEntry(std::uint64_t entry) { entry_ = entry; }
+
   std::uint32_t getIndex() const { return index_.load(std::memory_order_relaxed); }
   void setIndex(std::uint32_t index) const { index_.store(index, std::memory_order_relaxed); }
 
@@ -63,6 +67,7 @@ class ArrayElement {
   std::unique_ptr<ValueType> value_;
   std::unique_ptr<WString> id_;
   mutable std::atomic<std::uint32_t> index_{0};
+  std::uint64_t entry_ = 0;
 };
 
 }  // namespace zor::base

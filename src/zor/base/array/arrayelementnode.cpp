@@ -101,12 +101,9 @@ Array* ArrayElementNode::liveArray() const {
 }
 
 void ArrayElementNode::notifyChildren(Notification& event) {
-  const std::uint32_t count = getChildCount();
-  if (count == 0) return;
+  if (getChildCount() == 0) return;
   // Taken at the start: a child that leaves meanwhile must not make a later one be skipped.
-  std::vector<LinkChildBase*> children;
-  children.reserve(count);
-  for (std::uint32_t i = 0; i < count; ++i) children.push_back(getChild(i));
+  const std::vector<LinkChildBase*> children = getChildren();
   const std::shared_ptr<bool> alive = alive_;
   struct Busy {
     ArrayElementNode& node;
@@ -172,13 +169,7 @@ void ArrayElementNode::onNotifyBack(Notification& event) {
   array->onNotifyBack(*held);
 }
 
-bool ArrayElementNode::isChild(const LinkChildBase* child) const {
-  const std::uint32_t count = getChildCount();
-  for (std::uint32_t i = 0; i < count; ++i) {
-    if (getChild(i) == child) return true;
-  }
-  return false;
-}
+bool ArrayElementNode::isChild(const LinkChildBase* child) const { return hasChild(child); }
 
 void ArrayElementNode::announceLink(LinkChildBase* child, bool added) {
   switch (child->getKind()) {

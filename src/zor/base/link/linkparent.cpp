@@ -24,15 +24,37 @@ LinkParent::~LinkParent() {
   }
 }
 
+namespace {
+
+// From this many children on, the list keeps where each one stands.
+constexpr std::size_t kPlacesFrom = 8;
+
+}  // namespace
+
+LinkParent::Children::Order::iterator LinkParent::find(const LinkChildBase* child) const {
+  Children::Order& order = children_->order;
+  if (!children_->places.empty()) {
+    auto place = children_->places.find(child);
+    return place == children_->places.end() ? order.end() : place->second;
+  }
+  return std::find(order.begin(), order.end(), child);
+}
+
 bool LinkParent::contains(const LinkChildBase* child) const {
-  return children_ != nullptr && std::find(children_->begin(), children_->end(), child) != children_->end();
+  return children_ != nullptr && find(child) != children_->order.end();
 }
 
 bool LinkParent::addChild(LinkChildBase* child, bool notifyChild) {
   checkNotificationBusy();
   if (contains(child)) return false;
-  if (children_ == nullptr) children_ = std::make_unique<std::vector<LinkChildBase*>>();
-  children_->push_back(child);
+  if (children_ == nullptr) children_ = std::make_unique<Children>();
+  Children::Order& order = children_->order;
+  order.push_back(child);
+  if (!children_->places.empty()) {
+    children_->places.emplace(child, std::prev(order.end()));
+  } else if (order.size() >= kPlacesFrom) {
+    for (auto at = order.begin(); at != order.end(); ++at) children_->places.emplace(*at, at);
+  }
   if (notifyChild) child->setParent(this, false);
   return true;
 }
@@ -40,9 +62,10 @@ bool LinkParent::addChild(LinkChildBase* child, bool notifyChild) {
 bool LinkParent::removeChild(LinkChildBase* child, bool notifyChild) {
   checkNotificationBusy();
   if (children_ == nullptr) return false;
-  auto found = std::find(children_->begin(), children_->end(), child);
-  if (found == children_->end()) return false;
-  children_->erase(found);
+  auto found = find(child);
+  if (found == children_->order.end()) return false;
+  children_->places.erase(child);
+  children_->order.erase(found);
   if (notifyChild) child->detach(false);
   return true;
 }
@@ -52,9 +75,10 @@ void LinkParent::removeAllChildren() {
   // Each child leaves the list before it is told, so a child that a detach destroys or detaches
   // meanwhile is never visited.
   std::exception_ptr failure;
-  while (children_ != nullptr && !children_->empty()) {
-    LinkChildBase* child = children_->front();
-    children_->erase(children_->begin());
+  while (children_ != nullptr && !children_->order.empty()) {
+    LinkChildBase* child = children_->order.front();
+    children_->places.erase(child);
+    children_->order.pop_front();
     try {
       child->detach(false);
     } catch (...) {
@@ -65,21 +89,26 @@ void LinkParent::removeAllChildren() {
 }
 
 LinkChildBase* LinkParent::getChild(std::uint32_t index) const {
-  if (children_ == nullptr || index >= children_->size()) return nullptr;
-  return (*children_)[index];
+  if (children_ == nullptr || index >= children_->order.size()) return nullptr;
+  return *std::next(children_->order.begin(), index);
+}
+
+std::vector<LinkChildBase*> LinkParent::getChildren() const {
+  if (children_ == nullptr) return {};
+  return std::vector<LinkChildBase*>(children_->order.begin(), children_->order.end());
 }
 
 std::uint32_t LinkParent::countChildrenOfKind(std::uint8_t kind) const {
   if (children_ == nullptr) return 0;
   const std::uint8_t wanted = kind & LinkUsage::kindMask;
-  return static_cast<std::uint32_t>(std::count_if(children_->begin(), children_->end(),
+  return static_cast<std::uint32_t>(std::count_if(children_->order.begin(), children_->order.end(),
                                                   [wanted](const LinkChildBase* child) {
                                                     return child->getKind() == wanted;
                                                   }));
 }
 
 std::uint32_t LinkParent::getChildCount() const {
-  return children_ == nullptr ? 0 : static_cast<std::uint32_t>(children_->size());
+  return children_ == nullptr ? 0 : static_cast<std::uint32_t>(children_->order.size());
 }
 
 PathNode* LinkParent::determineInternalPath(SharedWStringList& path, PathNode* base) {

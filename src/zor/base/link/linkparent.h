@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <list>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "zor/base/link/linkparentbase.h"
@@ -28,8 +30,11 @@ class LinkParent : public LinkParentBase, public BackwardPointer {
   // Detaches every child in order and empties the list. A child that leaves meanwhile is not
   // visited; when a detach raises, the others are still detached and the first failure is raised.
   void removeAllChildren() override;
-  // Null when index is not below the count.
+  // Null when index is not below the count. Walks the list up to the index: iterate with getChildren.
   LinkChildBase* getChild(std::uint32_t index) const override;
+  // A copy of the children, in the order of attachment.
+  std::vector<LinkChildBase*> getChildren() const;
+  bool hasChild(const LinkChildBase* child) const { return contains(child); }
   std::uint32_t countChildrenOfKind(std::uint8_t kind) const override;
   std::uint32_t getChildCount() const override;
 
@@ -50,11 +55,23 @@ class LinkParent : public LinkParentBase, public BackwardPointer {
   void checkNotificationBusy() const;
 
  private:
+  // The children, not owned, in the order of attachment. A parent may hold very many (every reference
+  // from one base array has a link child there): finding, adding and removing one costs the same
+  // whatever their number, once the list knows where each child stands.
+  struct Children {
+    using Order = std::list<LinkChildBase*>;
+    Order order;
+    // Where each child stands in the order; kept from a few children on.
+    std::unordered_map<const LinkChildBase*, Order::iterator> places;
+  };
+
   bool contains(const LinkChildBase* child) const;
+  // The child's place in the order; end when it is not a child.
+  Children::Order::iterator find(const LinkChildBase* child) const;
 
   bool notificationBusy_ = false;
-  // Not owned; in the order of attachment. Made with the first child.
-  std::unique_ptr<std::vector<LinkChildBase*>> children_;
+  // Made with the first child.
+  std::unique_ptr<Children> children_;
 };
 
 }  // namespace zor::base

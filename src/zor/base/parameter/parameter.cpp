@@ -107,9 +107,7 @@ void Parameter::checkValues(Array& values, const Iid& originator) {
   const ValueType& defaultValue = requireDefaultValue(FNC_checkValues, 371);
   const TypeInfo type = defaultValue.getTypeInfo();
   const std::int32_t found = getIndex(values);
-  if (found == -1) {
-    raise(MSG_IdentifierDoesNotExist, FNC_checkValues, CLS_Parameter, kFile, 380, markedIdentifier(identifier_));
-  }
+  if (found == -1) raiseMissingMember(FNC_checkValues, CLS_Parameter, kFile, 380);
   const auto index = static_cast<std::uint32_t>(found);
   if (values.getType(index) != type.getType()) {
     if (values.getType(index) == ValueEnum::Reference) return;
@@ -129,22 +127,27 @@ void Parameter::checkValues(Array& values, const Iid& originator) {
 }
 
 void Parameter::resetMember(Array& values, std::uint32_t index, const TypeInfo& type, const Iid& originator) const {
+  std::unique_ptr<ValueType> reset = deepCopy(*defaultValue_);
+  if (reset->isQuantifiable()) reset->setQuantityId(type.getQuantityId());
+  replaceMember(values, index, std::move(reset), originator);
+}
+
+void Parameter::replaceMember(Array& values, std::uint32_t index, std::unique_ptr<ValueType> value,
+                              const Iid& originator) {
   const bool named = values.hasId(index);
   const WString id = named ? values.getId(index) : WString();
   values.remove(index, undefinedIid);
-  std::unique_ptr<ValueType> reset = deepCopy(*defaultValue_);
-  if (reset->isQuantifiable()) reset->setQuantityId(type.getQuantityId());
   // The member may have been the last element, where nothing can be inserted.
   if (index == values.size()) {
     if (named) {
-      values.add(id, std::move(reset), originator);
+      values.add(id, std::move(value), originator);
     } else {
-      values.add(std::move(reset), originator);
+      values.add(std::move(value), originator);
     }
   } else if (named) {
-    values.insert(index, id, std::move(reset), originator);
+    values.insert(index, id, std::move(value), originator);
   } else {
-    values.insert(index, std::move(reset), originator);
+    values.insert(index, std::move(value), originator);
   }
 }
 
@@ -252,6 +255,11 @@ void Parameter::setDetailOption(std::int32_t option, const Iid& originator) {
 void Parameter::notifyChange(const Iid& originator, const WString& key, const WString& text1, const WString& text2,
                              const WString& text3) {
   sendChange(instanceId_, originator, -1, identifier_, key, text1, text2, text3);
+}
+
+void Parameter::raiseMissingMember(const FunctionRecord& function, const ClassRecord& cls, const char* file,
+                                   std::int32_t line) const {
+  raise(MSG_IdentifierDoesNotExist, function, cls, file, line, markedIdentifier(identifier_));
 }
 
 const ValueType& Parameter::requireDefaultValue(const FunctionRecord& function, std::int32_t line) const {

@@ -142,6 +142,13 @@ class Parameter : public Storable, public ChangeEventSender {
  protected:
   // The default value itself; null without one.
   ValueType* findDefaultValue() const { return defaultValue_.get(); }
+  // "Identifier '[%1|Identifier]' does not exist." for this parameter's identifier.
+  [[noreturn]] void raiseMissingMember(const FunctionRecord& function, const ClassRecord& cls, const char* file,
+                                       std::int32_t line) const;
+  // Puts `value` in the place of the member at index, under the member's identifier (or none): the
+  // member is removed (undefinedIid), the value inserted there, or appended when the member was last.
+  static void replaceMember(Array& values, std::uint32_t index, std::unique_ptr<ValueType> value,
+                            const Iid& originator);
 
  private:
   // Raises "No default value available for '[%1|Identifier]'." without a default value.

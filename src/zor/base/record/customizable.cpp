@@ -5,6 +5,9 @@
 #include "zor/base/array/arrayelementnode.h"
 #include "zor/base/value/arrayvalue.h"
 #include "zor/base/array/nestedarrayiterator.h"
+#include "zor/base/parameter/customizableparameter.h"
+#include "zor/base/parameter/parameterset.h"
+#include "zor/base/parameter/summaryformat.h"
 #include "zor/base/records.h"
 #include "zor/base/record/reference.h"
 #include "zor/base/text/sharedwstringlist.h"
@@ -209,34 +212,38 @@ void Customizable::onNotifyBack(Notification& event) {
 
 // --- Parameters ------------------------------------------------------------------------------------------
 
-void Customizable::createParameter(SmartPointer<CustomizableParameter>& out, const WString& key,
-                                   const WString& secondKey, std::int32_t option, const WString& label,
-                                   const WString& text5, const WString& text6, std::int32_t state) {
-  static_cast<void>(out);
-  static_cast<void>(key);
-  static_cast<void>(secondKey);
-  static_cast<void>(option);
-  static_cast<void>(label);
-  static_cast<void>(text5);
-  static_cast<void>(text6);
-  static_cast<void>(state);
-  raise(MSG_FunctionNotImplemented, FNC_createParameter, CLS_Customizable, kFile, 262);
+void Customizable::createParameter(SmartPointer<CustomizableParameter>& out, const WString& identifier,
+                                   const WString& name, const ParameterOptions& options, const WString& description,
+                                   const WString& help, const WString& owner, std::int32_t state) {
+  SmartPointer<CustomizableParameter> parameter = newParameter(identifier, name, options, description, help, owner);
+  parameter->setTransferableDataBehavior(1, true, noNotification);
+  parameter->setTransferableDataBehavior(state, false, noNotification);
+  out = parameter;
 }
 
-void Customizable::addMemberParameters(bool flag, ParameterSet& parameters, const Iid& originator) {
-  static_cast<void>(flag);
-  static_cast<void>(parameters);
+SmartPointer<CustomizableParameter> Customizable::newParameter(const WString& identifier, const WString& name,
+                                                             const ParameterOptions& options,
+                                                             const WString& description, const WString& help,
+                                                             const WString& owner) {
+  // A count taken here on a record that nothing counts would delete it when the parameter goes.
+  if (getReferenceCount() == 0) raise(MSG_InvalidArgument, FNC_createParameter, CLS_Customizable, kFile, 262);
+  return SmartPointer<CustomizableParameter>(
+      new CustomizableParameter(identifier, name, options, description, help, owner, SmartPointer<Customizable>(this)));
+}
+
+void Customizable::fillParameterSet(const ParameterOptions& options, ParameterSet& set, const Iid& originator) {
+  static_cast<void>(options);
+  static_cast<void>(set);
   static_cast<void>(originator);
 }
 
-void Customizable::addParameterTo(SmartPointer<CustomizableParameter>& out, const WString& key,
-                                  const WString& secondKey, std::int32_t option, const WString& label,
-                                  ParameterSet& parameters, const Iid& originator) {
-  static_cast<void>(parameters);
-  static_cast<void>(originator);
-  createParameter(out, key, secondKey, option, label, WString(), WString(), 1);
-  // Adding to the set needs the record's parameter as well.
-  raise(MSG_FunctionNotImplemented, FNC_addParameterTo, CLS_Customizable, kFile, 296);
+SmartPointer<SummaryFormat> Customizable::getSummaryFormat() const { return SmartPointer<SummaryFormat>(); }
+
+void Customizable::addParameterTo(SmartPointer<CustomizableParameter>& out, const WString& identifier,
+                                  const WString& name, const ParameterOptions& options, const WString& description,
+                                  ParameterSet& set, const Iid& originator) {
+  createParameter(out, identifier, name, options, description, WString(), WString(), 1);
+  set.add(out, originator);
 }
 
 // --- Links and references --------------------------------------------------------------------------------

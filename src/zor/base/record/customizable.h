@@ -17,9 +17,10 @@
 
 namespace zor::base {
 
-// The record's parameter does not exist yet, see the parameter operations below.
 class CustomizableParameter;
+class ParameterOptions;
 class ParameterSet;
+class SummaryFormat;
 
 // Announcing. A change of a member (after an insert, add or set) is announced as a CustomizableChange
 // whose path is the member's identifier, kind 0, sender the record's instance id. The copy of it goes
@@ -87,21 +88,24 @@ class Customizable : public Array, public Modifiable {
   };
 
   // --- Parameters ------------------------------------------------------------------------------------------
-  // The record's parameter (CustomizableParameter) does not exist yet. createParameter and
-  // addParameterTo raise "Function not implemented." until it does; addMemberParameters does nothing
-  // (derived records will add one parameter per member). getSummaryFormat (null for this record; only
-  // parameter-layer records have a summary format) comes with the layer's SummaryFormat and is not
-  // declared before.
-  // The six construction values are passed to the parameter unchanged: key, second key, integer option,
-  // label and two texts. The state is set first to 1 for the parameter and its members, then to
-  // `state` for the parameter alone.
-  virtual void createParameter(SmartPointer<CustomizableParameter>& out, const WString& key, const WString& secondKey,
-                               std::int32_t option, const WString& label, const WString& text5,
-                               const WString& text6, std::int32_t state);
-  virtual void addMemberParameters(bool flag, ParameterSet& parameters, const Iid& originator);
-  // createParameter(out, key, secondKey, option, label, "", "", 1), then adds the parameter to the set.
-  void addParameterTo(SmartPointer<CustomizableParameter>& out, const WString& key, const WString& secondKey,
-                      std::int32_t option, const WString& label, ParameterSet& parameters, const Iid& originator);
+  // The record's parameter: a CustomizableParameter over this record, built from the six construction
+  // values (identifier, name, options, description, help, owner), whose transferable-data behaviour is
+  // set to 1 for the parameter and its members, then to `state` for the parameter alone (without
+  // announcement). The record must be held by counted pointers (it is shared with the parameter);
+  // one that is not raises "Invalid argument." and is left alone.
+  virtual void createParameter(SmartPointer<CustomizableParameter>& out, const WString& identifier,
+                               const WString& name, const ParameterOptions& options, const WString& description,
+                               const WString& help, const WString& owner, std::int32_t state);
+  // Adds one parameter per member to the set, each with the options' flags unless the record decides
+  // otherwise; nothing here.
+  virtual void fillParameterSet(const ParameterOptions& options, ParameterSet& set, const Iid& originator);
+  // The format of the record's summary; null here.
+  virtual SmartPointer<SummaryFormat> getSummaryFormat() const;
+  // createParameter(out, identifier, name, options, description, "", "", 1), then adds the parameter
+  // to the set with the originator.
+  void addParameterTo(SmartPointer<CustomizableParameter>& out, const WString& identifier, const WString& name,
+                      const ParameterOptions& options, const WString& description, ParameterSet& set,
+                      const Iid& originator);
 
   // --- Links and references --------------------------------------------------------------------------------
   // Whether an element of the record, or of an array nested in it at any depth, is the target of a link
@@ -150,6 +154,13 @@ class Customizable : public Array, public Modifiable {
   // A CustomizableChange from below goes to the own listeners and on up only while the record is
   // modified and no writer holds its lock; everything else is handled as by any array.
   void onNotifyBack(Notification& event) override;
+
+ protected:
+  // A new CustomizableParameter over this record, for createParameter; a record that is not held by
+  // counted pointers raises "Invalid argument.".
+  SmartPointer<CustomizableParameter> newParameter(const WString& identifier, const WString& name,
+                                                   const ParameterOptions& options, const WString& description,
+                                                   const WString& help, const WString& owner);
 
  private:
   Customizable(const Customizable& source, bool copyElements, CloneContext* cloneContext, const ReadLock& sourceLock);

@@ -15,6 +15,11 @@ class ListElement : public Element {
 
   // As for Element, but the link count is kept as it is, 0 included.
   DisplayName getDisplayName() const override;
+  // The record's parameter as Customizable makes it, whose transferable-data behaviour is set to 4 for
+  // the parameter alone (announced with undefinedIid); `state` is not used.
+  void createParameter(SmartPointer<CustomizableParameter>& out, const WString& identifier, const WString& name,
+                       const ParameterOptions& options, const WString& description, const WString& help,
+                       const WString& owner, std::int32_t state) override;
 
   // Every concrete list element answers it.
   virtual bool isListed() const = 0;

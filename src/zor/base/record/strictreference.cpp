@@ -2,6 +2,7 @@
 
 #include "zor/base/array/arrayelementnode.h"
 #include "zor/base/records.h"
+#include "zor/base/value/valueenum.h"
 #include "zor/cloneable.h"
 #include "zor/exception.h"
 
@@ -9,6 +10,13 @@ namespace zor::base {
 namespace {
 
 constexpr const char* kFile = "base/strictreference";
+
+// An array value whose array is the stored form of a storable class stands for a storable of that
+// class: a stored tree holds such arrays until the storables are made from them.
+bool standsForStorable(const TypeInfo& found, const TypeInfo& expected) {
+  return expected.getType() == ValueEnum::Storable && expected.getUid() != 0 &&
+         found == TypeInfo::forClass(expected.getUid(), ValueEnum::Array);
+}
 
 }  // namespace
 
@@ -46,7 +54,7 @@ LinkParentBase* StrictReference::advancedLinkItem(LinkParentBase* base, const Sh
   if (!item->isElementNode()) {
     raise(MSG_TypeInformationUnavailable, FNC_advancedLinkItem, CLS_StrictReference, kFile, 101);
   }
-  if (item->getTypeInfo() != typeInfo_) {
+  if (item->getTypeInfo() != typeInfo_ && !standsForStorable(item->getTypeInfo(), typeInfo_)) {
     raise(MSG_TypesAreIncompatible, FNC_advancedLinkItem, CLS_StrictReference, kFile, 107);
   }
   linkTo(item);

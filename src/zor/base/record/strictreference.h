@@ -36,7 +36,8 @@ class StrictReference : public Reference {
   bool targetIsElementNode() const override { return true; }
   // Resolves as Reference does, a failure becoming "Unable to resolve path." caused by it; then the
   // target must be an element node ("Type information unavailable.") of the expected TypeInfo
-  // ("Types are incompatible.") before it is linked.
+  // ("Types are incompatible.") before it is linked. Where a storable of a class is expected, an
+  // array value whose array has that class as its identity (the storable's stored form) is accepted.
   LinkParentBase* advancedLinkItem(LinkParentBase* base, const SharedWStringList& path, std::uint32_t start) override;
 
  private:

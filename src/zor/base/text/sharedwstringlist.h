@@ -31,6 +31,7 @@ class SharedWStringList {
 
   // The items joined by the separator, each separator inside an item written as the escape character.
   WString join() const;
+  const WString& getSeparator() const { return separator_; }
   // Items without regard to case; a tie at the first item is broken by the separators.
   int compare(const SharedWStringList& other) const;
   bool operator<(const SharedWStringList& other) const { return compare(other) < 0; }

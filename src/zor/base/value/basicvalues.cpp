@@ -79,6 +79,7 @@ struct Traits<BasicKind::Bool> {
       &VC::boolToULong,   &VC::boolToFloat, &VC::boolToDouble};
   static bool parse(const char* text, bool quiet) { return SC::stringToBool(text, quiet); }
   static bool parse(const char16_t* text, bool quiet) { return SC::wstringToBool(text, quiet); }
+  static bool parse(const WString& text, bool quiet) { return SC::wstringToBool(text, quiet); }
   static std::string write(bool value) { return SC::boolToString(value); }
   static WString writeWide(bool value) { return SC::toWString(value); }
 };
@@ -94,6 +95,7 @@ struct Traits<BasicKind::Char> {
       &VC::charToULong, &VC::charToFloat, &VC::charToDouble};
   static char parse(const char* text, bool quiet) { return SC::stringToChar(text, quiet); }
   static char parse(const char16_t* text, bool quiet) { return SC::wstringToChar(text, quiet); }
+  static char parse(const WString& text, bool quiet) { return SC::wstringToChar(text, quiet); }
   static std::string write(char value) { return SC::charToString(value); }
   static WString writeWide(char value) { return SC::toWString(value); }
 };
@@ -109,6 +111,7 @@ struct Traits<BasicKind::UChar> {
       &VC::ucharToULong, &VC::ucharToFloat, &VC::ucharToDouble};
   static std::uint8_t parse(const char* text, bool quiet) { return SC::stringToUChar(text, quiet); }
   static std::uint8_t parse(const char16_t* text, bool quiet) { return SC::wstringToUChar(text, quiet); }
+  static std::uint8_t parse(const WString& text, bool quiet) { return SC::wstringToUChar(text, quiet); }
   static std::string write(std::uint8_t value) { return SC::ucharToString(value); }
   static WString writeWide(std::uint8_t value) { return SC::toWString(value); }
 };
@@ -124,6 +127,7 @@ struct Traits<BasicKind::WChar> {
       &VC::wcharToULong, &VC::wcharToFloat, &VC::wcharToDouble};
   static char16_t parse(const char* text, bool quiet) { return SC::stringToWChar(text, quiet); }
   static char16_t parse(const char16_t* text, bool quiet) { return SC::wstringToWChar(text, quiet); }
+  static char16_t parse(const WString& text, bool quiet) { return SC::wstringToWChar(text, quiet); }
   static std::string write(char16_t value) { return SC::toString(value); }
   static WString writeWide(char16_t value) { return SC::toWString(value); }
 };
@@ -139,6 +143,7 @@ struct Traits<BasicKind::Short> {
       &VC::shortToULong, &VC::shortToFloat, &VC::shortToDouble};
   static std::int16_t parse(const char* text, bool quiet) { return SC::stringToShort(text, quiet); }
   static std::int16_t parse(const char16_t* text, bool quiet) { return SC::wstringToShort(text, quiet); }
+  static std::int16_t parse(const WString& text, bool quiet) { return SC::wstringToShort(text, quiet); }
   static std::string write(std::int16_t value) { return SC::shortToString(value); }
   static WString writeWide(std::int16_t value) { return SC::toWString(value); }
 };
@@ -154,6 +159,7 @@ struct Traits<BasicKind::Int> {
       &VC::intToULong, &VC::intToFloat, &VC::intToDouble};
   static std::int32_t parse(const char* text, bool quiet) { return SC::stringToInt(text, quiet); }
   static std::int32_t parse(const char16_t* text, bool quiet) { return SC::wstringToInt(text, quiet); }
+  static std::int32_t parse(const WString& text, bool quiet) { return SC::wstringToInt(text, quiet); }
   static std::string write(std::int32_t value) { return SC::intToString(value); }
   static WString writeWide(std::int32_t value) { return SC::toWString(value); }
 };
@@ -169,6 +175,7 @@ struct Traits<BasicKind::Long> {
       &VC::longToULong, &VC::longToFloat, &VC::longToDouble};
   static std::int32_t parse(const char* text, bool quiet) { return SC::stringToLong(text, quiet); }
   static std::int32_t parse(const char16_t* text, bool quiet) { return SC::wstringToLong(text, quiet); }
+  static std::int32_t parse(const WString& text, bool quiet) { return SC::wstringToLong(text, quiet); }
   static std::string write(std::int32_t value) { return SC::longToString(value); }
   static WString writeWide(std::int32_t value) { return SC::toWString(value); }
 };
@@ -184,6 +191,7 @@ struct Traits<BasicKind::UInt> {
       &VC::uintToULong, &VC::uintToFloat, &VC::uintToDouble};
   static std::uint32_t parse(const char* text, bool quiet) { return SC::stringToUInt(text, quiet); }
   static std::uint32_t parse(const char16_t* text, bool quiet) { return SC::wstringToUInt(text, quiet); }
+  static std::uint32_t parse(const WString& text, bool quiet) { return SC::wstringToUInt(text, quiet); }
   static std::string write(std::uint32_t value) { return SC::uintToString(value); }
   static WString writeWide(std::uint32_t value) { return SC::toWString(value); }
 };
@@ -199,6 +207,7 @@ struct Traits<BasicKind::ULong> {
       &same<std::uint32_t>, &VC::ulongToFloat, &VC::ulongToDouble};
   static std::uint32_t parse(const char* text, bool quiet) { return SC::stringToULong(text, quiet); }
   static std::uint32_t parse(const char16_t* text, bool quiet) { return SC::wstringToULong(text, quiet); }
+  static std::uint32_t parse(const WString& text, bool quiet) { return SC::wstringToULong(text, quiet); }
   static std::string write(std::uint32_t value) { return SC::ulongToString(value); }
   static WString writeWide(std::uint32_t value) { return SC::toWString(value); }
 };
@@ -214,6 +223,7 @@ struct Traits<BasicKind::Float> {
       &VC::floatToULong, &same<float>,     &VC::floatToDouble};
   static float parse(const char* text, bool quiet) { return SC::stringToFloat(text, quiet, '.'); }
   static float parse(const char16_t* text, bool quiet) { return SC::wstringToFloat(text, quiet, u'.'); }
+  static float parse(const WString& text, bool quiet) { return SC::wstringToFloat(text, quiet, u'.'); }
   static std::string write(float value) { return SC::floatToString(value, '.'); }
   static WString writeWide(float value) { return SC::toWString(value, u'.'); }
 };
@@ -229,6 +239,7 @@ struct Traits<BasicKind::Double> {
       &VC::doubleToULong, &VC::doubleToFloat, &same<double>};
   static double parse(const char* text, bool quiet) { return SC::stringToDouble(text, quiet, '.'); }
   static double parse(const char16_t* text, bool quiet) { return SC::wstringToDouble(text, quiet, u'.'); }
+  static double parse(const WString& text, bool quiet) { return SC::wstringToDouble(text, quiet, u'.'); }
   static std::string write(double value) { return SC::doubleToString(value, 40, '.'); }
   static WString writeWide(double value) { return SC::toWString(value, u'.'); }
 };
@@ -322,6 +333,11 @@ void BasicValue<Derived, K>::fromString(const char* text, bool force) {
 template <class Derived, BasicKind K>
 void BasicValue<Derived, K>::fromWString(const char16_t* text, bool force) {
   value_ = guarded<K>(FNC_fromWString, line::fromWString, [&] { return Traits<K>::parse(text, force); });
+}
+
+template <class Derived, BasicKind K>
+void BasicValue<Derived, K>::fromWholeWString(const WString& text, bool force) {
+  value_ = guarded<K>(FNC_fromWholeWString, line::fromWString, [&] { return Traits<K>::parse(text, force); });
 }
 
 #define ZOR_TO(Target, CppType, ...)                                                             \

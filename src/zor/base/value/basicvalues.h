@@ -97,6 +97,9 @@ class BasicValue : public detail::BasicBase<K> {
   ZOR_VALUE_TEXT_READERS
   void fromString(const char* text, bool force) override;
   void fromWString(const char16_t* text, bool force) override;
+  // The parsers' whole-text forms: a NUL unit is text left over ("Wrong format."), except that a
+  // character value takes the one unit it is.
+  void fromWholeWString(const WString& text, bool force) override;
   std::int32_t getType() const override { return typeId; }
   ZOR_VALUE_TO_BASIC_OVERRIDES
   std::string& toString(std::string& out) const override;

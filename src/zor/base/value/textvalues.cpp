@@ -80,6 +80,15 @@ void TextValue<Derived, Text>::fromWString(const char16_t* text, bool) {
 }
 
 template <class Derived, class Text>
+void TextValue<Derived, Text>::fromWholeWString(const WString& text, bool) {
+  if constexpr (isNarrow<Text>) {
+    value_ = guarded<Text>(FNC_fromWholeWString, 45, [&] { return SC::toString(text); });
+  } else {
+    value_ = text;
+  }
+}
+
+template <class Derived, class Text>
 std::int32_t TextValue<Derived, Text>::getType() const {
   return isNarrow<Text> ? ValueEnum::String : ValueEnum::WString;
 }

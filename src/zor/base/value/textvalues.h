@@ -23,6 +23,8 @@ class TextValue : public ValueType {
   ZOR_VALUE_TEXT_READERS
   void fromString(const char* text, bool force) override;
   void fromWString(const char16_t* text, bool force) override;
+  // The whole text, NUL units included (converted to UTF-8 for narrow text).
+  void fromWholeWString(const WString& text, bool force) override;
   std::int32_t getType() const override;
   ZOR_VALUE_TO_BASIC_OVERRIDES
   std::string& toString(std::string& out) const override;

@@ -19,6 +19,11 @@ ValueType::~ValueType() = default;
 
 const char16_t* ValueType::getTypeName() const { return ValueEnum::getTypeName(getType()); }
 
+void ValueType::fromWholeWString(const WString& text, bool force) {
+  if (text.find(u'\0') != WString::npos) refuse(FNC_fromWholeWString, 26);
+  fromWString(text.c_str(), force);
+}
+
 bool ValueType::toBool(bool) const { refuse(FNC_toBool, 30); }
 char ValueType::toChar(bool) const { refuse(FNC_toChar, 31); }
 std::uint8_t ValueType::toUChar(bool) const { refuse(FNC_toUChar, 32); }

@@ -95,6 +95,11 @@ class ValueType {
   virtual std::unique_ptr<ValueType> newDerivedValueType() const = 0;
   // Only called with a value of the same class: 0 when equal, negative when this orders first.
   virtual std::int32_t compare(const ValueType& other) const = 0;
+  // The whole text, NUL units included (fromWString ends at the first one). Text values keep it as it
+  // is and the basic values read it with the parsers' whole-text forms, where a NUL unit is text left
+  // over. By default a text with a NUL unit raises "Can not convert." and any other one goes to
+  // fromWString.
+  virtual void fromWholeWString(const WString& text, bool force);
 
   // --- Non-virtual operations -----------------------------------------------------------------
   // deepClone or shallowClone; a result of another class raises "Clone function is not

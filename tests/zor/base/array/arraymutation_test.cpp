@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -679,6 +680,28 @@ TEST(ArrayMutation, TakenElementsMoveWithoutAnnouncementAndKeepTheIdentifierRule
   moved.addInt(1, caller);
   EXPECT_EQ(targetRecorder.texts, (std::vector<std::string>{"Add 0 @m.[0]", "Size @m"}));
   EXPECT_TRUE(sourceRecorder.texts.empty());
+}
+
+// Elements among many equal identifiers are found by their place in the identifier index, not by a
+// walk over the others: nodes made, elements renamed and taken from the back cost no more than others.
+TEST(ArrayMutation, ManyEqualIdentifiersKeepTheirOrderAtNoExtraCost) {
+  constexpr std::uint32_t count = 20000;
+  SmartPointer<Array> array(new Array());
+  array->allowDuplicateIds();
+  for (std::uint32_t i = 0; i < count; ++i) array->addUInt(u"same", i, undefinedIid);
+  const auto start = std::chrono::steady_clock::now();
+  for (std::uint32_t i = 0; i < count; i += 2) array->setValue(i, std::make_unique<NestedArray>(), nullptr, undefinedIid);
+  array->setId(*array->findElement(u"same"), u"renamed", undefinedIid);
+  SmartPointer<Array> target(new Array());
+  target->allowDuplicateIds();
+  for (std::uint32_t i = count - 1; i >= 1; --i) target->adoptElement(array->takeElement(i));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+  ASSERT_EQ(array->size(), 1u);
+  EXPECT_EQ(array->getId(0), u"renamed");
+  // The first one entered is found first.
+  EXPECT_EQ(target->getIndex(u"same"), 0u);
+  EXPECT_EQ(target->getUInt(0u), count - 1);
+  EXPECT_EQ(target->getType(count - 3), ValueEnum::Array);
 }
 
 // --- Attributes of a value ------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -61,6 +62,28 @@ TEST(LinkParent, RemoveChildDetachesAndKeepsTheOthersInOrder) {
   EXPECT_EQ(a.getParent(), &parent);
   EXPECT_EQ(childrenOf(parent), (std::vector<LinkChildBase*>{&c}));
   a.detach(false);
+}
+
+// A base array holds a link child of every reference made from it: very many children cost no more
+// per child than a few, in whatever order they leave.
+TEST(LinkParent, ManyChildrenKeepTheirOrderAtNoExtraCost) {
+  constexpr std::size_t count = 100000;
+  std::vector<LinkChild> children(count);
+  const auto start = std::chrono::steady_clock::now();
+  {
+    TestParent parent;
+    for (LinkChild& child : children) parent.addChild(&child, true);
+    EXPECT_FALSE(parent.addChild(&children[count / 2], true));
+    for (std::size_t i = 1; i < count; i += 2) parent.removeChild(&children[i], true);
+    EXPECT_EQ(parent.getChildCount(), count / 2);
+    const std::vector<LinkChildBase*> left = parent.getChildren();
+    EXPECT_EQ(left[1], &children[2]);
+    EXPECT_EQ(left.back(), &children[count - 2]);
+    EXPECT_TRUE(parent.hasChild(&children[count - 2]));
+    EXPECT_FALSE(parent.hasChild(&children[count - 1]));
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+  EXPECT_EQ(children[0].getParent(), nullptr);
 }
 
 TEST(LinkParent, RemoveAllChildrenAndDestructionDetachEveryChild) {

@@ -522,6 +522,24 @@ TEST_F(ReferenceTest, AFailedStrictCheckKeepsThePathAndTheState) {
   EXPECT_EQ(failure->getCause()->getLine(), 228);
 }
 
+TEST(StrictReference, TakesTheStoredFormOfAStorableForTheStorable) {
+  SmartPointer<Array> base(new Array());
+  SmartPointer<Array> stored(new Array());
+  stored->setIdentity(0x20012);
+  base->addArray(u"path", stored, undefinedIid);
+  SmartPointer<Array> other(new Array());
+  other->setIdentity(0x20013);
+  base->addArray(u"other", other, undefinedIid);
+  ArrayElementReference reference(TypeInfo::forClass(0x20012, ValueEnum::Storable), pathOf({u"path"}), base.getBody(), 1);
+  EXPECT_NE(reference.getLinkedItem(), nullptr);
+  EXPECT_EQ(reference.getTypeInfo(), TypeInfo::forClass(0x20012, ValueEnum::Storable));
+  for (const TypeInfo& expected : {TypeInfo::forClass(0x20013, ValueEnum::Storable), TypeInfo::forType(ValueEnum::Storable)}) {
+    ArrayElementReference refused(expected, pathOf({u"path"}), base.getBody(), 1);
+    std::optional<Exception> failure = raised([&] { refused.getLinkedItem(); });
+    expectFailure(failure, strictIncompatible);
+  }
+}
+
 TEST_F(ReferenceTest, StrictAssignmentCopiesTheTypeInfo) {
   ArrayElementReference source(TypeInfo::forType(ValueEnum::Double), pathOf({u"a", u"[2]"}), root.getBody(), 1);
   ArrayElementReference target(TypeInfo::forType(ValueEnum::Int), pathOf({u"a", u"[0]"}), root.getBody(), 1);

@@ -359,6 +359,24 @@ TEST(BasicValues, TextRefusalsAndForcedReads) {
   EXPECT_EQ(letter.toChar(false), ' ');
 }
 
+TEST(BasicValues, WholeTextReadsNulAsText) {
+  WChar character(u'x');
+  character.fromWholeWString(WString(1, u'\0'), false);
+  EXPECT_EQ(character.toWChar(false), u'\0');
+  Int number(7);
+  number.fromWholeWString(u"12", false);
+  EXPECT_EQ(number.toInt(false), 12);
+  for (const WString& text : {WString(u"12\0", 3), WString(u"\0" u"12", 3)}) {
+    std::optional<Exception> failure = raised([&] { number.fromWholeWString(text, false); });
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->getReason(), &MSG_CanNotConvert);
+    EXPECT_EQ(number.toInt(false), 12);
+  }
+  Nil nil;
+  nil.fromWholeWString(u"nil", false);
+  EXPECT_THROW(nil.fromWholeWString(WString(u"nil\0", 4), false), Exception);
+}
+
 TEST(BasicValues, Nil) {
   Nil nil;
   EXPECT_FALSE(nil.toBool(false));

@@ -124,6 +124,20 @@ TEST(TextValues, ConversionsFromBasicTypesWriteTheirText) {
   EXPECT_EQ(narrowText(narrow), "1.5");
 }
 
+TEST(TextValues, WholeTextKeepsNulUnits) {
+  const WString text(u"a\0b\0", 4);
+  WStringValue wide;
+  wide.fromWholeWString(text, false);
+  EXPECT_EQ(wideText(wide), text);
+  StringValue narrow;
+  narrow.fromWholeWString(text, false);
+  EXPECT_EQ(narrowText(narrow), std::string("a\0b\0", 4));
+  std::optional<Exception> failure = raised([&] { narrow.fromWholeWString(WString(u"\xD800"), false); });
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->getReason(), &MSG_CanNotConvert);
+  EXPECT_EQ(narrowText(narrow), std::string("a\0b\0", 4));
+}
+
 TEST(TextValues, CompareByCodeUnits) {
   const std::vector<std::tuple<std::string, std::string, std::int32_t>> narrow = {
       {"abc", "abd", -2}, {"abc", "ab", 2}, {"abc", "abc", 0}, {"", "a", -2},

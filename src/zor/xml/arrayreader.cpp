@@ -1,0 +1,386 @@
+#include "zor/xml/arrayreader.h"
+
+#include <cmath>
+#include <limits>
+#include <unordered_map>
+
+#include "zor/base/array/array.h"
+#include "zor/base/event/event.h"
+#include "zor/base/log/logsequence.h"
+#include "zor/base/value/basicvalues.h"
+#include "zor/base/value/valueenum.h"
+#include "zor/base/value/valuetypefactory.h"
+#include "zor/exception.h"
+#include "zor/stringconverter.h"
+#include "zor/xml/attributes.h"
+#include "zor/xml/records.h"
+
+namespace zor::xml {
+namespace {
+
+using base::ArrayDependencyItem;
+using base::ValueEnum;
+using SC = StringConverter;
+
+constexpr const char* kFile = "xml/arrayhandler";
+
+WString required(const AttributesBase& attributes, const char16_t* name) { return attributes.getValue(WString(name)); }
+
+// The attribute's text in `out` when the element carries it.
+bool optional(const AttributesBase& attributes, const char16_t* name, WString& out) {
+  const std::int32_t index = attributes.getIndex(WString(name));
+  if (index < 0) return false;
+  out = attributes.getValue(index);
+  return true;
+}
+
+// Runs `step`; what it raises is raised as `message` caused by it.
+template <class Step>
+void wrapped(const MessageRecord& message, const FunctionRecord& function, std::int32_t line, Step&& step) {
+  try {
+    step();
+  } catch (const Exception& cause) {
+    raiseWithContext(cause, message, function, CLS_ArrayHandler, kFile, line);
+  }
+}
+
+WString marked(const WString& text) { return WString(1, untranslatedMarkChar) + text; }
+
+}  // namespace
+
+ArrayHandler::ArrayHandler() : list_(new base::ArrayDependencyList()) { buildElementTables(); }
+
+ArrayHandler::~ArrayHandler() = default;
+
+void ArrayHandler::setReadArguments(std::int32_t mode, base::ConversionHandler* handler,
+                                    const base::SmartPointer<base::LogSequence>& log,
+                                    const base::ConversionExtra& extra) {
+  mode_ = mode;
+  conversionHandler_ = handler;
+  log_ = log;
+  extra_ = extra;
+  list_->setMode(mode);
+}
+
+// --- Tables ---------------------------------------------------------------------------------------------
+
+void ArrayHandler::addStart(const WString& name, bool (ArrayHandler::*method)(const StartElementInfo&)) {
+  startTable_.functors[name].push_back(
+      std::make_unique<base::Functor1<ArrayHandler, bool, const StartElementInfo&>>(this, method));
+}
+
+void ArrayHandler::addEnd(const WString& name, bool (ArrayHandler::*method)(const EndElementInfo&)) {
+  endTable_.functors[name].push_back(
+      std::make_unique<base::Functor1<ArrayHandler, bool, const EndElementInfo&>>(this, method));
+}
+
+void ArrayHandler::buildElementTables() {
+  base::MutexLocker<base::Mutex> startLock(startTable_.lock);
+  base::MutexLocker<base::Mutex> endLock(endTable_.lock);
+  addStart(u"data", &ArrayHandler::startData);
+  addEnd(u"data", &ArrayHandler::ignoreEnd);
+  addStart(u"arr", &ArrayHandler::startArray);
+  addEnd(u"arr", &ArrayHandler::ignoreEnd);
+  addStart(u"sto", &ArrayHandler::startStorable);
+  addEnd(u"sto", &ArrayHandler::ignoreEnd);
+  addStart(u"cus", &ArrayHandler::startCustomizable);
+  addEnd(u"cus", &ArrayHandler::ignoreEnd);
+  addStart(u"elem", &ArrayHandler::startArrayElement);
+  addEnd(u"elem", &ArrayHandler::ignoreEnd);
+  addStart(u"id", &ArrayHandler::ignoreStart);
+  addEnd(u"id", &ArrayHandler::endId);
+  addStart(u"array", &ArrayHandler::startLinkValue);
+  addEnd(u"array", &ArrayHandler::endArrayValue);
+  addStart(u"storable", &ArrayHandler::startLinkValue);
+  addEnd(u"storable", &ArrayHandler::endStorableValue);
+  addStart(u"cust", &ArrayHandler::startLinkValue);
+  addEnd(u"cust", &ArrayHandler::endCustomizableValue);
+  addStart(u"reference", &ArrayHandler::startReference);
+  addEnd(u"reference", &ArrayHandler::endReference);
+  addStart(u"base", &ArrayHandler::ignoreStart);
+  addEnd(u"base", &ArrayHandler::endBase);
+  addStart(u"item", &ArrayHandler::startItem);
+  addEnd(u"item", &ArrayHandler::endItem);
+  addStart(u"type", &ArrayHandler::startType);
+  addEnd(u"type", &ArrayHandler::endType);
+}
+
+// --- Events ---------------------------------------------------------------------------------------------
+
+void ArrayHandler::startElement(const WString& uri, const WString& localName, const WString& qName,
+                                const AttributesBase& attributes) {
+  text_.clear();
+  const StartElementInfo info{uri, localName, qName, attributes};
+  base::MutexLocker<base::Mutex> lock(startTable_.lock);
+  auto found = startTable_.functors.find(qName);
+  if (found == startTable_.functors.end()) return startValue(info);
+  for (const auto& functor : found->second) (*functor)(info);
+}
+
+void ArrayHandler::endElement(const WString& uri, const WString& localName, const WString& qName) {
+  const EndElementInfo info{uri, localName, qName};
+  base::MutexLocker<base::Mutex> lock(endTable_.lock);
+  auto found = endTable_.functors.find(qName);
+  if (found == endTable_.functors.end()) return endValue(info);
+  for (const auto& functor : found->second) (*functor)(info);
+}
+
+void ArrayHandler::characters(const WString& text) { text_ += text; }
+
+void ArrayHandler::processingInstruction(const WString& target, const WString& data) {
+  if (target != u"zor-char") return;
+  wrapped(MSG_InvalidValueTag, FNC_startValue, 137, [&] {
+    const std::uint32_t code = SC::wstringToUInt(data, false);
+    if (code > 0xFFFF) raise(MSG_NumberTooBig, FNC_startValue, CLS_ArrayHandler, kFile, 139);
+    text_.push_back(static_cast<char16_t>(code));
+  });
+}
+
+void ArrayHandler::skippedEntity(const WString& name) {
+  raise(MSG_UnresolvedEntity, FNC_skippedEntity, CLS_ArrayHandler, kFile, 145, makeArguments(marked(name)));
+}
+
+void ArrayHandler::endDocument() {
+  current_.release();
+  list_->setRootArray(rootArray_);
+  list_->setRootInfo(root_);
+}
+
+// --- The document and its arrays ------------------------------------------------------------------------
+
+bool ArrayHandler::startData(const StartElementInfo& info) {
+  wrapped(MSG_InvalidDataTag, FNC_startData, 158, [&] {
+    root_.rootNumber = SC::wstringToUInt(required(info.attributes, u"root"), false);
+    const WString storedTarget = required(info.attributes, u"ver");
+    WString storedCurrent;
+    if (!optional(info.attributes, u"scd", storedCurrent)) storedCurrent = storedTarget;
+    setVersions(storedTarget, storedCurrent);
+  });
+  return true;
+}
+
+void ArrayHandler::setVersions(const WString& storedTarget, const WString& storedCurrent) {
+  if (!root_.storedTargetVersion.fromDottedString(storedTarget))
+    raise(MSG_InvalidStdVersion, FNC_setVersions, CLS_ArrayHandler, kFile, 171);
+  if (!root_.storedCurrentVersion.fromDottedString(storedCurrent))
+    raise(MSG_InvalidScdVersion, FNC_setVersions, CLS_ArrayHandler, kFile, 173);
+}
+
+bool ArrayHandler::startArray(const StartElementInfo& info) {
+  wrapped(MSG_InvalidArrayTag, FNC_startArray, 177,
+          [&] { readArrayHeader(info, ArrayDependencyItem::Type::Array, false); });
+  return true;
+}
+
+bool ArrayHandler::startStorable(const StartElementInfo& info) {
+  wrapped(MSG_InvalidStorableTag, FNC_startStorable, 183,
+          [&] { readArrayHeader(info, ArrayDependencyItem::Type::Storable, true); });
+  return true;
+}
+
+bool ArrayHandler::startCustomizable(const StartElementInfo& info) {
+  wrapped(MSG_InvalidCustomizableTag, FNC_startCustomizable, 189,
+          [&] { readArrayHeader(info, ArrayDependencyItem::Type::Customizable, true); });
+  return true;
+}
+
+void ArrayHandler::readArrayHeader(const StartElementInfo& info, ArrayDependencyItem::Type kind, bool uidRequired) {
+  const AttributesBase& attributes = info.attributes;
+  const std::uint32_t number = SC::wstringToUInt(required(attributes, u"addr"), false);
+  SC::wstringToUInt(required(attributes, u"size"), false);
+  WString text;
+  const std::uint32_t owner = optional(attributes, u"bwp", text) ? SC::wstringToUInt(text, false) : 0;
+  Uid uid = 0;
+  if (uidRequired) {
+    uid = static_cast<Uid>(SC::wstringToInt(required(attributes, u"uid"), false));
+  } else if (optional(attributes, u"uid", text)) {
+    uid = static_cast<Uid>(SC::wstringToInt(text, false));
+  }
+  const bool duplicates = optional(attributes, u"duplicateIDs", text) && SC::wstringToBool(text, false);
+  base::SmartPointer<base::Array> array(new base::Array());
+  if (duplicates) array->allowDuplicateIds();
+  list_->addItem(number, kind, array, uid, owner);
+  if (number == root_.rootNumber) rootArray_ = array;
+  current_ = array;
+  currentNumber_ = number;
+}
+
+bool ArrayHandler::startArrayElement(const StartElementInfo& info) {
+  element_ = ElementRecord();
+  wrapped(MSG_InvalidArrayElementTag, FNC_startArrayElement, 219,
+          [&] { element_.index = SC::wstringToUInt(required(info.attributes, u"idx"), false); });
+  return true;
+}
+
+bool ArrayHandler::endId(const EndElementInfo&) {
+  element_.id = text_;
+  element_.hasId = true;
+  return true;
+}
+
+// --- Values ---------------------------------------------------------------------------------------------
+
+void ArrayHandler::readFlags(const AttributesBase& attributes) {
+  WString text;
+  if (optional(attributes, u"flags", text))
+    element_.flags = static_cast<std::uint8_t>((element_.flags & 2) | SC::wstringToUChar(text, false));
+}
+
+bool ArrayHandler::startLinkValue(const StartElementInfo& info) {
+  wrapped(MSG_InvalidValueTag, FNC_startLinkValue, 239, [&] { readFlags(info.attributes); });
+  return true;
+}
+
+bool ArrayHandler::endArrayValue(const EndElementInfo&) {
+  wrapped(MSG_InvalidArrayTag, FNC_endArrayValue, 244, [&] { storeLink(ArrayDependencyItem::Type::Array); });
+  return true;
+}
+
+bool ArrayHandler::endStorableValue(const EndElementInfo&) {
+  wrapped(MSG_InvalidStorableTag, FNC_endStorableValue, 249, [&] { storeLink(ArrayDependencyItem::Type::Storable); });
+  return true;
+}
+
+bool ArrayHandler::endCustomizableValue(const EndElementInfo&) {
+  wrapped(MSG_InvalidCustomizableTag, FNC_endCustomizableValue, 254,
+          [&] { storeLink(ArrayDependencyItem::Type::Customizable); });
+  return true;
+}
+
+void ArrayHandler::storeLink(ArrayDependencyItem::Type kind) {
+  const std::uint32_t number = SC::wstringToUInt(text_, false);
+  storeValue(std::make_unique<base::DependencyPlaceholder>(number, kind));
+  list_->addDependency(currentNumber_, element_.index, number);
+}
+
+bool ArrayHandler::startReference(const StartElementInfo& info) {
+  reference_ = base::ArrayDependencyList::ReferenceInfo();
+  wrapped(MSG_InvalidValueTag, FNC_startReference, 268, [&] {
+    reference_.linked = SC::wstringToBool(required(info.attributes, u"lnk"), false);
+    reference_.usage = SC::wstringToInt(required(info.attributes, u"usg"), false);
+    readFlags(info.attributes);
+  });
+  return true;
+}
+
+bool ArrayHandler::endBase(const EndElementInfo&) {
+  reference_.baseNumber = SC::wstringToUInt(text_, false);
+  return true;
+}
+
+bool ArrayHandler::startItem(const StartElementInfo& info) {
+  reference_.separator = required(info.attributes, u"sep");
+  return true;
+}
+
+bool ArrayHandler::endItem(const EndElementInfo&) {
+  reference_.pathText = text_;
+  return true;
+}
+
+bool ArrayHandler::startType(const StartElementInfo& info) {
+  WString text;
+  if (optional(info.attributes, u"qty", text))
+    reference_.quantityId = static_cast<base::QuantityId>(SC::wstringToShort(text, false));
+  if (optional(info.attributes, u"uid", text)) reference_.classUid = static_cast<Uid>(SC::wstringToInt(text, false));
+  return true;
+}
+
+bool ArrayHandler::endType(const EndElementInfo&) {
+  reference_.typeId = SC::wstringToInt(text_, false);
+  return true;
+}
+
+bool ArrayHandler::endReference(const EndElementInfo&) {
+  reference_.arrayNumber = currentNumber_;
+  reference_.elementIndex = element_.index;
+  storeValue(std::make_unique<base::DependencyPlaceholder>(0, ArrayDependencyItem::Type::Reference));
+  list_->addReference(reference_);
+  return true;
+}
+
+std::int32_t ArrayHandler::getType(const WString& qName) {
+  // The type names in lower case; ValueEnum answers only names that are in the table.
+  static const std::unordered_map<WString, std::int32_t> types = [] {
+    std::unordered_map<WString, std::int32_t> names;
+    for (std::int32_t id : {ValueEnum::None, ValueEnum::Nil, ValueEnum::Bool, ValueEnum::Char, ValueEnum::UChar,
+                            ValueEnum::WChar, ValueEnum::Short, ValueEnum::Long, ValueEnum::ULong, ValueEnum::Float,
+                            ValueEnum::Int, ValueEnum::UInt, ValueEnum::Double, ValueEnum::String, ValueEnum::WString,
+                            ValueEnum::Array, ValueEnum::Storable, ValueEnum::Reference})
+      names.emplace(SC::toLower(WString(ValueEnum::getTypeName(id))), id);
+    return names;
+  }();
+  auto found = types.find(qName);
+  if (found == types.end()) raise(MSG_InvalidTagName, FNC_getType, CLS_ArrayHandler, kFile, 318);
+  return found->second;
+}
+
+void ArrayHandler::startValue(const StartElementInfo& info) {
+  element_.typeId = getType(info.qName);
+  wrapped(MSG_InvalidValueTag, FNC_startValue, 324, [&] {
+    WString text;
+    if (optional(info.attributes, u"qty", text))
+      element_.quantityId = static_cast<base::QuantityId>(SC::wstringToShort(text, false));
+    readFlags(info.attributes);
+  });
+}
+
+void ArrayHandler::endValue(const EndElementInfo&) { storeValue(makeValue(text_)); }
+
+std::unique_ptr<base::ValueType> ArrayHandler::makeValue(const WString& text) const {
+  if (element_.typeId == ValueEnum::Nil) return std::make_unique<base::Nil>();
+  std::unique_ptr<base::ValueType> value = base::ValueTypeFactory::make(element_.typeId);
+  if (element_.typeId == ValueEnum::Float || element_.typeId == ValueEnum::Double) {
+    // The texts that the floating values write for what has no digits.
+    const double special = text == u"nan"    ? std::numeric_limits<double>::quiet_NaN()
+                           : text == u"inf"  ? std::numeric_limits<double>::infinity()
+                           : text == u"-inf" ? -std::numeric_limits<double>::infinity()
+                                             : 0.0;
+    if (special != 0.0 || std::isnan(special)) {
+      value->fromDouble(special, true);
+      return value;
+    }
+  }
+  value->fromWholeWString(text, false);
+  return value;
+}
+
+void ArrayHandler::storeValue(std::unique_ptr<base::ValueType> value) {
+  if (!current_.isValid()) raise(MSG_ValueOutsideArray, FNC_storeValue, CLS_ArrayHandler, kFile, 355);
+  if (element_.index != current_->size()) {
+    raise(MSG_IndexDoesNotMatchPosition, FNC_storeValue, CLS_ArrayHandler, kFile, 357,
+          makeArguments(marked(SC::toWString(element_.index)), marked(SC::toWString(current_->size()))));
+  }
+  if (element_.flags != 4) value->setFlags(element_.flags);
+  if (element_.quantityId != 0) value->setQuantityId(element_.quantityId);
+  if (element_.hasId) {
+    current_->add(element_.id, std::move(value), base::noNotification);
+  } else {
+    current_->add(std::move(value), base::noNotification);
+  }
+}
+
+// --- The reader -----------------------------------------------------------------------------------------
+
+base::SmartPointer<base::ArrayProducer>& ArrayReader::parseToProducer(
+    base::SmartPointer<base::ArrayProducer>& out, const base::SmartPointer<base::StreamBase>& stream,
+    std::int32_t mode, base::ConversionHandler* handler, const base::SmartPointer<base::LogSequence>& log,
+    const base::ConversionExtra& extra) {
+  ArrayReader reader;
+  reader.getHandler().setReadArguments(mode, handler, log, extra);
+  reader.parse(stream);
+  out = base::SmartPointer<base::ArrayProducer>(new base::ArrayProducer(reader.getHandler().getDependencyList()));
+  return out;
+}
+
+base::SmartPointer<base::Array>& ArrayReader::readFromStream(base::SmartPointer<base::Array>& out,
+                                                             const base::SmartPointer<base::StreamBase>& stream,
+                                                             std::int32_t mode, base::ConversionHandler* handler,
+                                                             const base::SmartPointer<base::LogSequence>& log,
+                                                             const base::ConversionExtra& extra) {
+  base::SmartPointer<base::ArrayProducer> producer;
+  parseToProducer(producer, stream, mode, handler, log, extra);
+  return producer->getItemValue(out, handler, log, extra);
+}
+
+}  // namespace zor::xml

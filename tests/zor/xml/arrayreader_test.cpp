@@ -1,0 +1,312 @@
+#include "zor/xml/arrayreader.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+
+#include "support/raised.h"
+#include "zor/base/array/arrayexception.h"
+#include "zor/base/log/loghistory.h"
+#include "zor/base/records.h"
+#include "zor/base/storage/storedobjectfakes.h"
+#include "zor/base/value/valueenum.h"
+#include "zor/xml/records.h"
+#include "xmltest.h"
+
+namespace zor::xml {
+namespace {
+
+using base::Array;
+using base::SmartPointer;
+using base::ValueEnum;
+using test::streamOf;
+using zor::test::raised;
+
+// The body of a document: data with the given versions around the given arrays.
+std::string document(const std::string& arrays, const std::string& versions = "ver=\"1.4.1.53\" scd=\"1.4.1.53\"") {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<data " + versions + " root=\"1\">\n" + arrays + "\n</data>";
+}
+
+SmartPointer<Array> read(const std::string& bytes, std::int32_t mode = 0) {
+  SmartPointer<Array> root;
+  return ArrayReader::readFromStream(root, streamOf(bytes), mode, nullptr,
+                                     SmartPointer<base::LogSequence>(new base::LogHistory(2000)), base::ConversionExtra());
+}
+
+// The failure of the read, and the reason of its cause (null without one).
+struct Failure {
+  const MessageRecord* reason = nullptr;
+  const MessageRecord* cause = nullptr;
+};
+
+Failure failureOf(const std::string& bytes, std::int32_t mode = 0) {
+  Failure result;
+  std::optional<Exception> failure = raised([&] { read(bytes, mode); });
+  if (failure) {
+    result.reason = failure->getReason();
+    if (failure->getCause() != nullptr) result.cause = failure->getCause()->getReason();
+  }
+  return result;
+}
+
+// A document and the failure its read must end in, quickly.
+struct Refused {
+  const char* name;
+  std::string bytes;
+  const MessageRecord* reason;
+  const MessageRecord* cause;
+};
+
+void expectRefusals(const std::vector<Refused>& cases) {
+  for (const Refused& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto start = std::chrono::steady_clock::now();
+    const Failure failure = failureOf(c.bytes);
+    EXPECT_EQ(failure.reason, c.reason);
+    EXPECT_EQ(failure.cause, c.cause);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  }
+}
+
+class ArrayReaderTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { base::test::registerStoredObjects(); }
+};
+
+TEST_F(ArrayReaderTest, ReadsTheArraysOfADocument) {
+  SmartPointer<Array> root = read(document(R"(
+ <arr addr="1" size="3" unknown="ignored">
+  <elem idx="0"><id>count</id><int>42</int></elem>
+  <elem idx="1"><wstring>a&lt;b</wstring></elem>
+  <elem idx="2"><storable>2</storable></elem>
+ </arr>
+ <sto addr="2" size="1" uid="6356993">
+  <elem idx="0"><id>text</id><wstring>C:\Data</wstring></elem>
+ </sto>)"));
+  ASSERT_EQ(root->size(), 3u);
+  EXPECT_EQ(root->getInt(u"count"), 42);
+  EXPECT_FALSE(root->hasId(1));
+  EXPECT_EQ(root->getWString(1), u"a<b");
+  SmartPointer<base::Storable> storable = root->getStorable(2);
+  auto* note = dynamic_cast<base::test::Note*>(storable.getBody());
+  ASSERT_NE(note, nullptr);
+  EXPECT_EQ(note->text, u"C:\\Data");
+}
+
+TEST_F(ArrayReaderTest, ReadsEveryValueTypeWithFlagsAndQuantity) {
+  SmartPointer<Array> root = read(document(R"(
+ <arr addr="1" size="15">
+  <elem idx="0"><bool>true</bool></elem>
+  <elem idx="1"><char>c</char></elem>
+  <elem idx="2"><uchar qty="3">200</uchar></elem>
+  <elem idx="3"><wchar>&#8364;</wchar></elem>
+  <elem idx="4"><short qty="-2">-300</short></elem>
+  <elem idx="5"><long>-70000</long></elem>
+  <elem idx="6"><ulong>4000000000</ulong></elem>
+  <elem idx="7"><float>1.5</float></elem>
+  <elem idx="8"><int flags="5">7</int></elem>
+  <elem idx="9"><uint flags="0">9</uint></elem>
+  <elem idx="10"><double>2.5e-003</double></elem>
+  <elem idx="11"><string>narrow &#233;</string></elem>
+  <elem idx="12"><wstring/></elem>
+  <elem idx="13"><nil flags="1"/></elem>
+  <elem idx="14"><double>nan</double></elem>
+ </arr>)"));
+  const std::int32_t types[] = {ValueEnum::Bool, ValueEnum::Char,  ValueEnum::UChar,  ValueEnum::WChar, ValueEnum::Short,
+                                ValueEnum::Long, ValueEnum::ULong, ValueEnum::Float,  ValueEnum::Int,   ValueEnum::UInt,
+                                ValueEnum::Double, ValueEnum::String, ValueEnum::WString, ValueEnum::Nil, ValueEnum::Double};
+  for (std::uint32_t i = 0; i < 15; ++i) EXPECT_EQ(root->getType(i), types[i]) << i;
+  EXPECT_TRUE(root->getBool(0u));
+  EXPECT_EQ(root->getUChar(2u), 200);
+  EXPECT_EQ(root->getQuantityId(2), 3);
+  EXPECT_EQ(root->getWChar(3u), u'\u20ac');
+  EXPECT_EQ(root->getShort(4u), -300);
+  EXPECT_EQ(root->getQuantityId(4), 0xFFFE);
+  EXPECT_EQ(root->getULong(6u), 4000000000u);
+  EXPECT_EQ(root->getFlags(8), 5);
+  EXPECT_EQ(root->getFlags(9), 0);
+  EXPECT_EQ(root->getFlags(10), 4);
+  EXPECT_DOUBLE_EQ(root->getDouble(10u), 0.0025);
+  EXPECT_EQ(root->getString(11u), "narrow \xC3\xA9");
+  EXPECT_EQ(root->getWString(12u), u"");
+  EXPECT_EQ(root->getFlags(13), 1);
+  EXPECT_TRUE(std::isnan(root->getDouble(14u)));
+}
+
+TEST_F(ArrayReaderTest, ReadsTextThatXmlCannotHoldAsText) {
+  SmartPointer<Array> root = read(document(R"(
+ <arr addr="1" size="3">
+  <elem idx="0"><id>a<?zor-char 0?>b</id><wstring>x<?zor-char 0?>y<?zor-char 55357?></wstring></elem>
+  <elem idx="1"><wstring>&#1;&#55357;&#56832;</wstring></elem>
+  <elem idx="2"><id/><wchar><?zor-char 0?></wchar></elem>
+ </arr>)"));
+  EXPECT_EQ(root->getId(0), WString(u"a\0b", 3));
+  EXPECT_EQ(root->getWString(0u), WString(u"x\0y\xD83D", 4));
+  EXPECT_EQ(root->getWString(1u), u"\x01\U0001F600");
+  EXPECT_TRUE(root->hasId(2));
+  EXPECT_EQ(root->getId(2), u"");
+  EXPECT_EQ(root->getWChar(2u), u'\0');
+  EXPECT_EQ(failureOf(document(R"(<arr addr="1" size="1"><elem idx="0"><int>1<?zor-char 70000?></int></elem></arr>)")).reason,
+            &MSG_InvalidValueTag);
+}
+
+TEST_F(ArrayReaderTest, TakesTheStoredCurrentVersionFromTheTargetVersionWhenMissing) {
+  SmartPointer<base::ArrayProducer> producer;
+  ArrayReader::parseToProducer(producer, streamOf(document(R"(<arr addr="1" size="0"/>)", "ver=\"1.3.0.10\"")), 1,
+                               nullptr, SmartPointer<base::LogSequence>(), base::ConversionExtra());
+  const base::ArrayDependencyList::RootInfo& info = producer->getList()->getRootInfo();
+  EXPECT_EQ(info.rootNumber, 1u);
+  EXPECT_EQ(info.storedTargetVersion, Vrmbc(1, 3, 0, 10));
+  EXPECT_EQ(info.storedCurrentVersion, Vrmbc(1, 3, 0, 10));
+}
+
+TEST_F(ArrayReaderTest, RefusesElementsWithTheirOwnMessages) {
+  expectRefusals({
+      {"value name not in lower case", document(R"(<arr addr="1" size="1"><elem idx="0"><Int>1</Int></elem></arr>)"),
+       &MSG_InvalidTagName, nullptr},
+      {"unknown value name", document(R"(<arr addr="1" size="1"><elem idx="0"><integer>1</integer></elem></arr>)"),
+       &MSG_InvalidTagName, nullptr},
+      {"value type none", document(R"(<arr addr="1" size="1"><elem idx="0"><none/></elem></arr>)"),
+       &base::MSG_TypeNotSupported, nullptr},
+      {"no size", document(R"(<arr addr="1"/>)"), &MSG_InvalidArrayTag, &MSG_AttributeNotFound},
+      {"storable without uid", document(R"(<arr addr="1" size="0"/><sto addr="2" size="0"/>)"), &MSG_InvalidStorableTag,
+       &MSG_AttributeNotFound},
+      {"record without uid", document(R"(<cus addr="1" size="0"/>)"), &MSG_InvalidCustomizableTag,
+       &MSG_AttributeNotFound},
+      {"size not a number", document(R"(<arr addr="1" size="x"/>)"), &MSG_InvalidArrayTag, &MSG_WrongFormat},
+      {"element without index", document(R"(<arr addr="1" size="1"><elem><int>1</int></elem></arr>)"),
+       &MSG_InvalidArrayElementTag, &MSG_AttributeNotFound},
+      {"flags not a number", document(R"(<arr addr="1" size="1"><elem idx="0"><int flags="x">1</int></elem></arr>)"),
+       &MSG_InvalidValueTag, &MSG_WrongFormat},
+      {"quantity of a text", document(R"(<arr addr="1" size="1"><elem idx="0"><wstring qty="2">1</wstring></elem></arr>)"),
+       &base::MSG_ValueIsNotQuantifiable, nullptr},
+      {"empty int", document(R"(<arr addr="1" size="1"><elem idx="0"><int/></elem></arr>)"), &base::MSG_CanNotConvert,
+       &MSG_StringEmpty},
+      {"link that is no number", document(R"(<arr addr="1" size="1"><elem idx="0"><array>two</array></elem></arr>)"),
+       &MSG_InvalidArrayTag, &MSG_WrongFormat},
+      {"reference without usage", document(R"(<arr addr="1" size="1"><elem idx="0"><reference lnk="true"/></elem></arr>)"),
+       &MSG_InvalidValueTag, &MSG_AttributeNotFound},
+      {"no root", "<data ver=\"1.4.1.53\"/>", &MSG_InvalidDataTag, &MSG_AttributeNotFound},
+      {"target version of three parts", document(R"(<arr addr="1" size="0"/>)", R"(ver="1.4.1" scd="1.4.1.53")"),
+       &MSG_InvalidDataTag, &MSG_InvalidStdVersion},
+      {"current version with a dash", document(R"(<arr addr="1" size="0"/>)", R"(ver="1.4.1.53" scd="1.4.1-53")"),
+       &MSG_InvalidDataTag, &MSG_InvalidScdVersion},
+      {"duplicate identifier",
+       document(R"(<arr addr="1" size="2"><elem idx="0"><id>a</id><int>1</int></elem><elem idx="1"><id>a</id><int>2</int></elem></arr>)"),
+       &base::MSG_UnableToAdd, &base::MSG_ElementAlreadyExists},
+      {"malformed XML", document(R"(<arr addr="1" size="0">)"), &MSG_FatalParseError, nullptr},
+  });
+}
+
+TEST_F(ArrayReaderTest, AcceptsWhatTheFormatAllows) {
+  SmartPointer<Array> root = read(document(R"(
+ <arr addr="1" size="2" duplicateIDs="YES">
+  <elem idx="0"><id>a</id><int>1</int></elem>
+  <elem idx="1"><id>a</id><reference lnk="On" usg="1"><base>1</base><item sep=".">a</item><type>101</type></reference></elem>
+ </arr>)"));
+  EXPECT_FALSE(root->requiresUniqueIds());
+  EXPECT_EQ(root->getType(1), ValueEnum::Reference);
+  EXPECT_EQ(root->getValue(1u)->toInt(false), 1);
+}
+
+// Documents that would build a wrong tree or never finish: each ends in a clear error at once.
+TEST_F(ArrayReaderTest, RefusesHostileDocuments) {
+  expectRefusals({
+      {"value before any array", document(R"(<int>1</int><arr addr="1" size="0"/>)"), &MSG_ValueOutsideArray, nullptr},
+      {"index that is not the position",
+       document(R"(<arr addr="1" size="2"><elem idx="1"><int>1</int></elem><elem idx="0"><int>2</int></elem></arr>)"),
+       &MSG_IndexDoesNotMatchPosition, nullptr},
+      {"two values in one element",
+       document(R"(<arr addr="1" size="1"><elem idx="0"><int>1</int><int>2</int></elem></arr>)"),
+       &MSG_IndexDoesNotMatchPosition, nullptr},
+      {"number that names no array", document(R"(<arr addr="1" size="1"><elem idx="0"><array>5</array></elem></arr>)"),
+       &base::MSG_UnableToConstructData, &base::MSG_ArrayNotDefined},
+      {"array holding itself", document(R"(<arr addr="1" size="1"><elem idx="0"><array>1</array></elem></arr>)"),
+       &base::MSG_UnableToConstructData, &base::MSG_ArraysHoldEachOther},
+      {"arrays holding each other",
+       document(R"(<arr addr="1" size="1"><elem idx="0"><array>2</array></elem></arr>
+                   <arr addr="2" size="1"><elem idx="0"><array>1</array></elem></arr>)"),
+       &base::MSG_UnableToConstructData, &base::MSG_ArraysHoldEachOther},
+      {"number defined twice", document(R"(<arr addr="1" size="0"/><arr addr="1" size="0"/>)"), &MSG_InvalidArrayTag,
+       &base::MSG_ArrayDefinedTwice},
+      {"storable of a class that is no storable",
+       document(R"(<arr addr="1" size="1"><elem idx="0"><storable>2</storable></elem></arr><sto addr="2" size="0" uid="6356995"/>)"),
+       &base::MSG_UnableToConstructData, &base::MSG_NotAStorableClass},
+      {"record of a storable class",
+       document(R"(<arr addr="1" size="1"><elem idx="0"><cust>2</cust></elem></arr><cus addr="2" size="0" uid="6356993"/>)"),
+       &base::MSG_UnableToConstructData, &base::MSG_NotACustomizableClass},
+      {"no root array", document(R"(<arr addr="2" size="0"/>)"), &base::MSG_UnableToConstructData,
+       &base::MSG_RootArrayNotDefined},
+      {"reference to nothing",
+       document(R"(<arr addr="1" size="1"><elem idx="0"><reference lnk="true" usg="1"><base>1</base><item sep=".">x.y</item><type>101</type></reference></elem></arr>)"),
+       &base::MSG_UnableToConstructData, &base::MSG_UnableToLinkReference},
+      {"reference from an array that does not exist",
+       document(R"(<arr addr="1" size="1"><elem idx="0"><reference lnk="true" usg="1"><base>9</base><item sep=".">x</item><type>101</type></reference></elem></arr>)"),
+       &base::MSG_UnableToConstructData, &base::MSG_UnableToLinkReference},
+      {"undeclared entity", document(R"(<arr addr="1" size="1"><elem idx="0"><wstring>&secret;</wstring></elem></arr>)"),
+       &MSG_UnresolvedEntity, nullptr},
+      {"external entity",
+       "<!DOCTYPE data [<!ENTITY e SYSTEM \"/etc/hostname\">]>" +
+           document(R"(<arr addr="1" size="1"><elem idx="0"><wstring>&e;</wstring></elem></arr>)").substr(39),
+       &MSG_UnresolvedEntity, nullptr},
+  });
+}
+
+TEST_F(ArrayReaderTest, HostileSizesEndQuickly) {
+  const auto start = std::chrono::steady_clock::now();
+  std::string nested = "<arr addr=\"1\" size=\"1\"><elem idx=\"0\">";
+  for (int i = 0; i < 100000; ++i) nested += "<int>";
+  for (int i = 0; i < 100000; ++i) nested += "</int>";
+  EXPECT_EQ(failureOf(document(nested + "</elem></arr>")).reason, &MSG_NestedTooDeeply);
+  std::string chain;
+  for (int number = 1; number <= 2000; ++number) {
+    chain += "<arr addr=\"" + std::to_string(number) + "\" size=\"1\"><elem idx=\"0\"><array>" +
+             std::to_string(number + 1) + "</array></elem></arr>";
+  }
+  chain += "<arr addr=\"2001\" size=\"0\"/>";
+  const Failure deep = failureOf(document(chain));
+  EXPECT_EQ(deep.reason, &base::MSG_UnableToConstructData);
+  EXPECT_EQ(deep.cause, &base::MSG_ArraysNestedTooDeeply);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+}
+
+// Many elements of one identifier, each holding an array or referred to, and a record of many
+// elements cost time in proportion to their number.
+TEST_F(ArrayReaderTest, LargeArraysCostTimeInProportion) {
+  constexpr int count = 5000;
+  std::string same = "<arr addr=\"1\" size=\"1\" duplicateIDs=\"true\">";
+  std::string record = "<cus addr=\"2\" size=\"1\" uid=\"6356994\" duplicateIDs=\"true\">";
+  std::string arrays;
+  for (int i = 0; i < count; ++i) {
+    const std::string index = std::to_string(i);
+    same += "<elem idx=\"" + index + "\"><id>same</id><array>" + std::to_string(i + 3) + "</array></elem>";
+    record += "<elem idx=\"" + index + "\"><id>same</id><reference lnk=\"true\" usg=\"1\"><base>1</base><item sep=\".\">[" +
+              index + "]</item><type>151</type></reference></elem>";
+    arrays += "<arr addr=\"" + std::to_string(i + 3) + "\" size=\"0\"/>";
+  }
+  same = same.substr(0, same.find('>') + 1).replace(same.find("size=\"1\""), 8, "size=\"" + std::to_string(count + 1) + "\"") +
+         same.substr(same.find('>') + 1) + "<elem idx=\"" + std::to_string(count) + "\"><cust>2</cust></elem></arr>";
+  const auto start = std::chrono::steady_clock::now();
+  SmartPointer<Array> root = read(document(same + record + "</cus>" + arrays));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  ASSERT_EQ(root->size(), static_cast<std::uint32_t>(count + 1));
+  SmartPointer<Array> made = root->getArray(count);
+  EXPECT_EQ(made->getClassId(), base::test::recordUid);
+  EXPECT_EQ(made->size(), static_cast<std::uint32_t>(count));
+  EXPECT_EQ(made->getValue(count - 1)->getReference()->getLinkTarget(),
+            static_cast<base::LinkParentBase*>(root->getLink(count - 1)));
+}
+
+TEST_F(ArrayReaderTest, ReadsARecordRootAsTheRecordInModeZeroOnly) {
+  const std::string bytes = document(R"(<cus addr="1" size="1" uid="6356994"><elem idx="0"><id>n</id><int>5</int></elem></cus>)");
+  SmartPointer<Array> record = read(bytes, 0);
+  EXPECT_EQ(record->getClassId(), base::test::recordUid);
+  EXPECT_EQ(record->getInt(u"n"), 5);
+  SmartPointer<Array> plain = read(bytes, 1);
+  EXPECT_EQ(plain->getClassId(), base::classid::Array);
+  EXPECT_EQ(plain->getIdentity(), base::test::recordUid);
+}
+
+}  // namespace
+}  // namespace zor::xml

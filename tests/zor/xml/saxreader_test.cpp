@@ -1,0 +1,325 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+#include "support/raised.h"
+#include "zor/base/io/streambase.h"
+#include "zor/xml/defaulthandler.h"
+#include "zor/xml/inputsource.h"
+#include "zor/xml/qt/exceptionhandler.h"
+#include "zor/xml/qt/qtinputsource.h"
+#include "zor/xml/records.h"
+#include "xmltest.h"
+
+namespace zor::xml {
+namespace {
+
+using test::RecordingHandler;
+using test::streamOf;
+using test::utf16;
+using test::utf8;
+using zor::test::argumentsOf;
+using zor::test::raised;
+
+// The text of the document's elements as the handler saw it.
+WString textOf(const std::string& bytes) {
+  DefaultReaderTmpl<RecordingHandler> reader;
+  reader.parse(streamOf(bytes));
+  return reader.getHandler().text;
+}
+
+const MessageRecord* failureOf(const std::string& bytes) {
+  std::optional<Exception> failure = raised([&] { textOf(bytes); });
+  return failure ? failure->getReason() : nullptr;
+}
+
+TEST(ParseInfo, WritesOneLabelledLinePerKnownField) {
+  EXPECT_EQ(ParseInfo(u"tag mismatch", 5, 3, u"", u"").toString(),
+            u"Message ... = tag mismatch\nLine ..... = 3\nColumn ... = 5\n");
+  EXPECT_EQ(ParseInfo().toString(), u"There is no information available.\n");
+  EXPECT_EQ(ParseInfo(u"", -1, -1, u"", u"C:\\a.xml").toString(), u"System ID ... = C:\\a.xml\n");
+  EXPECT_EQ(ParseInfo(u"", 0, -1, u"-//P", u"").toString(), u"Column ... = 0\nPublic ID ... = -//P\n");
+}
+
+TEST(QtInputSource, ReadsTheEncodingThatTheMarkOrTheDeclarationNames) {
+  const WString text = u"\u00e9\u20ac\U0001F600";
+  const WString document = u"<a>" + text + u"</a>";
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::int32_t mode;
+  } cases[] = {
+      {"FF FE", "\xFF\xFE" + utf16(document), 2},
+      {"FE FF", "\xFE\xFF" + utf16(document, false), 2},
+      {"EF BB BF", "\xEF\xBB\xBF" + utf8(document), 1},
+      {"no mark, no declaration", utf8(document), 1},
+      {"no mark, declared UTF-8", utf8(u"<?xml version=\"1.0\" encoding='utf-8'?>" + document), 1},
+      {"no mark, UTF-16 declared over single bytes", utf8(u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>" + document), 1},
+      {"no mark, UTF-16LE with declaration", utf16(u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>" + document), 2},
+      {"no mark, UTF-16BE with declaration", utf16(u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>" + document, false), 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    base::SmartPointer<base::StreamBase> stream = streamOf(c.bytes);
+    QtInputSource source(stream);
+    WString read;
+    for (QChar ch = source.next(); ch.unicode() != 0xFFFF; ch = source.next()) read.push_back(ch.unicode());
+    EXPECT_EQ(read.substr(read.find(u"<a>")), document);
+    EXPECT_EQ(source.getCharacterMode(), c.mode);
+    EXPECT_EQ(source.getFailure(), nullptr);
+    EXPECT_EQ(textOf(c.bytes), text);
+  }
+}
+
+TEST(QtInputSource, ReadsSingleByteEncodingsThatTheDeclarationNames) {
+  EXPECT_EQ(textOf("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>\xE9\xFF</a>"), u"\u00e9\u00ff");
+  EXPECT_EQ(textOf("<?xml version='1.0' encoding='windows-1252'?><a>\x80</a>"), u"\u20ac");
+  EXPECT_EQ(textOf("<?xml version='1.0' encoding='US-ASCII'?><a>x</a>"), u"x");
+}
+
+TEST(QtInputSource, RefusesTextThatDoesNotDecode) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char16_t* offset;
+  } cases[] = {
+      {"odd trailing byte", "\xFF\xFE" + utf16(u"<a>x</a>") + "\x20", u"18"},
+      {"invalid UTF-8", "<a>\xC3\x28</a>", u"3"},
+      {"truncated UTF-8 at the end", "<a>x</a>\xE2\x82", u"8"},
+      {"overlong UTF-8", "<a>\xC0\xAF</a>", u"3"},
+      {"UTF-8 encoded surrogate", "<a>\xED\xA0\x80</a>", u"3"},
+      {"UTF-8 beyond U+10FFFF", "<a>\xF4\x90\x80\x80</a>", u"3"},
+      {"UTF-8 non-character U+FFFF", "<a>\xEF\xBF\xBF</a>", u"3"},
+      {"lone high surrogate", "\xFF\xFE" + utf16(u"<a>\xD800x</a>"), u"8"},
+      {"lone low surrogate", "\xFE\xFF" + utf16(u"<a>\xDC00</a>", false), u"8"},
+      {"UTF-16 non-character U+FFFE", "\xFF\xFE" + utf16(u"<a>\xFFFE</a>"), u"8"},
+      {"byte above ASCII", "<?xml version='1.0' encoding='ascii'?><a>\xE9</a>", u"41"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::optional<Exception> failure = raised([&] { textOf(c.bytes); });
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->getReason(), &MSG_InvalidByteSequence);
+    EXPECT_EQ(argumentsOf(*failure).at(1), WString(1, untranslatedMarkChar) + c.offset);
+  }
+}
+
+TEST(QtInputSource, RefusesAnEncodingWithoutDecoderAndFourByteMarks) {
+  std::optional<Exception> failure = raised([] { textOf("<?xml version='1.0' encoding='x-none'?><a/>"); });
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->getReason(), &MSG_UnsupportedEncoding);
+  EXPECT_EQ(argumentsOf(*failure).at(0), u"\uE000X-NONE");
+  // A four-byte mark is recognised but not decoded: the parser refuses what follows.
+  EXPECT_EQ(failureOf(std::string("\xFF\xFE\0\0<\0\0\0a\0\0\0/\0\0\0>\0\0\0", 20)), &MSG_FatalParseError);
+  EXPECT_EQ(failureOf(std::string("\0\0\xFE\xFF\0\0\0<", 8)), &MSG_FatalParseError);
+}
+
+TEST(QtInputSource, DecodesCharactersAcrossChunkBoundaries) {
+  // The reader takes 64 KiB at a time: put a multi-byte character on each side of the boundary.
+  for (std::size_t shift = 0; shift < 4; ++shift) {
+    SCOPED_TRACE(shift);
+    const std::string head = "<a>" + std::string(65536 - 3 - shift, 'x');
+    EXPECT_EQ(textOf(head + "\xF0\x9F\x98\x80\xC3\xA9</a>").substr(65533 - shift), u"\U0001F600\u00e9");
+    const std::string wide = "\xFF\xFE" + utf16(u"<a>" + WString(32767 - 4 + shift, u'x'));
+    EXPECT_EQ(textOf(wide + utf16(u"\U0001F600</a>")).substr(32763 + shift), u"\U0001F600");
+  }
+}
+
+TEST(XmlReader, ReportsMalformedDocumentsWithTheirPosition) {
+  std::optional<Exception> failure = raised([] { textOf("<a>\n<b>\n</a>"); });
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->getReason(), &MSG_FatalParseError);
+  const WString info = argumentsOf(*failure).at(0);
+  EXPECT_EQ(info.substr(0, 15), u"\uE000Message ... = ");
+  EXPECT_NE(info.find(u"\nLine ..... = 3\nColumn ... = "), WString::npos);
+  EXPECT_EQ(failureOf(""), &MSG_FatalParseError);
+  EXPECT_EQ(failureOf("<a>"), &MSG_FatalParseError);
+}
+
+// Raises in characters and counts what it is told afterwards.
+class ThrowingHandler : public RecordingHandler {
+ public:
+  void characters(const WString& text) override {
+    if (text == u"stop") raise(MSG_InvalidValueTag, FNC_parse, CLS_XmlReader, "test", 1);
+    if (text == u"fatal") raiseFatal(MSG_NullPointer, FNC_parse, CLS_XmlReader, "test", 2);
+    RecordingHandler::characters(text);
+  }
+};
+
+TEST(XmlReader, RaisesWhatAHandlerRaisedAndStops) {
+  DefaultReaderTmpl<ThrowingHandler> reader;
+  std::optional<Exception> failure = raised([&] { reader.parse(streamOf("<a><b>stop</b><c>more</c></a>")); });
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->getReason(), &MSG_InvalidValueTag);
+  EXPECT_EQ(failure->getCause(), nullptr);
+  EXPECT_EQ(reader.getHandler().events, u"<a><b>");
+
+  DefaultReaderTmpl<ThrowingHandler> fatal;
+  EXPECT_THROW(fatal.parse(streamOf("<a>fatal</a>")), FatalException);
+}
+
+// An error handler that lets a fatal error pass: the parse still fails.
+class LenientHandler : public RecordingHandler {
+ public:
+  void fatalError(const ParseInfo&) override {}
+};
+
+TEST(XmlReader, AParseQtEndsWithoutFailureTextIsAFailure) {
+  DefaultReaderTmpl<LenientHandler> reader;
+  std::optional<Exception> failure = raised([&] { reader.parse(streamOf("<a><b></a>")); });
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->getReason(), &MSG_FatalParseError);
+  EXPECT_EQ(argumentsOf(*failure), std::vector<WString>{u"\uE000There is no information available.\n"});
+}
+
+TEST(XmlReader, ASourceWithoutCharactersIsAFatalError) {
+  XmlReader reader;
+  EXPECT_THROW(reader.parse(InputSource()), FatalException);
+  InputSource missing;
+  missing.setSystemId(u"Z:\\nowhere\\missing.xml");
+  EXPECT_THROW(reader.parse(missing), FatalException);
+  // By system id only with an entity resolver.
+  reader.parse(WString(u"Z:\\nowhere\\missing.xml"));
+}
+
+class FailingStream : public base::StreamBase {
+ public:
+  std::uint32_t getSize() override { return 100; }
+  void setPosition(std::uint32_t) override {}
+  std::uint32_t getPosition() override { return 0; }
+  std::uint32_t read(std::uint8_t* buffer, std::uint32_t count) override {
+    if (reads_++ == 0) {
+      const std::string start = "<a>partial";
+      std::copy(start.begin(), start.end(), buffer);
+      return std::min<std::uint32_t>(count, static_cast<std::uint32_t>(start.size()));
+    }
+    raise(MSG_InvalidDataTag, FNC_parse, CLS_XmlReader, "test", 3);
+  }
+  void write(const std::uint8_t*, std::uint32_t) override {}
+  void close() override {}
+  void flush() override {}
+  bool isOpen() override { return true; }
+
+ private:
+  int reads_ = 0;
+};
+
+TEST(XmlReader, RaisesTheFailureOfTheStream) {
+  DefaultReaderTmpl<RecordingHandler> reader;
+  std::optional<Exception> failure =
+      raised([&] { reader.parse(base::SmartPointer<base::StreamBase>(new FailingStream())); });
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->getReason(), &MSG_InvalidDataTag);
+}
+
+TEST(XmlReader, HandsProcessingInstructionsAndCharacterReferencesOn) {
+  DefaultReaderTmpl<RecordingHandler> reader;
+  reader.parse(streamOf("<a x=\"1&amp;2\">&#1;&#55357;&#56832;<?zor-char 0?>&#0;</a>"));
+  EXPECT_EQ(reader.getHandler().events,
+            WString(u"<a x=1&2>'\x01\xD83D\xDE00'?zor-char 0'") + char16_t(0) + u"'</a>");
+}
+
+TEST(XmlReader, ReadsNoExternalEntity) {
+  const std::filesystem::path secret = std::filesystem::temp_directory_path() / "zor-xml-entity-secret.txt";
+  std::ofstream(secret) << "secret";
+  const std::string document = "<!DOCTYPE a [<!ENTITY e SYSTEM \"" + secret.string() + "\">]><a>[&e;]</a>";
+  DefaultReaderTmpl<RecordingHandler> reader;
+  reader.parse(streamOf(document));
+  EXPECT_EQ(reader.getHandler().text, u"[]");
+  EXPECT_NE(reader.getHandler().events.find(u"&e"), WString::npos);
+  std::filesystem::remove(secret);
+}
+
+TEST(XmlReader, StopsExponentialEntityExpansion) {
+  std::string entities = "<!ENTITY l0 \"lollollollollol\">";
+  for (int i = 1; i < 12; ++i) {
+    entities += "<!ENTITY l" + std::to_string(i) + " \"";
+    for (int j = 0; j < 10; ++j) entities += "&l" + std::to_string(i - 1) + ";";
+    entities += "\">";
+  }
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(failureOf("<!DOCTYPE a [" + entities + "]><a>&l11;</a>"), &MSG_FatalParseError);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+}
+
+// Qt's parser recurses into nested elements and into the parentheses of element declarations.
+TEST(XmlReader, RefusesNestingThatWouldExhaustTheParsersStack) {
+  const std::size_t depth = 200000;
+  const std::string elements = std::string() + [&] {
+    std::string text;
+    for (std::size_t i = 0; i < depth; ++i) text += "<a>";
+    for (std::size_t i = 0; i < depth; ++i) text += "</a>";
+    return text;
+  }();
+  const std::string declaration =
+      "<!DOCTYPE a [<!ELEMENT a " + std::string(depth, '(') + "b" + std::string(depth, ')') + ">]><a/>";
+  for (const std::string& bytes : {elements, declaration}) {
+    std::optional<Exception> failure = raised([&] { textOf(bytes); });
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->getReason(), &MSG_NestedTooDeeply);
+    EXPECT_EQ(argumentsOf(*failure), std::vector<WString>{u"\uE0001000"});
+  }
+  // Up to the limit both are read, and parentheses elsewhere are text.
+  std::string fine = "<!DOCTYPE a [<!ELEMENT a " + std::string(1000, '(') + "b" + std::string(1000, ')') + ">]>";
+  for (int i = 0; i < 1000; ++i) fine += "<a>";
+  fine += std::string(5000, '(');
+  for (int i = 0; i < 1000; ++i) fine += "</a>";
+  EXPECT_EQ(textOf(fine), WString(5000, u'('));
+}
+
+TEST(Attributes, RaiseForNamesAndIndexesThatNameNoAttribute) {
+  class Probe : public DefaultHandler {
+   public:
+    void startElement(const WString&, const WString&, const WString&, const AttributesBase& attributes) override {
+      EXPECT_EQ(attributes.getLength(), 2);
+      EXPECT_EQ(attributes.getIndex(u"b"), 1);
+      EXPECT_EQ(attributes.getIndex(u"c"), -1);
+      EXPECT_EQ(attributes.getValue(u"a"), u"1");
+      EXPECT_EQ(attributes.getValue(1), u"");
+      EXPECT_EQ(attributes.getQName(0), u"a");
+      EXPECT_EQ(attributes.getType(u"a"), u"CDATA");
+      for (auto read : {+[](const AttributesBase& a) { a.getValue(u"c"); },
+                        +[](const AttributesBase& a) { a.getType(u"c"); }}) {
+        std::optional<Exception> failure = raised([&] { read(attributes); });
+        ASSERT_TRUE(failure.has_value());
+        EXPECT_EQ(failure->getReason(), &MSG_AttributeNotFound);
+      }
+      for (std::int32_t index : {-1, 2}) {
+        for (auto read : {+[](const AttributesBase& a, std::int32_t i) { a.getValue(i); },
+                          +[](const AttributesBase& a, std::int32_t i) { a.getQName(i); },
+                          +[](const AttributesBase& a, std::int32_t i) { a.getType(i); }}) {
+          std::optional<Exception> failure = raised([&] { read(attributes, index); });
+          ASSERT_TRUE(failure.has_value());
+          EXPECT_EQ(failure->getReason(), &MSG_AttributeIndexOutOfRange);
+        }
+      }
+      ++seen;
+    }
+    int seen = 0;
+  };
+  DefaultReaderTmpl<Probe> reader;
+  reader.parse(streamOf("<x a=\"1\" b=\"\"/>"));
+  EXPECT_EQ(reader.getHandler().seen, 1);
+}
+
+class Keeper : public ExceptionHandler {
+ public:
+  using ExceptionHandler::guard;
+};
+
+TEST(ExceptionHandler, ChainsAKeptExceptionToTheNextOne) {
+  Keeper keeper;
+  EXPECT_TRUE(keeper.guard([] {}));
+  EXPECT_FALSE(keeper.guard([] { raise(MSG_InvalidDataTag, FNC_parse, CLS_XmlReader, "test", 1); }));
+  EXPECT_FALSE(keeper.guard([] { raise(MSG_InvalidArrayTag, FNC_parse, CLS_XmlReader, "test", 2); }));
+  ASSERT_NE(keeper.getStoredException(), nullptr);
+  EXPECT_EQ(keeper.getStoredException()->getReason(), &MSG_InvalidArrayTag);
+  ASSERT_NE(keeper.getStoredException()->getCause(), nullptr);
+  EXPECT_EQ(keeper.getStoredException()->getCause()->getReason(), &MSG_InvalidDataTag);
+  EXPECT_FALSE(keeper.getOtherFailure());
+}
+
+}  // namespace
+}  // namespace zor::xml
