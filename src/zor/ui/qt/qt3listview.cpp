@@ -60,6 +60,26 @@ void drawBorder(QPainter& painter, const QStyleOptionViewItem& option, int colum
   }
 }
 
+// What both framework item classes do alike.
+bool viewIsReadOnly(const qt3::ListViewItem& item) {
+  const Qt3ListView* view = frameworkView(item);
+  return view != nullptr && view->isReadOnly();
+}
+
+void changeBorder(ListViewItemBorder& border, qt3::ListViewItem& item, int mask) {
+  const bool changed = mask != border.getBorder();
+  border.ListViewItemBorder::setBorder(mask);
+  if (changed) item.repaint();
+}
+
+void setCellText(qt3::ListViewItem& item, int column, const WString& text) {
+  if (column >= 0) item.qt3::ListViewItem::setText(column, fromWString(text));
+}
+
+WString cellText(const qt3::ListViewItem& item, int column) {
+  return column < 0 ? WString() : toWString(item.text(column));
+}
+
 void setItemTexts(qt3::ListViewItem& item, const std::array<const WString*, 8>& texts) {
   for (int column = 0; column < static_cast<int>(texts.size()); ++column) {
     if (!texts[column]->empty()) item.setText(column, fromWString(*texts[column]));
@@ -156,22 +176,13 @@ Qt3ListViewItem::Qt3ListViewItem(qt3::ListViewItem* parent, qt3::ListViewItem* a
   setItemTexts(*this, {&text0, &text1, &text2, &text3, &text4, &text5, &text6, &text7});
 }
 
-void Qt3ListViewItem::setBorder(int mask) {
-  const bool changed = mask != getBorder();
-  ListViewItemBorder::setBorder(mask);
-  if (changed) repaint();
-}
+void Qt3ListViewItem::setBorder(int mask) { changeBorder(*this, *this, mask); }
 
-bool Qt3ListViewItem::isReadOnly() const {
-  const Qt3ListView* view = frameworkView(*this);
-  return view != nullptr && view->isReadOnly();
-}
+bool Qt3ListViewItem::isReadOnly() const { return viewIsReadOnly(*this); }
 
-void Qt3ListViewItem::setText(int column, const WString& text) {
-  if (column >= 0) qt3::ListViewItem::setText(column, fromWString(text));
-}
+void Qt3ListViewItem::setText(int column, const WString& text) { setCellText(*this, column, text); }
 
-WString Qt3ListViewItem::getText(int column) const { return column < 0 ? WString() : toWString(text(column)); }
+WString Qt3ListViewItem::getText(int column) const { return cellText(*this, column); }
 
 void Qt3ListViewItem::prepareCell(QStyleOptionViewItem& option, int column) {
   if (const Qt3ListView* view = frameworkView(*this)) elideCell(*view, option, column);
@@ -187,26 +198,17 @@ Qt3CheckListItem::Qt3CheckListItem(qt3::ListView* parent, Type type)
 Qt3CheckListItem::Qt3CheckListItem(qt3::ListViewItem* parent, Type type)
     : qt3::CheckListItem(parent, QString(), type), ListViewItemCommon(columnsOf(parent)) {}
 
-void Qt3CheckListItem::setBorder(int mask) {
-  const bool changed = mask != getBorder();
-  ListViewItemBorder::setBorder(mask);
-  if (changed) repaint();
-}
+void Qt3CheckListItem::setBorder(int mask) { changeBorder(*this, *this, mask); }
 
-bool Qt3CheckListItem::isReadOnly() const {
-  const Qt3ListView* view = frameworkView(*this);
-  return view != nullptr && view->isReadOnly();
-}
+bool Qt3CheckListItem::isReadOnly() const { return viewIsReadOnly(*this); }
 
 void Qt3CheckListItem::setOn(bool on) {
   if (!isReadOnly()) qt3::CheckListItem::setOn(on);
 }
 
-void Qt3CheckListItem::setText(int column, const WString& text) {
-  if (column >= 0) qt3::CheckListItem::setText(column, fromWString(text));
-}
+void Qt3CheckListItem::setText(int column, const WString& text) { setCellText(*this, column, text); }
 
-WString Qt3CheckListItem::getText(int column) const { return column < 0 ? WString() : toWString(text(column)); }
+WString Qt3CheckListItem::getText(int column) const { return cellText(*this, column); }
 
 void Qt3CheckListItem::prepareCell(QStyleOptionViewItem& option, int column) {
   if (isReadOnly()) {

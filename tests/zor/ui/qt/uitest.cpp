@@ -111,11 +111,13 @@ void clickWhenModal(const QString& nameOrText) {
   });
 }
 
-void chooseInFileDialog(const QString& hostPath, QString* shownDirectory, QString* shownFilter) {
-  whenModal([hostPath, shownDirectory, shownFilter](QWidget& modal) {
+void chooseInFileDialog(const QString& hostPath, QString* shownDirectory, QString* shownFilter,
+                        QString* shownCaption) {
+  whenModal([hostPath, shownDirectory, shownFilter, shownCaption](QWidget& modal) {
     auto& dialog = static_cast<QFileDialog&>(modal);
     if (shownDirectory != nullptr) *shownDirectory = dialog.directory().absolutePath();
     if (shownFilter != nullptr) *shownFilter = dialog.selectedNameFilter();
+    if (shownCaption != nullptr) *shownCaption = dialog.windowTitle();
     if (hostPath.isEmpty()) {
       dialog.reject();
       return;

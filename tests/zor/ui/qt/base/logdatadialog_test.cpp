@@ -127,18 +127,7 @@ TEST_F(LogDataDialogTest, AFailingFactoryShowsAnInternalError) {
 
 // Answers the next file dialog with the program (empty: cancelled) and notes its caption.
 void answerProgram(const QString& program, QString* caption) {
-  qt::test::whenModal(
-      [program, caption](QWidget& modal) {
-        auto& dialog = static_cast<QFileDialog&>(modal);
-        if (caption != nullptr) *caption = dialog.windowTitle();
-        if (program.isEmpty()) {
-          dialog.reject();
-          return;
-        }
-        dialog.selectFile(program);
-        QMetaObject::invokeMethod(&dialog, "accept");
-      },
-      "QFileDialog");
+  qt::test::chooseInFileDialog(program, nullptr, nullptr, caption);
 }
 
 TEST_F(LogDataDialogTest, OnlyAStackTraceTheUserMaySeeIsOfferedForAProgram) {
