@@ -32,6 +32,9 @@ inline constexpr MessageRecord MSG_CanNotAppendToFile{42, u"Can not append to fi
 inline constexpr MessageRecord MSG_EntryOutsideArchive{43, u"The entry '[%1|Filename]' lies outside the archive.", &NS_zor_util};
 inline constexpr MessageRecord MSG_NotSupportedByDirectZip{44, u"Entries of a zip archive opened without a shadow copy can not be copied, moved or removed.", &NS_zor_util};
 inline constexpr MessageRecord MSG_CouldNotSaveLog{45, u"Could not save the log to [%1|filename].", &NS_zor_util};
+inline constexpr MessageRecord MSG_UnableToReadPersistentSettings{70, u"\uE000Unable to read the persistent settings.", &NS_zor_util};
+inline constexpr MessageRecord MSG_UnableToGetDefaultPersistentSettings{71, u"\uE000Unable to get the default persistent settings.", &NS_zor_util};
+inline constexpr MessageRecord MSG_UnableToWritePersistentSettings{72, u"\uE000Unable to write the persistent settings.", &NS_zor_util};
 
 // Classes.
 inline constexpr ClassRecord CLS_Archive{"CLS_Archive", &NS_zor_util};
@@ -40,6 +43,7 @@ inline constexpr ClassRecord CLS_DirectoryHandler{"CLS_DirectoryHandler", &NS_zo
 inline constexpr ClassRecord CLS_EmbeddedArchiveHandler{"CLS_EmbeddedArchiveHandler", &NS_zor_util};
 inline constexpr ClassRecord CLS_EncryptedZipArchive{"CLS_EncryptedZipArchive", &NS_zor_util};
 inline constexpr ClassRecord CLS_LogFile{"CLS_LogFile", &NS_zor_util};
+inline constexpr ClassRecord CLS_PersistentSettings{"CLS_PersistentSettings", &NS_zor_util};
 inline constexpr ClassRecord CLS_PositionedFileStream{"CLS_PositionedFileStream", &NS_zor_util};
 inline constexpr ClassRecord CLS_ShadowZipHandler{"CLS_ShadowZipHandler", &NS_zor_util};
 inline constexpr ClassRecord CLS_ZipArchive{"CLS_ZipArchive", &NS_zor_util};
@@ -81,5 +85,10 @@ inline constexpr FunctionRecord FNC_test{"FNC_test", &NS_zor_util};
 inline constexpr FunctionRecord FNC_write{"FNC_write", &NS_zor_util};
 inline constexpr FunctionRecord FNC_writeFromStream{"FNC_writeFromStream", &NS_zor_util};
 inline constexpr FunctionRecord FNC_writeToZipArchive{"FNC_writeToZipArchive", &NS_zor_util};
+inline constexpr FunctionRecord FNC_restoreSettings{"FNC_restoreSettings", &NS_zor_util};
+inline constexpr FunctionRecord FNC_setPosition{"FNC_setPosition", &NS_zor_util};
+inline constexpr FunctionRecord FNC_test{"FNC_test", &NS_zor_util};
+inline constexpr FunctionRecord FNC_write{"FNC_write", &NS_zor_util};
+inline constexpr FunctionRecord FNC_writeNext{"FNC_writeNext", &NS_zor_util};
 
 }  // namespace zor::util
