@@ -86,9 +86,6 @@ inline constexpr FunctionRecord FNC_write{"FNC_write", &NS_zor_util};
 inline constexpr FunctionRecord FNC_writeFromStream{"FNC_writeFromStream", &NS_zor_util};
 inline constexpr FunctionRecord FNC_writeToZipArchive{"FNC_writeToZipArchive", &NS_zor_util};
 inline constexpr FunctionRecord FNC_restoreSettings{"FNC_restoreSettings", &NS_zor_util};
-inline constexpr FunctionRecord FNC_setPosition{"FNC_setPosition", &NS_zor_util};
-inline constexpr FunctionRecord FNC_test{"FNC_test", &NS_zor_util};
-inline constexpr FunctionRecord FNC_write{"FNC_write", &NS_zor_util};
 inline constexpr FunctionRecord FNC_writeNext{"FNC_writeNext", &NS_zor_util};
 
 }  // namespace zor::util

@@ -9,6 +9,7 @@
 #include "zor/base/log/loginteractive.h"
 #include "zor/base/log/logsummary.h"
 #include "zor/base/records.h"
+#include "zor/base/settings/ansitimecustomizable.h"
 #include "zor/globalobjectfactory.h"
 
 namespace zor::base {
@@ -21,6 +22,7 @@ Identifiable* createObject(Uid uid) {
     case classid::LogDataArray: return new LogDataArray();
     case classid::LogFileData: return new LogFileData();
     case classid::LogInteractive: return new LogInteractive(DefaultLogHandler::capacity);
+    case classid::AnsiTimeCustomizable: return new AnsiTimeCustomizable();
     default: return nullptr;
   }
 }
