@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <vector>
 
@@ -346,6 +348,31 @@ bool moveFile(const std::string& source, const std::string& destination) {
     ::unlink(to.c_str());
     return failFromErrno(error, from);
   }
+  return true;
+}
+
+bool replaceFile(const std::string& source, const std::string& destination) {
+  std::string from, to;
+  if (!mapPath(source, from) || !mapPath(destination, to)) return false;
+  struct stat status {};
+  if (::lstat(from.c_str(), &status) != 0) return failFromErrno(errno, from);
+  if (S_ISDIR(status.st_mode)) return fail(error::AccessDenied);
+  struct stat existing {};
+  if (::lstat(to.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode)) return fail(error::AccessDenied);
+  if (::rename(from.c_str(), to.c_str()) == 0) return true;
+  if (errno == EXDEV) return fail(error::NotSameDevice);
+  return failFromErrno(errno, to);
+}
+
+bool createPrivateTempDirectory(const std::string& prefix, std::string& path) {
+  std::string folder;
+  if (!mapPath(getTempPath(), folder)) return false;
+  if (folder.empty() || folder.back() != '/') folder += '/';
+  std::string pattern = folder + prefix + "XXXXXX";
+  std::vector<char> buffer(pattern.begin(), pattern.end());
+  buffer.push_back('\0');
+  if (::mkdtemp(buffer.data()) == nullptr) return failFromErrno(errno, folder);
+  path = toWindowsPath(buffer.data());
   return true;
 }
 

@@ -71,6 +71,14 @@ bool copyFile(const std::string& source, const std::string& destination, bool fa
 // MoveFile: fails on an existing destination (183); a file moves across devices by copy and delete,
 // a directory does not (17). A change of case alone renames.
 bool moveFile(const std::string& source, const std::string& destination);
+// MoveFileEx with MOVEFILE_REPLACE_EXISTING for a file: the source takes the destination's name in
+// one step, an existing destination file (or link, never written through) is replaced. A directory
+// in the destination's place fails (5); so does a move to another device (17).
+bool replaceFile(const std::string& source, const std::string& destination);
+// A new directory in the temporary folder (getTempPath of host/drives.h) that only its owner can
+// read, write or enter, under a name that cannot be guessed: `prefix` and random characters. Its
+// Windows path goes to `path`.
+bool createPrivateTempDirectory(const std::string& prefix, std::string& path);
 
 // Open files.
 struct FileObject;

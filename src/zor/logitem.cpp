@@ -162,7 +162,7 @@ const NamespaceRecord* LogItemBase::getNamespace() const {
 }
 
 void LogItemBase::setAll(std::int32_t company, std::int32_t type, std::int32_t line, const AnsiTime& time,
-                         std::unique_ptr<LogArguments> arguments, std::unique_ptr<LogDataBase> data,
+                         std::unique_ptr<LogArgumentsBase> arguments, std::unique_ptr<LogDataBase> data,
                          std::uint32_t count, bool important, WString comment, std::unique_ptr<LogItemBase> cause) {
   company_ = company;
   type_ = type;

@@ -105,7 +105,7 @@ class LogItemBase : public Cloneable {
   std::int32_t getLine() const { return line_; }
   const AnsiTime& getTime() const { return time_; }
   const LogDataBase* getData() const { return data_.get(); }
-  const LogArguments* getArguments() const { return arguments_.get(); }
+  const LogArgumentsBase* getArguments() const { return arguments_.get(); }
   std::uint32_t getCount() const { return count_; }
   bool isImportant() const { return important_; }
   const WString& getComment() const { return comment_; }
@@ -113,7 +113,7 @@ class LogItemBase : public Cloneable {
 
   // Replaces every member of this part, taking ownership of arguments, data and cause.
   void setAll(std::int32_t company, std::int32_t type, std::int32_t line, const AnsiTime& time,
-              std::unique_ptr<LogArguments> arguments, std::unique_ptr<LogDataBase> data, std::uint32_t count,
+              std::unique_ptr<LogArgumentsBase> arguments, std::unique_ptr<LogDataBase> data, std::uint32_t count,
               bool important, WString comment, std::unique_ptr<LogItemBase> cause);
   void incrementCount() { ++count_; }
 
@@ -152,7 +152,7 @@ class LogItemBase : public Cloneable {
   std::int32_t line_;
   AnsiTime time_;
   std::unique_ptr<LogDataBase> data_;
-  std::unique_ptr<LogArguments> arguments_;
+  std::unique_ptr<LogArgumentsBase> arguments_;
   std::uint32_t count_ = 1;
   bool important_;
   WString comment_;

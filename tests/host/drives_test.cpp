@@ -157,6 +157,8 @@ TEST(HostDrives, SpecialFolders) {
       {0x16, "C:\\ProgramData\\Microsoft\\Windows\\Start Menu"},
       {0x17, "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs"},
       {0x09, "C:\\users\\tester\\AppData\\Roaming\\Microsoft\\Windows\\SendTo"},
+      {0x07, "C:\\users\\tester\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs\\Startup"},
+      {0x18, "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\Startup"},
   };
   for (const Row& row : rows) {
     std::string path;

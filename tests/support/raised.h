@@ -28,7 +28,7 @@ std::optional<Raised> raised(const std::function<void()>& operation) {
 // The texts of the item's arguments, in order; none when it has no arguments.
 inline std::vector<WString> argumentsOf(const LogItemBase& item) {
   std::vector<WString> texts;
-  if (const LogArguments* arguments = item.getArguments()) {
+  if (const LogArgumentsBase* arguments = item.getArguments()) {
     for (std::size_t i = 0; i < arguments->size(); ++i) texts.push_back(arguments->getArgument(i));
   }
   return texts;

@@ -155,6 +155,7 @@ inline constexpr MessageRecord MSG_LineMemberCountMismatch{459, u"\uE000The numb
 inline constexpr MessageRecord MSG_ReferenceLineNotPreviousBranch{460, u"\uE000The reference transition line does not refer to the previous data branch.", &NS_zor_base};
 inline constexpr MessageRecord MSG_NotLogDataClass{461, u"Wrong format: the class [%1|UID] of the stored log data is not a log data class.", &NS_zor_base};
 inline constexpr MessageRecord MSG_LegacyLogTimeOutOfRange{462, u"Wrong format: the stored time [%1|Packed time] is out of range.", &NS_zor_base};
+inline constexpr MessageRecord MSG_LogItemCausesTooDeep{463, u"Wrong format: the causes of the stored log item nest deeper than [%1|Depth] levels.", &NS_zor_base};
 
 // The dependency list that rebuilds the object tree of a read document.
 inline constexpr MessageRecord MSG_UnableToConstructData{400, u"\uE000Unable to construct data.", &NS_zor_base};
@@ -270,6 +271,8 @@ inline constexpr ClassRecord CLS_LogDataArray{"CLS_LogDataArray", &NS_zor_base};
 inline constexpr ClassRecord CLS_StorableLogArguments{"CLS_StorableLogArguments", &NS_zor_base};
 inline constexpr ClassRecord CLS_ConversionHandler{"CLS_ConversionHandler", &NS_zor_base};
 inline constexpr ClassRecord CLS_VersionTransitionController{"CLS_VersionTransitionController", &NS_zor_base};
+inline constexpr ClassRecord CLS_LogFileData{"CLS_LogFileData", &NS_zor_base};
+inline constexpr ClassRecord CLS_DefaultLogHandler{"CLS_DefaultLogHandler", &NS_zor_base};
 // Number parameters.
 inline constexpr ClassRecord CLS_NumberParameter{"CLS_NumberParameter", &NS_zor_base};
 inline constexpr ClassRecord CLS_DoubleParameter{"CLS_DoubleParameter", &NS_zor_base};
@@ -629,6 +632,13 @@ inline constexpr Uid RootPermissionSet = 0x2006A;
 inline constexpr Uid LogDataArray = 0x20053;
 inline constexpr Uid StorableLogData = 0x2005A;
 inline constexpr Uid StorableLogArguments = 0x2005B;
+inline constexpr Uid StorableLogItem = 0x20019;
+// Log sequences, saved logs and the default log handler.
+inline constexpr Uid LogSummary = 0x20042;
+inline constexpr Uid LogInteractive = 0x20073;
+inline constexpr Uid DefaultLogHandler = 0x2003D;
+inline constexpr Uid DefaultLogHandlerWrapper = 0x20043;
+inline constexpr Uid LogFileData = 0x2006F;
 // Parameters and their sets.
 inline constexpr Uid Parameter = 0x20021;
 inline constexpr Uid BoolParameter = 0x20002;

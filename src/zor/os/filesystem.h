@@ -43,16 +43,24 @@ class FileSystem {
   // by the copy and its target left alone.
   static void copyDirectory(const WindowsPath& source, const WindowsPath& destination, std::int32_t policy);
   static void rename(const WindowsPath& source, const WindowsPath& destination);
+  // The source file takes the destination's name in one step, replacing an existing file there
+  // (MoveFileEx with MOVEFILE_REPLACE_EXISTING); both must be on one volume.
+  static void replaceFile(const WindowsPath& source, const WindowsPath& destination);
 
   static WindowsPath getTempDirectory();
   // A path in the temporary directory from a pattern holding "%1" that names nothing yet.
   static WindowsPath generateTempFilename(const WString& pattern, bool alwaysNumbered);
   static WindowsPath createTempDirectory();
+  // A new directory in the temporary directory that only the calling user can open, under a name
+  // that cannot be guessed ("Torvel" and random characters).
+  static WindowsPath createPrivateTempDirectory();
 
   // The shell's folders; an empty path when the folder is not there. They never raise.
   static WindowsPath getProgramFilesDirectory();
   static WindowsPath getCommonAppDataDirectory();
   static WindowsPath getMyDocumentsDirectory();
+  // The folder of a shell folder id (CSIDL), not created; an empty path for an unknown id.
+  static WindowsPath getSpecialFolder(std::int32_t csidl);
 
  private:
   // `made` tells whether the destination was made (and is to be removed when the copy fails).

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "zor/base/io/streambase.h"
 #include "zor/os/directoryparser.h"
@@ -11,6 +12,8 @@
 #include "zor/types.h"
 
 namespace zor::util {
+
+class ArchiveManifest;
 
 // Open flags of archives.
 namespace archiveflag {
@@ -34,9 +37,10 @@ class ArchiveVisitor {
 
 // One kind of archive storage. Entry paths are relative to the archive; policies are the overwrite
 // policies of os::FileSystem (0 may overwrite, 1 may not); stream modes are those of os::OsFile.
+// The handler also keeps the archive's manifest once it is loaded or created.
 class ArchiveHandler {
  public:
-  ArchiveHandler() = default;
+  ArchiveHandler();
   ArchiveHandler(const ArchiveHandler&) = delete;
   ArchiveHandler& operator=(const ArchiveHandler&) = delete;
   virtual ~ArchiveHandler();
@@ -70,6 +74,17 @@ class ArchiveHandler {
                                              bool recursive) = 0;
   // The file-system root of the entries; empty when there is none.
   virtual os::WindowsPath getRootPath() = 0;
+
+  // The manifest; null until one is loaded or created.
+  ArchiveManifest* getManifest() const { return manifest_.get(); }
+  void setManifest(std::unique_ptr<ArchiveManifest> manifest);
+  std::unique_ptr<ArchiveManifest> takeManifest();
+  bool isManifestLoaded() const { return manifestLoaded_; }
+  void setManifestLoaded(bool loaded) { manifestLoaded_ = loaded; }
+
+ private:
+  std::unique_ptr<ArchiveManifest> manifest_;
+  bool manifestLoaded_ = false;
 };
 
 }  // namespace zor::util

@@ -243,6 +243,18 @@ ZipEntry& CentralZipDir::add(std::unique_ptr<ZipEntry> entry) {
   return added;
 }
 
+std::uint32_t CentralZipDir::remove(const os::WindowsPath& path) {
+  readAll();
+  auto first = std::remove_if(entries_.begin(), entries_.end(), [&](const std::unique_ptr<ZipEntry>& e) {
+    return e->path.compareText(path.getText()) == 0;
+  });
+  auto dropped = static_cast<std::uint32_t>(entries_.end() - first);
+  entries_.erase(first, entries_.end());
+  entryCount_ -= dropped;
+  if (dropped != 0) modified_ = true;
+  return dropped;
+}
+
 void CentralZipDir::write() {
   if (!modified_) return;
   readAll();

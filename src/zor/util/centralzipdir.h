@@ -67,6 +67,9 @@ class CentralZipDir {
   // Adds a new entry (all records are loaded first); raises "Too many entries for the zip
   // format." when the format cannot count it. The directory is then modified.
   ZipEntry& add(std::unique_ptr<ZipEntry> entry);
+  // Drops every entry with this path (letter case ignored) from the directory; its data stay in the
+  // stream unreferenced. Answers how many were dropped; the directory is then modified.
+  std::uint32_t remove(const os::WindowsPath& path);
   // Writes the directory and the end record at the directory offset when modified.
   void write();
 

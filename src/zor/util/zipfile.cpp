@@ -206,6 +206,14 @@ void Zipfile::commit() {
   directory_.write();
 }
 
+std::uint32_t Zipfile::removeEntry(const os::WindowsPath& path) {
+  closeStream();
+  std::uint32_t dropped = directory_.remove(path);
+  // The new directory goes behind everything, so the old one stays valid until it is written.
+  if (dropped != 0) directory_.setOffset(writePosition_);
+  return dropped;
+}
+
 bool Zipfile::checkPasswords(const ZipPassword& password, bool firstOnly) {
   closeStream();
   directory_.readAll();

@@ -47,8 +47,11 @@ class Zipfile : public base::SmartBodyTmpl<base::Mutex> {
   std::uint32_t read(std::uint8_t* buffer, std::uint32_t count);
   void write(const std::uint8_t* buffer, std::uint32_t count);
   void closeStream();
-  // Closes the open entry, then writes the central directory if an entry was added.
+  // Closes the open entry, then writes the central directory if entries were added or dropped.
   void commit();
+  // Closes the open entry and drops the entries with this path from the directory (their data stay
+  // in the stream, unreferenced); answers how many were dropped.
+  std::uint32_t removeEntry(const os::WindowsPath& path);
 
   // Whether the password opens the encrypted entries (by their check bytes); with `firstOnly`
   // only the first encrypted entry is tried.

@@ -407,8 +407,11 @@ TEST_F(FileSystemTest, SpecialFolders) {
   EXPECT_EQ(narrow(FileSystem::getProgramFilesDirectory().getText()), "C:\\Program Files");
   EXPECT_EQ(narrow(FileSystem::getCommonAppDataDirectory().getText()), "C:\\ProgramData");
   EXPECT_EQ(narrow(FileSystem::getMyDocumentsDirectory().getText()), "C:\\users\\" + login + "\\Documents");
+  EXPECT_EQ(narrow(FileSystem::getSpecialFolder(0x19).getText()), "C:\\users\\Public\\Desktop");
+  EXPECT_TRUE(FileSystem::getSpecialFolder(0x7777).getText().empty());
   std::filesystem::remove_all(c_ + "/ProgramData");
   EXPECT_TRUE(FileSystem::getCommonAppDataDirectory().getText().empty());
+  EXPECT_TRUE(FileSystem::getSpecialFolder(0x17).getText().empty());
 }
 
 }  // namespace

@@ -28,10 +28,8 @@ void LogDataArray::write(Array& array) { array.addArray(arrayKey, array_, undefi
 
 void LogDataArray::read(Array& array, bool notify) {
   if (array.size() <= 1 && array.contains(arrayKey)) {
-    SmartPointer<Array> held = array.getArray(arrayKey);
     // Stored data comes from outside: "Array" may hold anything.
-    if (!held.isValid()) raise(MSG_IncompatibleTypes, FNC_read, CLS_LogDataArray, "base/storablelogdata", 151);
-    array_ = held;
+    array_ = storedArray(array, arrayKey, CLS_LogDataArray);
     return;
   }
   array_->append(array, true, notify ? undefinedIid : noNotification);

@@ -58,11 +58,14 @@ std::size_t LogHistory::size() const {
   return items_.size();
 }
 
+void LogHistory::makeRoom() {
+  while (!items_.empty() && static_cast<std::int64_t>(items_.size()) >= capacity_) items_.pop_back();
+}
+
 bool LogHistory::insert(const LogItemBase& item) {
   std::unique_ptr<LogItemBase> copy = cloneAs<LogItemBase>(item);
   LogSequenceLock locked(*this);
-  // A capacity of 0 or less keeps the newest item only.
-  if (!items_.empty() && static_cast<std::int64_t>(items_.size()) >= capacity_) items_.pop_back();
+  makeRoom();
   items_.push_front(std::move(copy));
   return true;
 }

@@ -41,9 +41,17 @@ class LogHistory : public LogSequence {
 
   std::int32_t getCapacity() const { return capacity_; }
 
+ protected:
+  using Items = std::deque<std::unique_ptr<LogItemBase>>;
+
+  // The items, newest first; used under the lock.
+  Items& items() { return items_; }
+  // Makes room for one more item by deleting the oldest ones; a capacity of 0 or less empties the
+  // history, so that it keeps the next item only. Under the lock.
+  void makeRoom();
+
  private:
   friend class LogHistoryIterator;
-  using Items = std::deque<std::unique_ptr<LogItemBase>>;
 
   Items items_;
   mutable Mutex section_;

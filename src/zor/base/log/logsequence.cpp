@@ -1,6 +1,12 @@
 #include "zor/base/log/logsequence.h"
 
 #include <utility>
+#include <vector>
+
+#include "zor/base/array/array.h"
+#include "zor/base/event/event.h"
+#include "zor/base/log/storablelogdata.h"
+#include "zor/base/log/storablelogitem.h"
 
 #include "zor/base/permission/permissiondefinitions.h"
 #include "zor/base/records.h"
@@ -11,8 +17,10 @@ namespace zor::base {
 
 namespace {
 
-constexpr const char* kFile = "base/logsequence";
 constexpr std::int32_t kCompany = company::Torvel;
+
+const WString nameKey = u"Name";
+const WString logItemsKey = u"LogItems";
 
 }  // namespace
 
@@ -74,14 +82,31 @@ void LogSequence::setCondition(std::unique_ptr<LogCondition> condition) {
 }
 
 void LogSequence::write(Array& array) {
-  static_cast<void>(array);
-  raise(MSG_FunctionNotImplemented, FNC_write, CLS_LogSequence, kFile, 211);
+  LogSequenceLock locked(*this);
+  array.allowDuplicateIds();
+  array.addWString(nameKey, name_, noNotification);
+  SmartPointer<Array> items = newArrayAllowingDuplicateIds();
+  for (auto walk = createIterator(false, nullptr); !walk->isAtEnd(); walk->next()) {
+    items->addArray(StorableLogItem::storedFormOf(*walk->current()), noNotification);
+  }
+  array.addArray(logItemsKey, items, noNotification);
 }
 
 void LogSequence::read(Array& array, bool notify) {
-  static_cast<void>(array);
-  static_cast<void>(notify);
-  raise(MSG_FunctionNotImplemented, FNC_read, CLS_LogSequence, kFile, 262);
+  WString name = array.getWString(nameKey);
+  SmartPointer<Array> stored = storedArray(array, logItemsKey, CLS_LogSequence);
+  std::vector<std::unique_ptr<StorableLogItem>> items;
+  items.reserve(stored->size());
+  for (std::uint32_t i = 0; i < stored->size(); ++i) {
+    auto item = std::make_unique<StorableLogItem>();
+    item->read(*storedArray(*stored, i, CLS_LogSequence), false);
+    items.push_back(std::move(item));
+  }
+  LogSequenceLock locked(*this);
+  clear(noNotification);
+  name_ = std::move(name);
+  for (const auto& item : items) insert(*item);
+  if (notify) announceChange(undefinedIid);
 }
 
 SmartPointer<Storable> LogSequence::createClone() const { return SmartPointer<Storable>(); }

@@ -45,9 +45,10 @@ class LogSequenceIterator {
 // accept, stored by insert and announced by a change event (flags 2, no sender, kind -1, empty
 // texts) that is sent while the lock is held, on the adding thread.
 //
-// The stored form (write, read) needs the stored log items, which do not exist yet: both raise
-// "Function not implemented.". Sequences are not copied: clone raises "Clone function is not
-// implemented correctly.".
+// Stored form (duplicate identifiers allowed): "Name" and "LogItems", an array of the items' stored
+// forms (see StorableLogItem), oldest first. Reading inserts the items again, so that the capacity
+// and the folding of the sequence apply. Sequences are not copied: clone raises "Clone function is
+// not implemented correctly.".
 class LogSequence : public Storable, public ChangeEventSender {
   ZOR_IDENTITY(classid::LogSequence, u"LogSequence", Storable)
  public:
@@ -89,11 +90,16 @@ class LogSequence : public Storable, public ChangeEventSender {
   // The acceptance condition (none: every item is accepted), set under the lock.
   void setCondition(std::unique_ptr<LogCondition> condition);
 
+  // Under the lock.
   void write(Array& array) override;
+  // Reads every item first: a read that fails leaves the sequence as it was. Then, under the lock,
+  // the items are replaced without notification and, with `notify`, the change is announced once.
   void read(Array& array, bool notify) override;
 
  protected:
   SmartPointer<Storable> createClone() const override;
+  // The acceptance condition, null when none is set; used under the lock.
+  const LogCondition* getAcceptance() const { return condition_.get(); }
   // The change event of this sequence.
   void announceChange(const Iid& originator);
 

@@ -19,6 +19,11 @@ constexpr const char* kFile = "base/storablelogdata";
         makeArguments(untranslatedMark() + u"0x" + StringConverter::uintToHexWString(uid, true, 8)));
 }
 
+SmartPointer<Array> validArray(SmartPointer<Array> array, const ClassRecord& cls) {
+  if (!array.isValid()) raise(MSG_IncompatibleTypes, FNC_read, cls, kFile, 88);
+  return array;
+}
+
 }  // namespace
 
 SmartPointer<Array> newArrayAllowingDuplicateIds() {
@@ -34,6 +39,14 @@ SmartPointer<Array> toLogPartArray(ArraySupport& part, Uid uid) {
   return array;
 }
 
+SmartPointer<Array> storedArray(const Array& stored, const WString& id, const ClassRecord& cls) {
+  return validArray(stored.getArray(id), cls);
+}
+
+SmartPointer<Array> storedArray(const Array& stored, std::uint32_t index, const ClassRecord& cls) {
+  return validArray(stored.getArray(index), cls);
+}
+
 SmartPointer<Array> StorableLogData::toArray() { return toLogPartArray(*this, getClassId()); }
 
 WString StorableLogData::getText() const {
@@ -46,9 +59,13 @@ WString StorableLogData::getText() const {
 
 bool StorableLogData::isLogDataClass(Uid uid) { return uid == classid::LogDataArray; }
 
+void StorableLogData::checkLogDataClass(Uid uid) {
+  if (!isLogDataClass(uid)) raiseNotLogData(uid);
+}
+
 std::unique_ptr<StorableLogData> StorableLogData::make(Array& stored) {
   const Uid uid = stored.getIdentity();
-  if (!isLogDataClass(uid)) raiseNotLogData(uid);
+  checkLogDataClass(uid);
   std::unique_ptr<Identifiable> object = GlobalObjectFactory::make(uid, true);
   auto* data = dynamic_cast<StorableLogData*>(object.get());
   if (data == nullptr) raiseNotLogData(uid);

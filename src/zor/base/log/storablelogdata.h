@@ -1,6 +1,7 @@
 // Log data that can be stored: the storable base of the data attached to stored log items.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "zor/base/memory/smartpointer.h"
@@ -25,6 +26,9 @@ class StorableLogData : public LogDataBase, public ArraySupport {
 
   // Whether the class id names a class of stored log data.
   static bool isLogDataClass(Uid uid);
+  // Raises "Wrong format: the class [%1|UID] of the stored log data is not a log data class." for a
+  // class id that names no class of stored log data.
+  static void checkLogDataClass(Uid uid);
   // The log data stored in `stored`, read with notify false. Stored data comes from files that other
   // users may write: a class id that names no log data class raises "Wrong format: the class
   // [%1|UID] of the stored log data is not a log data class." before anything is made; the class is
@@ -38,5 +42,11 @@ SmartPointer<Array> newArrayAllowingDuplicateIds();
 // The stored form shared by the storable log parts: a new array allowing duplicate identifiers,
 // written by `part`, carrying `uid`.
 SmartPointer<Array> toLogPartArray(ArraySupport& part, Uid uid);
+
+// The array element `id` of a stored log form, read by `cls`: a missing element raises the array's
+// "Item '[%1|Identifier]' not found.", one that holds no array "Incompatible types.".
+SmartPointer<Array> storedArray(const Array& stored, const WString& id, const ClassRecord& cls);
+// The same for the element at `index`.
+SmartPointer<Array> storedArray(const Array& stored, std::uint32_t index, const ClassRecord& cls);
 
 }  // namespace zor::base

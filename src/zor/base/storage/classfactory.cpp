@@ -3,8 +3,12 @@
 #include <array>
 #include <mutex>
 
+#include "zor/base/log/defaultloghandler.h"
 #include "zor/base/log/logdataarray.h"
+#include "zor/base/log/logfiledata.h"
 #include "zor/base/log/loghistory.h"
+#include "zor/base/log/loginteractive.h"
+#include "zor/base/log/logsummary.h"
 #include "zor/base/parameter/boolparameter.h"
 #include "zor/base/parameter/charparameter.h"
 #include "zor/base/parameter/colorparameter.h"
@@ -37,9 +41,6 @@
 
 namespace zor::base {
 namespace {
-
-// The capacity of a history made for reading.
-constexpr std::int32_t historyCapacity = 2000;
 
 // A record handed out through its Customizable part.
 Identifiable* record(Customizable* made) { return made; }
@@ -98,7 +99,9 @@ Identifiable* createObject(Uid uid) {
     case classid::ColorCtm: return record(new ColorCtm());
     case classid::SimpleNameGenerator: return new SimpleNameGenerator();
     case classid::CustomizableParameter: return new CustomizableParameter();
-    case classid::LogHistory: return new LogHistory(historyCapacity);
+    case classid::DefaultLogHandler: return new DefaultLogHandler();
+    case classid::LogHistory: return new LogHistory(DefaultLogHandler::capacity);
+    case classid::LogSummary: return new LogSummary(DefaultLogHandler::capacity);
     case classid::SeparatorParameter: return new SeparatorParameter(none, none, true);
     case classid::FilteredListParameter: return new FilteredListParameter();
     case classid::FilteredListData: return record(new FilteredListData());
@@ -106,6 +109,8 @@ Identifiable* createObject(Uid uid) {
     case classid::DimensionDisplayCtm: return record(new DimensionDisplayCtm());
     case classid::DimensionSettingsElement: return record(new DimensionSettingsElement());
     case classid::LogDataArray: return new LogDataArray();
+    case classid::LogFileData: return new LogFileData();
+    case classid::LogInteractive: return new LogInteractive(DefaultLogHandler::capacity);
     case classid::AnsiTimeCustomizable: return record(new AnsiTimeCustomizable());
     case classid::RegionalOptions: return record(new RegionalOptions());
     case classid::TranslationTable: return record(new TranslationTable());
@@ -142,7 +147,7 @@ std::span<VersionTransition> baseTransitionTable() {
       birth(id::IntParameter, firstRelease, 13),
       birth(id::LogHistory, firstRelease, 14),
       birth(id::LongParameter, firstRelease, 15),
-      birth(0x20042, firstRelease, 16),
+      birth(id::LogSummary, firstRelease, 16),
       birth(retiredClass38, firstRelease, 17),
       birth(id::PSetParameter, firstRelease, 18),
       birth(id::ParameterSet, firstRelease, 19),
@@ -164,10 +169,10 @@ std::span<VersionTransition> baseTransitionTable() {
       birth(id::LogDataArray, Vrmbc(0, 82, 0, 0), 1),
       birth(id::AnsiTimeCustomizable, Vrmbc(0, 83, 0, 0), 1),
       birth(id::RegionalOptions, Vrmbc(0, 83, 0, 0), 2),
-      birth(0x2003D, Vrmbc(1, 0, 0, 0), 1),
-      birth(0x2006F, Vrmbc(1, 0, 0, 0), 2),
+      birth(id::DefaultLogHandler, Vrmbc(1, 0, 0, 0), 1),
+      birth(id::LogFileData, Vrmbc(1, 0, 0, 0), 2),
       birth(id::TranslationTable, Vrmbc(1, 0, 0, 0), 3),
-      birth(0x20073, Vrmbc(1, 2, 0, 1), 2),
+      birth(id::LogInteractive, Vrmbc(1, 2, 0, 1), 2),
       birth(retiredClass75, Vrmbc(1, 2, 0, 23), 4),
       birth(id::DimensionSettingsCollection, Vrmbc(1, 3, 0, 40), 6),
       transition(transitionkind::Transition, id::LogHistory, Vrmbc(1, 3, 0, 86), 1, &steps::logHistoryUnchanged),

@@ -6,6 +6,7 @@
 #include "zor/exception.h"
 #include "zor/os/records.h"
 #include "zor/os/win32/hostcalls.h"
+#include "zor/translate.h"
 
 namespace zor::os {
 
@@ -88,6 +89,20 @@ void FileSystem::rename(const WindowsPath& source, const WindowsPath& destinatio
         makeArguments(detail::markedPath(source), detail::markedPath(destination)), detail::systemText());
 }
 
+void FileSystem::replaceFile(const WindowsPath& source, const WindowsPath& destination) {
+  std::string from, to;
+  if (detail::toHostText(source, from) && detail::toHostText(destination, to) && host::replaceFile(from, to)) return;
+  raise(MSG_RenameFailed, FNC_replaceFile, CLS_FileSystem, kFile, 115,
+        makeArguments(detail::markedPath(source), detail::markedPath(destination)), detail::systemText());
+}
+
+WindowsPath FileSystem::createPrivateTempDirectory() {
+  std::string path;
+  if (host::createPrivateTempDirectory("Torvel", path)) return WindowsPath(detail::fromHostText(path));
+  raise(MSG_CreateDirectoryFailed, FNC_createPrivateTempDirectory, CLS_FileSystem, kFile, 122,
+        makeArguments(untranslatedMark() + detail::fromHostText(host::getTempPath())), detail::systemText());
+}
+
 WindowsPath FileSystem::getTempDirectory() {
   WString text = detail::fromHostText(host::getTempPath());
   if (text.size() > 260) host::setLastError(host::error::InsufficientBuffer);
@@ -103,5 +118,7 @@ WindowsPath FileSystem::getProgramFilesDirectory() { return specialFolder(0x26);
 WindowsPath FileSystem::getCommonAppDataDirectory() { return specialFolder(0x23); }
 
 WindowsPath FileSystem::getMyDocumentsDirectory() { return specialFolder(0x05); }
+
+WindowsPath FileSystem::getSpecialFolder(std::int32_t csidl) { return specialFolder(csidl); }
 
 }  // namespace zor::os

@@ -6,6 +6,7 @@
 #include "zor/ui/qt/action.h"
 #include "zor/ui/qt/clipboard.h"
 #include "zor/ui/qt/lineedit.h"
+#include "zor/ui/qt/qt3listview.h"
 #include "zor/ui/qt/qt3textedit.h"
 #include "zor/ui/qt/textedit.h"
 
@@ -100,6 +101,7 @@ const EditClient editClients[] = {
     {"zor::ui::qt::LineEdit", [](QWidget& widget) { static_cast<LineEdit&>(widget).updateAvailability(true); }},
     {"zor::ui::qt::TextEdit", [](QWidget& widget) { static_cast<TextEdit&>(widget).refreshAvailability(); }},
     {"zor::ui::qt::Qt3TextEdit", [](QWidget& widget) { static_cast<Qt3TextEdit&>(widget).refreshAvailability(); }},
+    {"zor::ui::qt::Qt3ListView", [](QWidget& widget) { static_cast<Qt3ListView&>(widget).resetEditStates(); }},
 };
 
 struct EditSlot {

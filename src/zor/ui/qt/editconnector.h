@@ -71,7 +71,7 @@ class Qt3EditWidgetConnector : public QObject {
 
  public slots:
   // Nothing for the connected widget and for a menu bar. Otherwise the connected widget is let go;
-  // a widget of this window whose class the connector knows (a line edit or a text edit) is
+  // a widget of this window whose class the connector knows (a line edit, a text edit or a list view) is
   // connected and made to announce its availabilities at once.
   void setWidget(QWidget* widget);
 

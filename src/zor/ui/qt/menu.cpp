@@ -8,6 +8,7 @@
 #include "zor/ui/qt/autoqpointer.h"
 #include "zor/ui/qt/contextmenuwalk.h"
 #include "zor/ui/qt/conversion.h"
+#include "zor/ui/qt/dotdump.h"
 #include "zor/ui/qt/frame.h"
 #include "zor/ui/qt/popupmenu.h"
 
@@ -71,8 +72,9 @@ QAction* ContextMenu::exec(const QPoint& position, QAction* action) {
 }
 
 void ContextMenu::onDumpToDot(int index) {
-  if (index < 0 || index >= dumpWidgets_.size()) return;
-  // Writing the dump is not built yet: the entry does nothing.
+  if (index < 0 || index >= dumpWidgets_.size() || dumpWidgets_.at(index).isNull()) return;
+  static os::WindowsPath& lastPath = *new os::WindowsPath();
+  saveDotDump(*dumpWidgets_.at(index), this, lastPath);
 }
 
 }  // namespace zor::ui::qt

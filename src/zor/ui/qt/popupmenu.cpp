@@ -7,6 +7,7 @@
 #include "zor/ui/qt/action.h"
 #include "zor/ui/qt/contextmenuwalk.h"
 #include "zor/ui/qt/conversion.h"
+#include "zor/ui/qt/dotdump.h"
 #include "zor/ui/qt/editconnector.h"
 
 namespace zor::ui::qt {
@@ -83,8 +84,9 @@ int Qt3ContextMenuOwner::exec(const QPoint& position, int index) {
 }
 
 void Qt3ContextMenuOwner::dotDump(int index) {
-  if (index < 0 || index >= dumpWidgets_.size()) return;
-  // Writing the dump is not built yet: the entry does nothing.
+  if (index < 0 || index >= dumpWidgets_.size() || dumpWidgets_.at(index).isNull()) return;
+  static os::WindowsPath& lastPath = *new os::WindowsPath();
+  saveDotDump(*dumpWidgets_.at(index), this, lastPath);
 }
 
 void execEditContextMenu(QWidget& widget, QContextMenuEvent& event,

@@ -8,9 +8,13 @@
 #include <thread>
 #include <vector>
 
+#include "logsequencetest.h"
 #include "support/raised.h"
 #include "zor/base/array/array.h"
 #include "zor/base/event/event.h"
+#include "zor/base/log/loginteractive.h"
+#include "zor/base/log/logsummary.h"
+#include "zor/base/log/storablelogitem.h"
 #include "zor/base/permission/permissiondefinitions.h"
 #include "zor/base/records.h"
 #include "zor/base/permission/rootpermissionset.h"
@@ -20,45 +24,18 @@ namespace zor::base {
 namespace {
 
 using zor::test::raised;
-using Comments = std::vector<WString>;
-
-LogItem item(const WString& comment, std::int32_t type = logtype::Error) {
-  return LogItem(&MSG_Unknown, nullptr, nullptr, company::Torvel, type, nullptr, nullptr, "test/log", 1, false, comment);
-}
+using logtest::ChangeListener;
+using logtest::Comments;
+using logtest::item;
+using logtest::newestFirst;
+using logtest::walk;
 
 SmartPointer<LogHistory> history(std::int32_t capacity = 10) { return SmartPointer<LogHistory>(new LogHistory(capacity)); }
-
-// The comments of the items a walk visits.
-Comments walk(LogSequenceIterator& iterator) {
-  Comments comments;
-  for (; !iterator.isAtEnd(); iterator.next()) comments.push_back(iterator.current()->getComment());
-  EXPECT_EQ(iterator.current(), nullptr);
-  return comments;
-}
-
-Comments newestFirst(LogHistory& history) { return walk(*history.createIterator(true, nullptr)); }
 
 Comments filledWith(LogHistory& history, const Comments& comments) {
   for (const WString& comment : comments) history.add(item(comment), undefinedIid);
   return newestFirst(history);
 }
-
-// Records the change events of a sequence.
-class ChangeListener {
- public:
-  explicit ChangeListener(LogSequence& sequence) : sequence_(sequence) {
-    sequence_.addListener(this, &ChangeListener::onChange);
-  }
-  ~ChangeListener() { sequence_.removeListener(this, &ChangeListener::onChange); }
-  bool onChange(ChangeEvent& event) {
-    events.push_back(SmartPointer<ChangeEvent>(event.deepCopy()));
-    return true;
-  }
-  std::vector<SmartPointer<ChangeEvent>> events;
-
- private:
-  LogSequence& sequence_;
-};
 
 TEST(LogHistory, IdentityAndName) {
   SmartPointer<LogHistory> h = history();
@@ -261,22 +238,140 @@ TEST(LogHistory, ConcurrentAdditionsAreAllStored) {
   EXPECT_EQ(h->size(), 400u);
 }
 
-TEST(LogHistory, StoredFormAndCloneAreNotAvailable) {
+TEST(LogHistory, IsNotCloned) {
   SmartPointer<LogHistory> h = history();
-  Array array;
-  std::optional<Exception> written = raised([&] { h->write(array); });
-  ASSERT_TRUE(written.has_value());
-  EXPECT_EQ(written->getReason(), &MSG_FunctionNotImplemented);
-  EXPECT_EQ(written->getClass(), &CLS_LogSequence);
-  EXPECT_EQ(written->getFunction(), &FNC_write);
-  std::optional<Exception> read = raised([&] { h->read(array, true); });
-  ASSERT_TRUE(read.has_value());
-  EXPECT_EQ(read->getReasonText(), u"\uE000Function not implemented.");
-  EXPECT_EQ(read->getFunction(), &FNC_read);
-
   std::optional<Exception> cloned = raised([&] { h->clone(); });
   ASSERT_TRUE(cloned.has_value());
   EXPECT_EQ(cloned->getReason(), &MSG_CloneNotImplementedCorrectly);
+}
+
+// --- Summaries and notices ---------------------------------------------------------------------------
+
+LogItem reasoned(const MessageRecord& reason, const WString& comment) {
+  return LogItem(&reason, &FNC_read, &CLS_LogSequence, company::Torvel, logtype::Error, nullptr, nullptr, "test/log",
+                 1, false, comment);
+}
+
+TEST(LogSummary, FoldsRepeatedItemsAndMovesThemToTheFront) {
+  SmartPointer<LogSummary> summary(new LogSummary(10));
+  EXPECT_EQ(summary->getClassId(), 0x20042u);
+  EXPECT_TRUE(summary->isKindOf(classid::LogHistory));
+  ChangeListener listener(*summary);
+  EXPECT_TRUE(summary->add(reasoned(MSG_Unknown, u"first"), undefinedIid));
+  EXPECT_TRUE(summary->add(reasoned(MSG_UnableToAdd, u"other"), undefinedIid));
+  EXPECT_TRUE(summary->add(reasoned(MSG_Unknown, u"again"), undefinedIid));
+  EXPECT_EQ(listener.events.size(), 3u);
+
+  // The stored item stays the first one, now counted twice.
+  EXPECT_EQ(newestFirst(*summary), (Comments{u"first", u"other"}));
+  EXPECT_EQ(summary->createIterator(true, nullptr)->current()->getCount(), 2u);
+  EXPECT_FALSE(summary->insert(reasoned(MSG_Unknown, u"third")));
+  EXPECT_EQ(summary->createIterator(true, nullptr)->current()->getCount(), 3u);
+
+  // Another type, or another reason, is an entry of its own; the capacity still holds.
+  SmartPointer<LogSummary> small(new LogSummary(2));
+  small->add(reasoned(MSG_Unknown, u"a"), undefinedIid);
+  small->add(item(u"warning", logtype::Warning), undefinedIid);
+  small->add(reasoned(MSG_UnableToAdd, u"b"), undefinedIid);
+  EXPECT_EQ(newestFirst(*small), (Comments{u"b", u"warning"}));
+}
+
+TEST(LogInteractive, AcceptsOnlyWhatItsConditionLetsThrough) {
+  SmartPointer<LogInteractive> notices(new LogInteractive(10));
+  EXPECT_EQ(notices->getClassId(), 0x20073u);
+  EXPECT_TRUE(notices->isKindOf(classid::LogHistory));
+  ChangeListener listener(*notices);
+  EXPECT_FALSE(notices->add(item(u"error"), undefinedIid));
+  EXPECT_TRUE(listener.events.empty());
+
+  auto warnings = std::make_unique<LogCondition>(LogCondition::Any);
+  warnings->addItem(item(u"", logtype::Warning));
+  notices->setCondition(std::move(warnings));
+  EXPECT_FALSE(notices->add(item(u"error"), undefinedIid));
+  EXPECT_TRUE(notices->add(item(u"warning", logtype::Warning), undefinedIid));
+  EXPECT_EQ(newestFirst(*notices), Comments{u"warning"});
+  EXPECT_EQ(listener.events.size(), 1u);
+}
+
+// --- Stored form ---------------------------------------------------------------------------------------
+
+// The descriptions of the stored items, in stored order.
+Comments storedComments(Array& stored) {
+  Comments comments;
+  SmartPointer<Array> items = stored.getArray(u"LogItems");
+  for (std::uint32_t i = 0; i < items->size(); ++i) comments.push_back(items->getArray(i)->getWString(u"description"));
+  return comments;
+}
+
+TEST(LogSequence, StoredFormHoldsTheItemsOldestFirst) {
+  SmartPointer<LogHistory> h = history();
+  h->setName(u"Errors");
+  filledWith(*h, {u"1", u"2", u"3"});
+  SmartPointer<Array> stored = h->toArray();
+  EXPECT_EQ(stored->getIdentity(), 0x20040u);
+  EXPECT_FALSE(stored->requiresUniqueIds());
+  ASSERT_EQ(stored->size(), 2u);
+  EXPECT_EQ(stored->getId(0), u"Name");
+  EXPECT_EQ(stored->getWString(u"Name"), u"Errors");
+  EXPECT_EQ(stored->getId(1), u"LogItems");
+  EXPECT_FALSE(stored->getArray(u"LogItems")->requiresUniqueIds());
+  EXPECT_EQ(storedComments(*stored), (Comments{u"1", u"2", u"3"}));
+
+  SmartPointer<LogHistory> read = history();
+  read->add(item(u"old"), undefinedIid);
+  read->read(*stored, false);
+  EXPECT_EQ(read->getName(), u"Errors");
+  EXPECT_EQ(newestFirst(*read), (Comments{u"3", u"2", u"1"}));
+  const LogItemBase& newest = *read->createIterator(true, nullptr)->current();
+  EXPECT_EQ(newest.getClassId(), classid::StorableLogItem);
+  EXPECT_EQ(newest.getReason()->number, MSG_Unknown.number);
+
+  // Read again, the capacity applies: the newest items remain.
+  SmartPointer<LogHistory> small = history(2);
+  small->read(*stored, false);
+  EXPECT_EQ(newestFirst(*small), (Comments{u"3", u"2"}));
+  // A summary folds what it reads.
+  SmartPointer<LogSummary> summary(new LogSummary(10));
+  summary->read(*stored, false);
+  EXPECT_EQ(newestFirst(*summary), Comments{u"1"});
+  EXPECT_EQ(summary->createIterator(true, nullptr)->current()->getCount(), 3u);
+}
+
+TEST(LogSequence, ReadingAnnouncesOnceOrNotAtAll) {
+  SmartPointer<LogHistory> source = history();
+  filledWith(*source, {u"a", u"b"});
+  SmartPointer<Array> stored = source->toArray();
+  SmartPointer<LogHistory> h = history();
+  h->add(item(u"old"), undefinedIid);
+  ChangeListener listener(*h);
+  h->read(*stored, false);
+  EXPECT_TRUE(listener.events.empty());
+  h->read(*stored, true);
+  ASSERT_EQ(listener.events.size(), 1u);
+  EXPECT_EQ(listener.events[0]->getOriginator(), undefinedIid);
+}
+
+TEST(LogSequence, AReadThatFailsLeavesTheSequenceAsItWas) {
+  SmartPointer<LogHistory> source = history();
+  filledWith(*source, {u"a", u"b", u"c"});
+  SmartPointer<Array> broken = source->toArray();
+  broken->getArray(u"LogItems")->getArray(1u)->remove(u"count", noNotification);
+  SmartPointer<Array> noItems = source->toArray();
+  noItems->remove(u"LogItems", noNotification);
+  SmartPointer<Array> textItem = source->toArray();
+  textItem->getArray(u"LogItems")->addNil(noNotification);
+
+  for (Array* stored : {broken.getBody(), noItems.getBody(), textItem.getBody()}) {
+    SmartPointer<LogHistory> h = history();
+    h->setName(u"kept");
+    filledWith(*h, {u"x"});
+    ChangeListener listener(*h);
+    std::optional<Exception> failure = raised([&] { h->read(*stored, true); });
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(newestFirst(*h), Comments{u"x"});
+    EXPECT_EQ(h->getName(), u"kept");
+    EXPECT_TRUE(listener.events.empty());
+  }
 }
 
 }  // namespace

@@ -217,42 +217,26 @@ TEST_F(FileDialogTest, AFailingDialogSavesUnderARescueNameAndSaysSo) {
   EXPECT_EQ(log.items()[1]->getCause(), nullptr);
 }
 
-// Answers the next file dialog with a file (or, for an empty name, cancels it) after checking what
-// it shows.
-void chooseInFileDialog(const QString& hostPath, QString& shownDirectory, QString& shownFilter) {
-  test::whenModal([hostPath, &shownDirectory, &shownFilter](QWidget& modal) {
-    auto& dialog = static_cast<QFileDialog&>(modal);
-    shownDirectory = dialog.directory().absolutePath();
-    shownFilter = dialog.selectedNameFilter();
-    if (hostPath.isEmpty()) {
-      dialog.reject();
-      return;
-    }
-    dialog.selectFile(hostPath);
-    QMetaObject::invokeMethod(&dialog, "accept");
-  }, "QFileDialog");
-}
-
 TEST_F(FileDialogTest, QtsDialogsRunOnTheHostPlaces) {
   TempDrive::writeFile(host("out/a.log"), "a");
   TempDrive::makeDirectory(host("out/sub"));
   QString directory;
   QString selected;
 
-  chooseInFileDialog(qhost("out/a.log"), directory, selected);
+  test::chooseInFileDialog(qhost("out/a.log"), &directory, &selected);
   EXPECT_EQ(getOpenFileName(os::WindowsPath(u"C:\\out\\"), filter_, 1, nullptr, u"Open").getText(), u"C:\\out\\a.log");
   EXPECT_EQ(directory, qhost("out"));
   EXPECT_EQ(selected, QStringLiteral("All files (*.*)"));
 
-  chooseInFileDialog(qhost("out/sub"), directory, selected);
+  test::chooseInFileDialog(qhost("out/sub"), &directory, &selected);
   EXPECT_EQ(getExistingDirectory(os::WindowsPath(u"C:\\out"), nullptr, u"Folder").getText(), u"C:\\out\\sub");
 
-  chooseInFileDialog(qhost("out/b"), directory, selected);
+  test::chooseInFileDialog(qhost("out/b"), &directory, &selected);
   EXPECT_EQ(saveAsDialog(os::WindowsPath(u"C:\\out\\a.log"), filter_, 0, nullptr, u"Save", false).getText(),
             u"C:\\out\\b.log");
   EXPECT_EQ(selected, QStringLiteral("Log files (*.log)"));
 
-  chooseInFileDialog(QString(), directory, selected);
+  test::chooseInFileDialog(QString(), &directory, &selected);
   EXPECT_TRUE(getOpenFileName(os::WindowsPath(u"C:\\out\\"), filter_, 0, nullptr, u"Open").getText().empty());
 }
 

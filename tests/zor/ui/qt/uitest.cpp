@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFileDialog>
 #include <QMenu>
 #include <QPixmap>
 #include <QTest>
@@ -108,6 +109,22 @@ void clickWhenModal(const QString& nameOrText) {
     }
     button->click();
   });
+}
+
+void chooseInFileDialog(const QString& hostPath, QString* shownDirectory, QString* shownFilter,
+                        QString* shownCaption) {
+  whenModal([hostPath, shownDirectory, shownFilter, shownCaption](QWidget& modal) {
+    auto& dialog = static_cast<QFileDialog&>(modal);
+    if (shownDirectory != nullptr) *shownDirectory = dialog.directory().absolutePath();
+    if (shownFilter != nullptr) *shownFilter = dialog.selectedNameFilter();
+    if (shownCaption != nullptr) *shownCaption = dialog.windowTitle();
+    if (hostPath.isEmpty()) {
+      dialog.reject();
+      return;
+    }
+    dialog.selectFile(hostPath);
+    QMetaObject::invokeMethod(&dialog, "accept");
+  }, "QFileDialog");
 }
 
 GrantedPermission::GrantedPermission(const Permission& permission) {

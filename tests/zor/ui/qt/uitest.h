@@ -39,6 +39,11 @@ QWidget* findButton(QWidget& widget, const QString& nameOrText);
 // Clicks the button of the next modal dialog that is named or labelled `nameOrText`.
 void clickWhenModal(const QString& nameOrText);
 
+// Answers the next file dialog with the host path (an empty one cancels it), noting first the folder,
+// the filter and the caption it shows when asked to.
+void chooseInFileDialog(const QString& hostPath, QString* shownDirectory = nullptr, QString* shownFilter = nullptr,
+                        QString* shownCaption = nullptr);
+
 // Grants one permission while it lives: the application's permission set holds only it, and none is
 // left afterwards.
 class GrantedPermission {

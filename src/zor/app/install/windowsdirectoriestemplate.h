@@ -1,0 +1,51 @@
+// Directory templates: script paths written with placeholders for the shell's special folders.
+#pragma once
+
+#include <cstdint>
+
+#include "zor/base/text/wstringtemplate.h"
+#include "zor/os/windowspath.h"
+
+namespace zor::app::install {
+
+// A placeholder of the script and the shell folder id (CSIDL) it stands for.
+struct WindowsFolderPlaceholder {
+  const char16_t* placeholder;
+  std::int32_t csidl;
+};
+
+// The sixteen folders that script paths may name, in the order of the template's parameters.
+inline constexpr WindowsFolderPlaceholder windowsFolderPlaceholders[] = {
+    {u"$${WINDOWS}", 0x24},          {u"$${SYSTEM}", 0x25},
+    {u"$${APPDATA}", 0x1a},          {u"$${COMMON_APPDATA}", 0x23},
+    {u"$${DESKTOP}", 0x10},          {u"$${COMMON_DESKTOP}", 0x19},
+    {u"$${STARTUP}", 0x07},          {u"$${COMMON_STARTUP}", 0x18},
+    {u"$${STARTMENU}", 0x0b},        {u"$${COMMON_STARTMENU}", 0x16},
+    {u"$${PROGRAMS}", 0x02},         {u"$${COMMON_PROGRAMS}", 0x17},
+    {u"$${PROGRAM_FILES}", 0x26},    {u"$${DOCUMENTS}", 0x05},
+    {u"$${COMMON_DOCUMENTS}", 0x2e}, {u"$${SENDTO}", 0x09},
+};
+
+// Expands the placeholders of a script path into the folders of this machine and joins a relative
+// result to the installation directory. The parameters are the folders the shell gives when the
+// template is made; a folder that is not there leaves its placeholder as it is, so the path names a
+// folder of that name and the file operations that use it fail in their own words. Never raises.
+class WindowsDirectoriesTemplate : public base::WStringTemplate {
+ public:
+  // The base directory may be empty.
+  explicit WindowsDirectoriesTemplate(const os::WindowsPath& baseDirectory);
+  ~WindowsDirectoriesTemplate() override;
+
+  const os::WindowsPath& getBaseDirectory() const { return baseDirectory_; }
+
+  // An empty text gives the base directory with emptyMeansBase, else an empty path. Otherwise the
+  // text's placeholders are replaced in one pass (a folder whose path holds a placeholder is not
+  // expanded again); an absolute result stands, a relative one is joined to the base directory; the
+  // path is normalised ("." and "name\.." removed).
+  os::WindowsPath resolve(const os::WindowsPath& text, bool emptyMeansBase) const;
+
+ private:
+  os::WindowsPath baseDirectory_;
+};
+
+}  // namespace zor::app::install
