@@ -16,6 +16,7 @@
 #include "zor/util/archivemanifest.h"
 #include "zor/util/directoryhandler.h"
 #include "zor/util/encryptedziparchive.h"
+#include "zor/util/zipfile.h"
 #include "zor/util/zipfilehandler.h"
 
 namespace zor::app::install {
@@ -229,8 +230,8 @@ void checkSettingsEntrySizes(const WindowsPath& zipFile, const std::vector<WStri
   auto* handler = dynamic_cast<util::ZipfileHandler*>(&plain->checkHandler());
   if (handler == nullptr) return;
   for (const WString& entry : entries) {
-    const WindowsPath path(entry);
-    if (handler->exists(path) && handler->getEntryProperties(path).getSize() > maximumSettingsEntrySize) {
+    const util::ZipEntry* stored = handler->getZipfile()->findEntry(WindowsPath(entry));
+    if (stored != nullptr && stored->uncompressedSize > maximumSettingsEntrySize) {
       raise(MSG_SettingsEntryTooBig, FNC_readSettingsEntry, CLS_FoundInstallation, kSource, 226,
             makeArguments(entry, untranslatedMark() + zipFile.getText()));
     }

@@ -7,7 +7,12 @@
 #include <filesystem>
 #include <functional>
 
+#include <sys/stat.h>
+
+#include "support/raised.h"
 #include "zor/app/install/previousinstallationtest.h"
+#include "zor/app/install/records.h"
+#include "zor/translate.h"
 #include "zor/base/io/filestream.h"
 #include "zor/vrmbc.h"
 
@@ -281,6 +286,11 @@ TEST_F(PlantedFileTest, AnArchiveThatCannotBeReadHasNoKnownSettingsFile) {
   const Case cases[] = {
       {"no archive at all", [](const WindowsPath& path) { writeFile(path, "not a zip file"); }},
       {"an empty file", [](const WindowsPath& path) { writeFile(path, ""); }},
+      {"a pipe that nobody writes to",
+       [](const WindowsPath& path) {
+         os::FileSystem::createPath(parentOf(path));
+         ASSERT_EQ(::mkfifo(hostPath(path).c_str(), 0666), 0);
+       }},
       {"no manifest",
        [](const WindowsPath& path) {
          os::FileSystem::createPath(parentOf(path));
@@ -318,6 +328,15 @@ TEST_F(PlantedFileTest, AnArchiveThatCannotBeReadHasNoKnownSettingsFile) {
     each.plant(archive());
     EXPECT_EQ(statusOfOnlyCandidate(), installationstatus::locationUnknown);
   }
+}
+
+TEST_F(PlantedFileTest, AnEntryBeyondTheLimitIsRefusedBeforeItIsUnpacked) {
+  writeRawSettingsArchive(archive(), "<array>" + zeros(maximumSettingsEntrySize) + "</array>");
+  auto failure = zor::test::raised([&] { readUserSettings(archive()); });
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->getReason(), &MSG_SettingsEntryTooBig);
+  EXPECT_EQ(zor::test::argumentsOf(*failure),
+            (std::vector<WString>{u"UserSettings.xml", untranslatedMark() + archive().getText()}));
 }
 
 TEST_F(PlantedFileTest, ASettingsFileOutsideTheSharedFolderIsNeverTakenOver) {
@@ -382,6 +401,7 @@ TEST_F(PlantedFileTest, ASettingsFileThatCannotBeReadIsCorrupt) {
   const Case cases[] = {
       {"no archive", [&] { writeFile(settingsFile, "garbage"); }},
       {"a folder of that name", [&] { os::FileSystem::createPath(settingsFile); }},
+      {"a pipe that nobody writes to", [&] { ASSERT_EQ(::mkfifo(hostPath(settingsFile).c_str(), 0666), 0); }},
       {"entities that expand a billion times", [&] { rawSettingsFile(billionLaughs()); }},
       {"elements nested 100000 deep", [&] { rawSettingsFile(deepNesting()); }},
       {"data that unpacks to 64 MiB", [&] { rawSettingsFile("<array>" + zeros(64u << 20) + "</array>"); }},
