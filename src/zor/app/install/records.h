@@ -30,6 +30,7 @@ inline constexpr MessageRecord MSG_SettingsFileExists{41, u"The settings filenam
 inline constexpr MessageRecord MSG_SettingsFileMayBecomeUnusable{42, u"It might be possible that the CMM settings file '[%1|settings filename]'\nwill become unusable for previous versions of Orvanta.", &NS_zor_app_install};
 inline constexpr MessageRecord MSG_InstallationNotUsable{43, u"The previous installation in '[%1|Folder]' can not be taken over: [%2|Status].", &NS_zor_app_install};
 inline constexpr MessageRecord MSG_NoInstallationSelected{44, u"No previous installation is selected.", &NS_zor_app_install};
+inline constexpr MessageRecord MSG_SettingsFolderThroughLink{46, u"The settings folder '[%1|Folder]' is not reached without a link from '[%2|Folder]'.", &NS_zor_app_install};
 inline constexpr MessageRecord MSG_SettingsEntryTooBig{45, u"The entry '[%1|Entry]' of '[%2|Filename]' is too big for a settings file.", &NS_zor_app_install};
 
 // Classes.

@@ -74,6 +74,12 @@ void checkSettingsUpgrade(const UpgradeChoice& choice) {
 void upgradeSettings(const UpgradeChoice& choice) {
   if (choice.found == nullptr || choice.found->empty()) return;
   const WindowsPath directory = defaultSettingsDirectory();
+  // Every user may write below the shared data folder: nothing is created, deleted or written through a
+  // link that one of them put on the way to the settings folder.
+  if (!liesInsideWithoutLinks(sharedDataFolder(), directory)) {
+    raise(MSG_SettingsFolderThroughLink, FNC_upgradeSettings, CLS_UpgradeOrvaPage, kSource, 78,
+          makeArguments(untranslatedMark() + directory.getText(), untranslatedMark() + sharedDataFolder().getText()));
+  }
   if (!FileSystem::isDirectory(directory)) FileSystem::createPath(directory);
 
   if (!choice.use) {

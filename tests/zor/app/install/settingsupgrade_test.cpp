@@ -201,6 +201,18 @@ TEST_F(SettingsUpgradeTest, FailuresAreReportedNotSkipped) {
   std::filesystem::create_directories(hostPath(settingsDir() / u"Orva.uiset"));
   EXPECT_TRUE(raised([&] { upgrade(u"1.3.2", false, true); }));
 
+  // A settings folder reached through a link that a user put in place.
+  std::filesystem::remove_all(hostPath(sharedDataFolder()));
+  addNewStyle(NewStyle(u"1.3.2"));
+  os::FileSystem::createPath(WindowsPath(u"C:\\elsewhere"));
+  std::filesystem::create_directory_symlink(hostPath(WindowsPath(u"C:\\elsewhere")), hostPath(parentOf(settingsDir())));
+  for (bool use : {false, true}) {
+    auto linked = raised([&] { upgrade(u"1.3.2", use, true); });
+    ASSERT_TRUE(linked.has_value());
+    EXPECT_EQ(linked->getReason(), &MSG_SettingsFolderThroughLink);
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(hostPath(WindowsPath(u"C:\\elsewhere"))));
+
   // A file the archive named at the scan, replaced by a link before the step.
   std::filesystem::remove_all(hostPath(sharedDataFolder()));
   const WindowsPath previous = addNewStyle(NewStyle(u"1.3.2"));
