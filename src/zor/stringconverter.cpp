@@ -143,8 +143,8 @@ WString utf8ToUtf16(const char* text, std::size_t size) {
   auto fail = [] { raise(MSG_InvalidMultiByte, FNC_mbsToWcs, CLS_StringConverter, kFile, kLineMbsToWcs); };
   while (p != end) {
     std::uint32_t c = *p++;
-    int extra;
-    std::uint32_t minimum;
+    int extra = 0;
+    std::uint32_t minimum = 0;
     if (c < 0x80) {
       result.push_back(static_cast<char16_t>(c));
       continue;
