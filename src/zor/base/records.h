@@ -36,6 +36,7 @@ inline constexpr MessageRecord MSG_UnableToUpdateWithoutIdentifier{100, u"Unable
 inline constexpr MessageRecord MSG_UnexpectedTypeConversionValue{102, u"\uE000Unexpected type conversion value.", &NS_zor_base};
 inline constexpr MessageRecord MSG_InternalReferencesWithBaseOutside{145, u"\uE000May not have internal references with a base pointer pointing outside.", &NS_zor_base};
 inline constexpr MessageRecord MSG_ArrayContainsItself{240, u"\uE000The array contains itself.", &NS_zor_base};
+inline constexpr MessageRecord MSG_ExpandedTextTooLong{241, u"The expanded text is longer than [%1|Length] characters.", &NS_zor_base};
 inline constexpr MessageRecord MSG_TypeNotSupported{88, u"\uE000Type not supported.", &NS_zor_base};
 inline constexpr MessageRecord MSG_ErrorAllocatingMemory{16, u"\uE000Error allocating memory.", &NS_zor_base};
 inline constexpr MessageRecord MSG_ErrorSettingPosition{19, u"Error setting position.", &NS_zor_base};
@@ -147,6 +148,7 @@ inline constexpr ClassRecord CLS_EventPostThread{"CLS_EventPostThread", &NS_zor_
 inline constexpr ClassRecord CLS_CollectionInterface{"CLS_CollectionInterface", &NS_zor_base};
 inline constexpr ClassRecord CLS_CollectionBase{"CLS_CollectionBase", &NS_zor_base};
 inline constexpr ClassRecord CLS_CollectionFacade{"CLS_CollectionFacade", &NS_zor_base};
+inline constexpr ClassRecord CLS_WStringTemplate{"CLS_WStringTemplate", &NS_zor_base};
 
 // Functions.
 inline constexpr FunctionRecord FNC_charToBool{"FNC_charToBool", &NS_zor_base};
@@ -344,6 +346,7 @@ inline constexpr FunctionRecord FNC_addParameterTo{"FNC_addParameterTo", &NS_zor
 inline constexpr FunctionRecord FNC_error{"FNC_error", &NS_zor_base};
 inline constexpr FunctionRecord FNC_correctNameIfNecessary{"FNC_correctNameIfNecessary", &NS_zor_base};
 inline constexpr FunctionRecord FNC_renameElement{"FNC_renameElement", &NS_zor_base};
+inline constexpr FunctionRecord FNC_expandText{"FNC_expandText", &NS_zor_base};
 
 }  // namespace zor::base
 
