@@ -23,6 +23,8 @@ using zor::fuzz::attempt;
 using zor::fuzz::ChunkedStream;
 using zor::fuzz::require;
 
+constexpr std::uint32_t kFailureLimit = 16;
+
 const WString& delimiter(unsigned index) {
   static const WString delimiters[] = {
       u"\r\n", u"\n", u"\r", u";", u"aab", u"\r\n\r\n", WString(100, u'x'), WString(TextReader::bufferSize, u'y'),
@@ -51,23 +53,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const std::uint32_t chunks[] = {0, 1, 7, 4097};
   const std::uint32_t chunk = chunks[options >> 6];
 
-  // Line by line, until the end; a failed block is lost and reading goes on behind it.
+  // Line by line, until the end; a failed block is lost and reading goes on behind it, for a few
+  // failures (each costs an exception, and a caller gives up sooner).
   WString joined;
-  bool failed = false;
+  std::uint32_t failures = 0;
   {
     SmartPointer<StreamBase> stream(new ChunkedStream(text, length, chunk));
     SmartPointer<TextReader> reader(new TextReader(stream, decoder(kind), strip, delimiterText));
-    for (std::uint32_t lines = 0; lines <= length + 1; ++lines) {
-      bool end = false;
+    bool end = false;
+    for (std::uint32_t lines = 0; lines <= length + 1 && failures < kFailureLimit; ++lines) {
       if (!attempt([&] { end = reader->isEndOfFile(); })) {
-        failed = true;
+        ++failures;
         continue;
       }
       if (end) break;
-      if (!attempt([&] { joined += reader->readLine(); })) failed = true;
+      if (!attempt([&] { joined += reader->readLine(); })) ++failures;
     }
-    require(!attempt([&] { reader->readLine(); }), "a line after the end is refused");
+    if (end) require(!attempt([&] { reader->readLine(); }), "a line after the end is refused");
   }
+  const bool failed = failures != 0;
   // Whole text at once: the same lines.
   {
     SmartPointer<StreamBase> stream(new ChunkedStream(text, length, chunk));
@@ -86,13 +90,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ChunkedStream stream(text, block == 1 ? std::min(length, 512u) : length, chunk);
     SmartPointer<CharacterDecoderBase> narrow = decoder(kind);
     std::string out(block, '\0');
-    for (std::uint32_t calls = 0; calls <= length; ++calls) {
+    std::uint32_t narrowFailures = 0;
+    for (std::uint32_t calls = 0; calls <= length && narrowFailures < kFailureLimit; ++calls) {
       std::uint32_t got = 0;
       if (attempt([&] { got = narrow->decode(out.data(), block, stream); })) {
         require(got <= block, "a decoder stores at most the count asked for");
         if (got == 0) break;
-      } else if (stream.getPosition() >= length) {
-        break;
+      } else {
+        ++narrowFailures;
       }
     }
   }
