@@ -35,12 +35,14 @@ constexpr std::uint64_t kReadBudget = 32u << 20;
 // Listing and lookups stop after this many entries.
 constexpr std::uint32_t kEntryLimit = 2000;
 
-// Reads the open entry to its end, within the budget; the content when it ended.
-bool readOpenEntry(Zipfile& zip, std::uint64_t& budget, std::string* content = nullptr) {
+// Reads the open entry (from the Zipfile or its entry stream) to its end, within the budget; the
+// content when it ended.
+template <class Source>
+bool readOpenEntry(Source& source, std::uint64_t& budget, std::string* content = nullptr) {
   std::uint8_t buffer[4096];
   for (;;) {
     if (budget == 0) return false;
-    std::uint32_t got = zip.read(buffer, sizeof buffer);
+    std::uint32_t got = source.read(buffer, sizeof buffer);
     if (got == 0) return true;
     budget -= std::min<std::uint64_t>(budget, got);
     if (content != nullptr) content->append(reinterpret_cast<const char*>(buffer), got);
@@ -99,9 +101,9 @@ void walk(const SmartPointer<Zipfile>& zip, std::uint64_t& budget) {
     // By lookup, as the archive handler opens an entry, and through the entry stream.
     attempt([&] {
       archive.open(path, 1, kPassword);
-      zor::util::ZipfileStream stream(zip);
-      (void)stream.getSize();
-      readOpenEntry(archive, budget);
+      SmartPointer<zor::util::ZipfileStream> stream(new zor::util::ZipfileStream(zip));
+      (void)stream->getSize();
+      readOpenEntry(*stream, budget);
     });
   }
   // Every record by its index, also those whose path an earlier one shadows.
