@@ -77,6 +77,9 @@ bool CentralZipDir::tryEndRecord(std::uint32_t position, std::uint32_t size, boo
   std::uint16_t total = get16(record + 10);
   std::uint32_t directoryOffset = get32(record + 16);
   std::uint16_t commentLength = get16(record + 20);
+  // At the very end only a record without comment can stand: one that claims a comment there is
+  // a copy inside another record's comment.
+  if (!checkDirectory && commentLength != 0) return false;
   if (checkDirectory) {
     std::uint8_t signature[4];
     if (static_cast<std::uint64_t>(directoryOffset) + 4 > size ||
