@@ -1,6 +1,5 @@
 #include "host/drives.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "host/error.h"
+#include "host/foldernames.h"
 #include "host/names.h"
 
 namespace host {
@@ -165,27 +165,6 @@ bool ensureDriveC(const std::string& root) {
   return true;
 }
 
-// The entry of an open directory whose name equals `name` without regard to case, when there is one
-// only; closes the directory.
-bool findUniqueNoCase(DIR* dir, const std::string& name, std::string& found) {
-  int matches = 0;
-  while (dirent* entry = ::readdir(dir)) {
-    std::string entryName = entry->d_name;
-    if (entryName == "." || entryName == "..") continue;
-    if (equalNoCase(entryName, name) && isWindowsName(entryName)) {
-      found = entryName;
-      ++matches;
-    }
-  }
-  ::closedir(dir);
-  return matches == 1;
-}
-
-bool findUniqueNoCase(const std::string& directory, const std::string& name, std::string& found) {
-  DIR* dir = ::opendir(directory.c_str());
-  return dir != nullptr && findUniqueNoCase(dir, name, found);
-}
-
 }  // namespace
 
 std::string driveCRoot() {
@@ -253,13 +232,12 @@ bool mapPath(const std::string& path, std::string& hostPath) {
     return true;
   }
   // The common miss, a new name in a folder written with its exact case: every level above exists as
-  // written, so the walk below would come to the same folder; one listing of it settles the name.
+  // written, so the walk below would come to the same folder; its names settle the last level.
   if (errno == ENOENT) {
-    if (DIR* dir = ::opendir(parent.c_str())) {
-      std::string found;
-      hostPath = joinHost(parent, findUniqueNoCase(dir, parsed.components.back(), found)
-                                      ? found
-                                      : parsed.components.back());
+    std::string found;
+    NameLookup lookup = findNameNoCase(parent, parsed.components.back(), found);
+    if (lookup != NameLookup::NoFolder) {
+      hostPath = joinHost(parent, lookup == NameLookup::Found ? found : parsed.components.back());
       return true;
     }
   }
@@ -273,7 +251,7 @@ bool mapPath(const std::string& path, std::string& hostPath) {
       continue;
     }
     std::string found;
-    if (errno != ENOENT || !findUniqueNoCase(current, parsed.components[i], found)) break;
+    if (errno != ENOENT || findNameNoCase(current, parsed.components[i], found) != NameLookup::Found) break;
     current = joinHost(current, found);
   }
   for (; i < parsed.components.size(); ++i) current = joinHost(current, parsed.components[i]);

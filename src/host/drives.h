@@ -22,9 +22,9 @@ std::string loginName();
 bool getFullPathName(const std::string& path, std::string& fullPath);
 
 // The host path of a Windows path. A level that does not exist with its exact case is looked up
-// without regard to case and taken when exactly one entry matches, as Windows finds it. Drive C is
-// created with its standard folders when first used. False with the last error set when the path
-// names no host location: 3 for a drive other than C and Z, 53 for a network path.
+// without regard to case (host/foldernames.h) and taken when exactly one entry matches, as Windows
+// finds it. Drive C is created with its standard folders when first used. False with the last error
+// set when the path names no host location: 3 for a drive other than C and Z, 53 for a network path.
 bool mapPath(const std::string& path, std::string& hostPath);
 
 // A host path as a Windows path on Z: ("/tmp/x" gives "Z:\tmp\x").

@@ -71,13 +71,19 @@ bool failFromErrno(int errnoValue, const std::string& hostPath = {}) {
   return false;
 }
 
-// stat, or lstat for a link whose target is missing. lstat comes first: a missing path or one that
-// is no link takes one call.
-int statOrLink(const std::string& hostPath, struct stat& status) {
+// stat, or lstat for a link whose target is missing, and the attributes of the path: a link shows its
+// target's with the reparse-point bit, or that bit alone when the target is missing. lstat comes
+// first: a missing path or one that is no link takes one call.
+int statOrLink(const std::string& hostPath, struct stat& status, std::uint32_t& attributes) {
   if (::lstat(hostPath.c_str(), &status) != 0) return -1;
+  attributes = attributesOf(status);
   if (S_ISLNK(status.st_mode)) {
     struct stat target {};
-    if (::stat(hostPath.c_str(), &target) == 0) status = target;
+    if (::stat(hostPath.c_str(), &target) == 0) {
+      status = target;
+      std::uint32_t own = attributesOf(target);
+      attributes |= own == attribute::Normal ? 0 : own;
+    }
   }
   return 0;
 }
@@ -120,7 +126,7 @@ std::string lastLevel(const std::string& path) {
 bool copyContents(int in, const struct stat& sourceStatus, const std::string& destination, bool failIfExists,
                   bool& created) {
   created = false;
-  int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (failIfExists ? O_EXCL : O_TRUNC);
+  int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | (failIfExists ? O_EXCL : O_TRUNC);
   int out = ::open(destination.c_str(), flags, 0666);
   if (out < 0) {
     if (errno == EEXIST) return fail(error::FileExists);
@@ -152,6 +158,31 @@ bool copyContents(int in, const struct stat& sourceStatus, const std::string& de
   return ok;
 }
 
+// Makes a symbolic link at `destination` with the target text of the link `source` (whose lstat is
+// `link`), in place of the entry there when `replace` is set; carries the link's times.
+bool copyLink(const std::string& source, const struct stat& link, const std::string& destination, bool replace) {
+  // The size of a link is the length of its target text, or 0 where the file system does not say.
+  std::vector<char> target(static_cast<std::size_t>(link.st_size > 0 ? link.st_size : 255) + 1);
+  for (;;) {
+    ssize_t length = ::readlink(source.c_str(), target.data(), target.size());
+    if (length < 0) return failFromErrno(errno, source);
+    if (static_cast<std::size_t>(length) < target.size()) {
+      target.resize(static_cast<std::size_t>(length));
+      break;
+    }
+    target.resize(target.size() * 2);
+  }
+  target.push_back(0);
+  if (replace && ::unlink(destination.c_str()) != 0) return failFromErrno(errno, destination);
+  if (::symlink(target.data(), destination.c_str()) != 0) {
+    if (errno == EEXIST) return fail(error::FileExists);
+    return failFromErrno(errno, destination);
+  }
+  struct timespec times[2] = {link.st_atim, link.st_mtim};
+  ::utimensat(AT_FDCWD, destination.c_str(), times, AT_SYMLINK_NOFOLLOW);
+  return true;
+}
+
 }  // namespace
 
 bool mapPath(const std::string& path, MappedPath& mapped) { return mapPath(path, mapped.hostPath); }
@@ -165,19 +196,19 @@ std::uint32_t getFileAttributes(const std::string& path) {
 std::uint32_t getFileAttributes(const MappedPath& path) {
   const std::string& hostPath = path.hostPath;
   struct stat status {};
-  if (statOrLink(hostPath, status) != 0) {
+  std::uint32_t attributes = 0;
+  if (statOrLink(hostPath, status, attributes) != 0) {
     setLastErrorFromErrno(errno, hostPath);
     return InvalidFileAttributes;
   }
-  return attributesOf(status);
+  return attributes;
 }
 
 bool getFileAttributesEx(const std::string& path, FileAttributeData& data) {
   std::string hostPath;
   if (!mapPath(path, hostPath)) return false;
   struct stat status {};
-  if (statOrLink(hostPath, status) != 0) return failFromErrno(errno, hostPath);
-  data.attributes = attributesOf(status);
+  if (statOrLink(hostPath, status, data.attributes) != 0) return failFromErrno(errno, hostPath);
   data.lastAccessTime = toFileTime(status.st_atim);
   data.lastWriteTime = toFileTime(status.st_mtim);
   data.creationTime = data.lastWriteTime;
@@ -196,8 +227,9 @@ bool setFileAttributes(const std::string& path, std::uint32_t attributes) {
   std::string hostPath;
   if (!mapPath(path, hostPath)) return false;
   struct stat status {};
-  if (::stat(hostPath.c_str(), &status) != 0) return failFromErrno(errno, hostPath);
-  if (S_ISDIR(status.st_mode)) return true;
+  if (::lstat(hostPath.c_str(), &status) != 0) return failFromErrno(errno, hostPath);
+  // A link keeps no attribute of its own, and its target is never changed through it.
+  if (S_ISDIR(status.st_mode) || S_ISLNK(status.st_mode)) return true;
   mode_t mode = status.st_mode & 07777;
   mode_t wanted = (attributes & attribute::ReadOnly) != 0 ? (mode & ~static_cast<mode_t>(0222)) : (mode | S_IWUSR);
   if (wanted != mode && ::chmod(hostPath.c_str(), wanted) != 0) return failFromErrno(errno, hostPath);
@@ -245,35 +277,33 @@ bool deleteFile(const std::string& path) {
 bool copyFile(const std::string& source, const std::string& destination, bool failIfExists) {
   std::string from, to;
   if (!mapPath(source, from) || !mapPath(destination, to)) return false;
-  struct stat link {};
-  if (::lstat(from.c_str(), &link) != 0) return failFromErrno(errno, from);
+  // Neither path is followed when it is a link: a link is copied as a link, and a link in the
+  // destination's place is replaced, never written through.
   struct stat status {};
-  if (::stat(from.c_str(), &status) != 0) return failFromErrno(errno, from);
+  if (::lstat(from.c_str(), &status) != 0) return failFromErrno(errno, from);
   struct stat existing {};
   bool exists = ::lstat(to.c_str(), &existing) == 0;
   if (exists) {
-    struct stat target {};
     if (failIfExists) return fail(error::FileExists);
-    if (::stat(to.c_str(), &target) == 0) {
-      if (sameFile(target, status)) return fail(error::SharingViolation);
-      if (S_ISDIR(target.st_mode)) return fail(error::AccessDenied);
-    }
+    if (sameFile(existing, status)) return fail(error::SharingViolation);
+    if (S_ISDIR(existing.st_mode)) return fail(error::AccessDenied);
     if (!S_ISLNK(existing.st_mode) && isReadOnlyMode(existing.st_mode)) return fail(error::AccessDenied);
   }
-  if (S_ISLNK(link.st_mode) && S_ISDIR(status.st_mode)) {
-    // A link to a directory is an entry of its own: copied as a link, never followed.
-    std::vector<char> target(static_cast<std::size_t>(link.st_size > 0 ? link.st_size : 255) + 1);
-    ssize_t length = ::readlink(from.c_str(), target.data(), target.size());
-    if (length < 0 || static_cast<std::size_t>(length) >= target.size()) return failFromErrno(length < 0 ? errno : EIO);
-    if (exists && ::unlink(to.c_str()) != 0) return failFromErrno(errno, to);
-    if (::symlink(std::string(target.data(), static_cast<std::size_t>(length)).c_str(), to.c_str()) != 0) {
-      return failFromErrno(errno, to);
-    }
-    return true;
-  }
+  if (S_ISLNK(status.st_mode)) return copyLink(from, status, to, exists);
   if (S_ISDIR(status.st_mode)) return fail(error::AccessDenied);
-  int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  // A pipe, socket or device has no end to copy to (and opening one may wait or act).
+  if (!S_ISREG(status.st_mode)) return fail(error::NotSupported);
+  int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   if (in < 0) return failFromErrno(errno, from);
+  if (::fstat(in, &status) != 0 || !S_ISREG(status.st_mode)) {
+    ::close(in);
+    return fail(error::NotSupported);
+  }
+  if (exists && S_ISLNK(existing.st_mode) && ::unlink(to.c_str()) != 0) {
+    int error = errno;
+    ::close(in);
+    return failFromErrno(error, to);
+  }
   bool created = false;
   bool ok = copyContents(in, status, to, failIfExists, created);
   std::uint32_t code = getLastError();
@@ -336,8 +366,11 @@ FileHandle createFile(const MappedPath& path, std::uint32_t desiredAccess, std::
     setLastError(error::InvalidParameter);
     return nullptr;
   }
+  // A handle for attributes only stands for the entry itself: a link's target is never changed
+  // through it.
+  bool attributesOnly = !read && !write;
   struct stat status {};
-  bool exists = ::stat(hostPath.c_str(), &status) == 0;
+  bool exists = (attributesOnly ? ::lstat(hostPath.c_str(), &status) : ::stat(hostPath.c_str(), &status)) == 0;
   int statError = errno;
   if (exists && S_ISDIR(status.st_mode)) {
     setLastError(error::AccessDenied);
@@ -355,8 +388,8 @@ FileHandle createFile(const MappedPath& path, std::uint32_t desiredAccess, std::
   file->hostPath = hostPath;
   file->canRead = read;
   file->canWrite = write;
-  if (!read && !write) {
-    // Attribute access only: the file must exist; no data is opened.
+  if (attributesOnly) {
+    // The file must exist; no data is opened.
     if (!exists) {
       setLastErrorFromErrno(statError, hostPath);
       delete file;
@@ -439,30 +472,37 @@ std::uint32_t setFilePointer(FileHandle file, std::int32_t distanceLow, std::int
     setLastError(error::InvalidHandle);
     return InvalidSetFilePointer;
   }
+  if (moveMethod > 2) {
+    setLastError(error::InvalidParameter);
+    return InvalidSetFilePointer;
+  }
   std::int64_t distance = distanceLow;
   if (distanceHigh != nullptr) {
     auto high = static_cast<std::uint64_t>(static_cast<std::uint32_t>(*distanceHigh));
     distance = static_cast<std::int64_t>((high << 32) | static_cast<std::uint32_t>(distanceLow));
   }
-  std::int64_t base = 0;
-  if (moveMethod == 1) {
-    base = ::lseek(file->fd, 0, SEEK_CUR);
-  } else if (moveMethod == 2) {
-    struct stat status {};
-    base = ::fstat(file->fd, &status) == 0 ? static_cast<std::int64_t>(status.st_size) : -1;
-  } else if (moveMethod != 0) {
-    setLastError(error::InvalidParameter);
-    return InvalidSetFilePointer;
+  off_t position = 0;
+  if (moveMethod == 1 && distance == 0) {
+    // Asking for the position takes one call.
+    position = ::lseek(file->fd, 0, SEEK_CUR);
+  } else {
+    std::int64_t base = 0;
+    if (moveMethod == 1) {
+      base = ::lseek(file->fd, 0, SEEK_CUR);
+    } else if (moveMethod == 2) {
+      struct stat status {};
+      base = ::fstat(file->fd, &status) == 0 ? static_cast<std::int64_t>(status.st_size) : -1;
+    }
+    if (base < 0) {
+      setLastErrorFromErrno(errno);
+      return InvalidSetFilePointer;
+    }
+    if ((distance > 0 && base > INT64_MAX - distance) || base + distance < 0) {
+      setLastError(error::NegativeSeek);
+      return InvalidSetFilePointer;
+    }
+    position = ::lseek(file->fd, static_cast<off_t>(base + distance), SEEK_SET);
   }
-  if (base < 0) {
-    setLastErrorFromErrno(errno);
-    return InvalidSetFilePointer;
-  }
-  if ((distance > 0 && base > INT64_MAX - distance) || base + distance < 0) {
-    setLastError(error::NegativeSeek);
-    return InvalidSetFilePointer;
-  }
-  off_t position = ::lseek(file->fd, static_cast<off_t>(base + distance), SEEK_SET);
   if (position < 0) {
     setLastErrorFromErrno(errno);
     return InvalidSetFilePointer;
@@ -516,7 +556,8 @@ bool setFileTime(FileHandle file, const std::uint64_t* creationTime, const std::
   times[1].tv_nsec = UTIME_OMIT;
   if (lastAccessTime != nullptr) times[0] = fromFileTime(*lastAccessTime);
   if (lastWriteTime != nullptr) times[1] = fromFileTime(*lastWriteTime);
-  int result = file->fd >= 0 ? ::futimens(file->fd, times) : ::utimensat(AT_FDCWD, file->hostPath.c_str(), times, 0);
+  int result = file->fd >= 0 ? ::futimens(file->fd, times)
+                             : ::utimensat(AT_FDCWD, file->hostPath.c_str(), times, AT_SYMLINK_NOFOLLOW);
   if (result != 0) return failFromErrno(errno);
   return true;
 }

@@ -6,8 +6,11 @@
 // What the host cannot hold:
 // - Attributes: read-only is the owner's write bit of a file (setting it clears every write bit,
 //   clearing it sets the owner's); a directory is never read-only. Hidden, system, archive and the
-//   other bits are not kept: they are ignored when set and never reported. A symbolic link is
-//   reported as a reparse point (0x400) by a directory search, never as a directory.
+//   other bits are not kept: they are ignored when set and never reported.
+// - Symbolic links: a directory search reports a link as a reparse point (0x400), never as a
+//   directory; the attribute calls report its target's attributes, times and size with that bit, or
+//   the bit alone when the target is missing. Opening a file for its data follows a link; no other
+//   call changes, copies or removes anything through one.
 // - Times: the creation time is the file's birth time where the host file system records one, else
 //   its last write time; it cannot be set (setFileTime ignores it).
 // - Sharing: emulated with advisory locks (flock), so it holds between handles of this layer only.
@@ -51,7 +54,7 @@ std::uint32_t getFileAttributes(const std::string& path);
 std::uint32_t getFileAttributes(const MappedPath& path);
 // GetFileAttributesEx with the standard information level.
 bool getFileAttributesEx(const std::string& path, FileAttributeData& data);
-// SetFileAttributes: only the read-only bit of a file is kept (see above).
+// SetFileAttributes: only the read-only bit of a file is kept (see above); a link is left as it is.
 bool setFileAttributes(const std::string& path, std::uint32_t attributes);
 
 bool createDirectory(const std::string& path);
@@ -61,8 +64,9 @@ bool removeDirectory(const std::string& path);
 bool deleteFile(const std::string& path);
 // CopyFile: fails on an existing destination when `failIfExists` is set (error 80), on a read-only
 // or directory destination (5) and onto the source itself (32); carries the read-only attribute and
-// the access and write times; a partly written destination is removed. A symbolic link to a
-// directory is copied as a link.
+// the access and write times; a partly written destination is removed. A symbolic link is copied as
+// a link (whatever its target, or none), and a link in the destination's place is replaced, never
+// written through. A pipe, socket or device is not copied (50).
 bool copyFile(const std::string& source, const std::string& destination, bool failIfExists);
 // MoveFile: fails on an existing destination (183); a file moves across devices by copy and delete,
 // a directory does not (17). A change of case alone renames.
@@ -92,7 +96,8 @@ inline constexpr std::uint32_t TruncateExisting = 5;
 }  // namespace creation
 
 // CreateFile: null on failure. A directory cannot be opened (error 5), nor a read-only file for
-// writing (5). Sharing read and write gives a shared lock, anything else an exclusive one; a
+// writing (5). A handle without read or write access (for attributes) stands for the entry itself,
+// a symbolic link included. Sharing read and write gives a shared lock, anything else an exclusive one; a
 // conflicting lock fails with error 32.
 FileHandle createFile(const std::string& path, std::uint32_t desiredAccess, std::uint32_t shareMode,
                       std::uint32_t creationDisposition);

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "host/utf8.h"
+
 namespace host {
 
 namespace {
@@ -88,6 +90,28 @@ int compareNoCase(const std::string& a, const std::string& b) {
     if (cx != cy) return cx < cy ? -1 : 1;
   }
   return x.size() == y.size() ? 0 : x.size() < y.size() ? -1 : 1;
+}
+
+std::string foldNoCase(const std::string& name) {
+  std::string key;
+  key.reserve(name.size());
+  bool ascii = true;
+  for (char c : name) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  if (ascii) {
+    for (char c : name) key += c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c;
+    return key;
+  }
+  for (char32_t c : decode(name)) {
+    c = upper(c);
+    // A byte outside any valid sequence stays itself.
+    if (c > 0x10FFFF) {
+      key += static_cast<char>(c - 0x110000);
+      continue;
+    }
+    char bytes[4];
+    key.append(bytes, encodeUtf8(c, bytes));
+  }
+  return key;
 }
 
 bool matchSearchPattern(const std::string& name, const std::string& pattern) {

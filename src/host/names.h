@@ -12,6 +12,10 @@ bool isWindowsName(const std::string& name);
 int compareNoCase(const std::string& a, const std::string& b);
 inline bool equalNoCase(const std::string& a, const std::string& b) { return compareNoCase(a, b) == 0; }
 
+// The key of a Windows name (isWindowsName) for lookups without regard to case: two such names have
+// the same key exactly when equalNoCase holds for them.
+std::string foldNoCase(const std::string& name);
+
 // The filter of a directory search: "*" any run of characters, "?" any one character, compared
 // without regard to case; "*.*" matches every name.
 bool matchSearchPattern(const std::string& name, const std::string& pattern);

@@ -121,6 +121,10 @@ class StringConverter {
   // "#NaN#" when 256 or more digits would be written; no "-" when every digit is 0; "nan", "inf"
   // and "-inf" for the values that have no digits.
   static WString toWString(double value, std::int32_t decimals, char16_t decimalChar);
+  // The fewest significant digits that read back as the same value, in fixed or exponential
+  // notation, whichever is shorter ("0.1", "85", "1e+22"), with `decimalChar` for the point; "0" for
+  // either zero; "nan", "inf" and "-inf" for the values that have no digits.
+  static WString toShortestWString(double value, char16_t decimalChar);
 
   // --- Hexadecimal writers: at most m digits; a width w gives exactly w characters (low digits,
   // zero padded). ---------------------------------------------------------------------------------

@@ -1,5 +1,5 @@
-// Floating-point writers of StringConverter: the general form and the fixed-point form.
-// Both work on exact, correctly rounded digits from std::to_chars, so they neither depend on the
+// Floating-point writers of StringConverter: the general form, the fixed-point form and the shortest
+// form. All work on exact, correctly rounded digits from std::to_chars, so they neither depend on the
 // process locale nor share a static buffer.
 #include <algorithm>
 #include <charconv>
@@ -163,6 +163,16 @@ std::string fixedText(double value, std::int32_t decimals) {
   return result;
 }
 
+// The fewest significant digits that read back as the same double, in fixed or exponential notation,
+// whichever is shorter ("0.1", "85", "1e+22"); a zero has no sign.
+std::string shortestText(double value) {
+  if (const char* special = specialText(value)) return special;
+  if (value == 0) return "0";
+  char buffer[32];
+  const std::to_chars_result end = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, end.ptr);
+}
+
 std::string withDecimalChar(std::string text, char decimalChar) {
   const std::size_t point = text.find('.');
   if (point != std::string::npos) text[point] = decimalChar;
@@ -196,6 +206,10 @@ WString StringConverter::toWString(double value, char16_t decimalChar) {
 
 WString StringConverter::toWString(double value, std::int32_t decimals, char16_t decimalChar) {
   return widened(fixedText(value, decimals), decimalChar);
+}
+
+WString StringConverter::toShortestWString(double value, char16_t decimalChar) {
+  return widened(shortestText(value), decimalChar);
 }
 
 }  // namespace zor

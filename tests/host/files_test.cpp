@@ -115,7 +115,8 @@ TEST_F(HostFiles, SymbolicLinksAreEntries) {
   EXPECT_TRUE(TempDrive::exists(c_ + "/outside/keep.txt"));
 }
 
-// A link is examined through its target; only a link whose target is missing shows as itself.
+// A link is examined through its target and marked as a reparse point; a link whose target is
+// missing shows that mark alone.
 TEST_F(HostFiles, AttributesThroughSymbolicLinks) {
   TempDrive::writeFile(c_ + "/w/f.txt", "four");
   TempDrive::writeFile(c_ + "/w/ro.txt", "x");
@@ -126,9 +127,9 @@ TEST_F(HostFiles, AttributesThroughSymbolicLinks) {
     const char* target;
     std::uint32_t attributes;
   } rows[] = {
-      {"toFile", "f.txt", attribute::Normal},
-      {"toReadOnly", "ro.txt", attribute::ReadOnly},
-      {"toFolder", "d", attribute::Directory},
+      {"toFile", "f.txt", attribute::ReparsePoint},
+      {"toReadOnly", "ro.txt", attribute::ReadOnly | attribute::ReparsePoint},
+      {"toFolder", "d", attribute::Directory | attribute::ReparsePoint},
       {"dangling", "none", attribute::ReparsePoint},
       {"loop", "loop", attribute::ReparsePoint},
   };
@@ -223,6 +224,64 @@ TEST_F(HostFiles, CopyFile) {
   EXPECT_FALSE(copyFile("C:\\w\\none", "C:\\w\\n2", false));
   EXPECT_EQ(getLastError(), error::FileNotFound);
   EXPECT_FALSE(TempDrive::exists(c_ + "/w/n2"));
+}
+
+// Copies, attributes and times never reach through a link: a link is copied as a link, and a link
+// in the way of a copy is replaced.
+TEST_F(HostFiles, LinksAreNeverWrittenThrough) {
+  TempDrive::makeDirectory(c_ + "/outside");
+  const std::string secret = c_ + "/outside/secret.txt";
+  TempDrive::writeFile(secret, "secret");
+  struct timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, secret.c_str(), old, 0), 0);
+  ASSERT_EQ(::symlink(secret.c_str(), (c_ + "/w/toFile").c_str()), 0);
+  ASSERT_EQ(::symlink((c_ + "/outside").c_str(), (c_ + "/w/toFolder").c_str()), 0);
+  ASSERT_EQ(::symlink("none", (c_ + "/w/dangling").c_str()), 0);
+  ASSERT_EQ(::symlink("loop", (c_ + "/w/loop").c_str()), 0);
+  TempDrive::writeFile(c_ + "/w/plain.txt", "plain");
+
+  // Links of every kind are copied as links with their target text.
+  for (const char* name : {"toFile", "toFolder", "dangling", "loop"}) {
+    std::string copy = std::string("C:\\w\\copy-") + name;
+    EXPECT_TRUE(copyFile(std::string("C:\\w\\") + name, copy, true)) << name;
+    EXPECT_EQ(TempDrive::linkTarget(c_ + "/w/copy-" + name), TempDrive::linkTarget(c_ + "/w/" + name)) << name;
+    EXPECT_FALSE(copyFile("C:\\w\\plain.txt", copy, true)) << name;
+    EXPECT_EQ(getLastError(), error::FileExists);
+  }
+  // A copy onto a link replaces the link.
+  for (const char* name : {"toFile", "toFolder", "dangling"}) {
+    EXPECT_TRUE(copyFile("C:\\w\\plain.txt", std::string("C:\\w\\") + name, false)) << name;
+    EXPECT_EQ(modeOf(c_ + "/w/" + name) & S_IFMT, static_cast<mode_t>(S_IFREG)) << name;
+    EXPECT_EQ(TempDrive::readFile(c_ + "/w/" + name), "plain") << name;
+  }
+  EXPECT_EQ(TempDrive::readFile(secret), "secret");
+  EXPECT_EQ(list("C:\\outside\\*"), (std::vector<std::string>{"./", "../", "secret.txt"}));
+
+  // Neither the read-only attribute nor the times reach the target.
+  ASSERT_EQ(::symlink(secret.c_str(), (c_ + "/w/again").c_str()), 0);
+  EXPECT_TRUE(setFileAttributes("C:\\w\\again", attribute::ReadOnly));
+  EXPECT_NE(modeOf(secret) & S_IWUSR, 0u);
+  FileHandle handle = createFile("C:\\w\\again", access::WriteAttributes, 0, creation::OpenExisting);
+  ASSERT_NE(handle, nullptr);
+  std::uint64_t now = getSystemTimeAsFileTime();
+  EXPECT_TRUE(setFileTime(handle, nullptr, &now, &now));
+  closeHandle(handle);
+  struct stat status {};
+  ASSERT_EQ(::stat(secret.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mtim.tv_sec, 1000000000);
+  // The link's own times are set.
+  ASSERT_EQ(::lstat((c_ + "/w/again").c_str(), &status), 0);
+  EXPECT_GT(status.st_mtim.tv_sec, 1600000000);
+}
+
+// A pipe or a device has no end to copy to, and opening one may wait or act.
+TEST_F(HostFiles, OnlyRegularFilesAreCopied) {
+  ASSERT_EQ(::mkfifo((c_ + "/w/pipe").c_str(), 0666), 0);
+  for (const char* source : {"C:\\w\\pipe", "Z:\\dev\\null"}) {
+    EXPECT_FALSE(copyFile(source, "C:\\w\\copy", true)) << source;
+    EXPECT_EQ(getLastError(), error::NotSupported) << source;
+    EXPECT_FALSE(TempDrive::exists(c_ + "/w/copy")) << source;
+  }
 }
 
 TEST_F(HostFiles, MoveFile) {

@@ -62,6 +62,12 @@ bool TempDrive::exists(const std::string& hostPath) {
   return ::lstat(hostPath.c_str(), &status) == 0;
 }
 
+std::string TempDrive::linkTarget(const std::string& hostPath) {
+  std::error_code error;
+  std::filesystem::path target = std::filesystem::read_symlink(hostPath, error);
+  return error ? std::string("(no link)") : target.string();
+}
+
 void TempDrive::makeDirectory(const std::string& hostPath) {
   std::error_code error;
   std::filesystem::create_directories(hostPath, error);

@@ -28,6 +28,8 @@ class TempDrive {
   static void writeFile(const std::string& hostPath, const std::string& content);
   static std::string readFile(const std::string& hostPath);
   static bool exists(const std::string& hostPath);
+  // The target text of a symbolic link; "(no link)" when the path names none.
+  static std::string linkTarget(const std::string& hostPath);
   static void makeDirectory(const std::string& hostPath);
 
  private:

@@ -7,6 +7,8 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "zor/exception.h"
 #include "zor/records.h"
@@ -154,6 +156,25 @@ TEST(StringConverterWrite, GeneralFormRoundTrips) {
   }
   for (float value : {FLT_MIN, FLT_MAX, -FLT_MAX, FLT_TRUE_MIN, 0.1f, 16777217.0f}) {
     EXPECT_EQ(SC::wstringToFloat(SC::toWString(value, u'.'), false, u'.'), value);
+  }
+}
+
+TEST(StringConverterWrite, ShortestForm) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const std::vector<std::pair<double, const char16_t*>> cases = {
+      {0.1, u"0.1"},       {85.0, u"85"},        {-2.5, u"-2.5"},   {0.0, u"0"},   {-0.0, u"0"},
+      {1e22, u"1e+22"},    {1e-7, u"1e-07"},     {0.001, u"0.001"}, {123456789.0, u"123456789"},
+      {1.0 / 3.0, u"0.3333333333333333"},        {std::nan(""), u"nan"},           {-inf, u"-inf"},
+  };
+  for (const auto& [value, text] : cases) EXPECT_EQ(SC::toShortestWString(value, u'.'), text) << value;
+  EXPECT_EQ(SC::toShortestWString(-1234.5, u','), u"-1234,5");
+  std::mt19937_64 random(815);
+  for (int i = 0; i < 20000; ++i) {
+    const double value = std::bit_cast<double>(random());
+    if (!std::isfinite(value)) continue;
+    SCOPED_TRACE(testing::Message() << std::hexfloat << value);
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(SC::wstringToDouble(SC::toShortestWString(value, u','), false, u',')),
+              std::bit_cast<std::uint64_t>(value));
   }
 }
 

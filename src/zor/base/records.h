@@ -39,6 +39,7 @@ inline constexpr MessageRecord MSG_ArrayContainsItself{240, u"\uE000The array co
 inline constexpr MessageRecord MSG_ExpandedTextTooLong{241, u"The expanded text is longer than [%1|Length] characters.", &NS_zor_base};
 inline constexpr MessageRecord MSG_TypeNotSupported{88, u"\uE000Type not supported.", &NS_zor_base};
 inline constexpr MessageRecord MSG_ErrorAllocatingMemory{16, u"\uE000Error allocating memory.", &NS_zor_base};
+inline constexpr MessageRecord MSG_InvalidArgument{260, u"Invalid argument.", &NS_zor_base};
 inline constexpr MessageRecord MSG_ErrorSettingPosition{19, u"Error setting position.", &NS_zor_base};
 inline constexpr MessageRecord MSG_ErrorWritingStream{20, u"Error writing stream.", &NS_zor_base};
 inline constexpr MessageRecord MSG_MemoryBlockTooBig{45, u"\uE000Memory block becomes too big.", &NS_zor_base};
@@ -85,6 +86,63 @@ inline constexpr MessageRecord MSG_MustBeImplementedInDerivedClass{48, u"\uE000M
 inline constexpr MessageRecord MSG_NameCanNotBeGenerated{49, u"\uE000Name '[%1|Name]' can not be generated.", &NS_zor_base};
 inline constexpr MessageRecord MSG_EmptyNamesNotAllowed{201, u"Empty names are not allowed.", &NS_zor_base};
 inline constexpr MessageRecord MSG_CanNotRenameNameExists{202, u"Can not rename '[%1|originalname]' to '[%2|newname]'.\nThe name '[%2|newname]' already exists.\nPlease specify a different name.", &NS_zor_base};
+// Units and quantities.
+inline constexpr MessageRecord MSG_IncompatibleConversionResult{28, u"Incompatible conversion result.", &NS_zor_base};
+inline constexpr MessageRecord MSG_IncompatibleQuantities{29, u"Incompatible quantities.", &NS_zor_base};
+inline constexpr MessageRecord MSG_InvalidQuantityIdentifier{35, u"Invalid quantity identifier.", &NS_zor_base};
+inline constexpr MessageRecord MSG_QuantityNotFound{300, u"Quantity not found.", &NS_zor_base};
+inline constexpr MessageRecord MSG_UnitNotFound{301, u"Unit not found.", &NS_zor_base};
+inline constexpr MessageRecord MSG_InvalidUnitIdentifier{302, u"Invalid unit identifier.", &NS_zor_base};
+// Number parameters.
+// Parameters.
+inline constexpr MessageRecord MSG_ValueIsNotInList{303, u"Value is not in list.", &NS_zor_base};
+inline constexpr MessageRecord MSG_NoDefaultValueAvailable{304, u"No default value available for '[%1|Identifier]'.", &NS_zor_base};
+inline constexpr MessageRecord MSG_IdentifierDoesNotExist{305, u"\uE000Identifier '[%1|Identifier]' does not exist.", &NS_zor_base};
+inline constexpr MessageRecord MSG_TypesDoNotMatch{306, u"Types do not match.", &NS_zor_base};
+inline constexpr MessageRecord MSG_ElementIsNotAParameter{307, u"Element [%1|Index] is not a parameter.", &NS_zor_base};
+inline constexpr MessageRecord MSG_DataBranchLineTableIncorrect{380, u"\uE000The data branch line table is incorrect.", &NS_zor_base};
+inline constexpr MessageRecord MSG_GlobalTransitionLineOrderIncorrect{381, u"\uE000The order of the versions in the global transition line table is incorrect.", &NS_zor_base};
+inline constexpr MessageRecord MSG_GlobalTransitionLineAfterBranch{382, u"\uE000Global transition line declared after a data branch in the same branch.\nCheck both GTL and DBL tables.", &NS_zor_base};
+inline constexpr MessageRecord MSG_UnknownTransitionType{383, u"\uE000Unknown transition type.", &NS_zor_base};
+inline constexpr MessageRecord MSG_VersionUsedByTransitionAndGtl{384, u"\uE000Version number [%1|VRM]:[%2|Sub] is used by a transition and a GTL.", &NS_zor_base};
+inline constexpr MessageRecord MSG_VersionUsedByTransitionAndDbl{385, u"\uE000Version number [%1|VRM]:[%2|Sub] is used by a transition and a DBL.", &NS_zor_base};
+inline constexpr MessageRecord MSG_RebirthAfterDbl{386, u"\uE000Rebirth [%1|VRM]:[%2|Sub] not allowed after a DBL.", &NS_zor_base};
+inline constexpr MessageRecord MSG_RetransitionAfterDbl{387, u"\uE000Retransition [%1|VRM]:[%2|Sub] not allowed after a DBL.", &NS_zor_base};
+inline constexpr MessageRecord MSG_OriginalTransitionNotFound{388, u"\uE000The original transition ([%3|Original VRM]:[%4|Original Sub]) that belongs to the reference transition ([%1|Reference VRM]:[%2|Reference Sub])\nhas not been found.", &NS_zor_base};
+inline constexpr MessageRecord MSG_TransitionTypesDoNotMatch{389, u"\uE000The types of the original transition ([%1|Original VRM]:[%2|Original Sub],[%3|Original Type]) and the reference transition ([%4|Reference VRM]:[%5|Reference Sub],[%6|Reference Type])\n do not match.", &NS_zor_base};
+inline constexpr MessageRecord MSG_OriginalTransitionNotAfterDbl{390, u"\uE000The original transition ([%3|Original VRM]:[%4|Original Sub]) of reference transition ([%1|Reference VRM]:[%2|Reference Sub])\nmust have been added after a DBL.", &NS_zor_base};
+inline constexpr MessageRecord MSG_DataBranchBetweenReferenceAndOriginal{391, u"\uE000No data branch lines are allowed between reference transition ([%1|Reference VRM]:[%2|Reference Sub]) and\noriginal transition ([%3|Original VRM]:[%4|Original Sub]).", &NS_zor_base};
+inline constexpr MessageRecord MSG_GlobalLineBetweenReferenceAndOriginal{392, u"\uE000No global transition lines are allowed between the branch of the reference transition ([%1|Reference VRM]:[%2|Reference Sub]) and\noriginal transition ([%3|Original VRM]:[%4|Original Sub]).", &NS_zor_base};
+inline constexpr MessageRecord MSG_MultipleReferencesToOriginal{393, u"\uE000Multiple reference transitions ([%1|Reference VRM]:[%2|Reference Sub]) are refering to the same original transition ([%3|Original VRM]:[%4|Original Sub]).", &NS_zor_base};
+inline constexpr MessageRecord MSG_OriginalTransitionsWithoutReferences{394, u"\uE000Transitions found that were added after a DBL, but have no reference transitions.", &NS_zor_base};
+inline constexpr MessageRecord MSG_NewerTransitionFound{395, u"\uE000A newer transition has been found.", &NS_zor_base};
+inline constexpr MessageRecord MSG_BlockedTransitionWithoutMacro{396, u"\uE000Blocked transaction function should use macro TRANSITION_BLOCKED.", &NS_zor_base};
+inline constexpr MessageRecord MSG_TransitionBlocked{397, u"\uE000Transition blocked.", &NS_zor_base};
+inline constexpr MessageRecord MSG_BlockingRangeBlocksDataBranch{398, u"\uE000The blocking range blocks ([%1|Range]) data branch line(s).", &NS_zor_base};
+inline constexpr MessageRecord MSG_BlockingRangeBlocksGlobalLine{399, u"\uE000The blocking range blocks ([%1|Range]) global transition line(s).", &NS_zor_base};
+inline constexpr MessageRecord MSG_MaximumVrmNotFound{440, u"\uE000Maximum VRM for UID [%1|UID] is not found.", &NS_zor_base};
+inline constexpr MessageRecord MSG_OriginalLimitedLineNotFound{441, u"\uE000The original limited line was not found. Does the write pattern match?", &NS_zor_base};
+inline constexpr MessageRecord MSG_InvalidRelimitedLineUsage{442, u"\uE000Invalid relimited transition line usage, because some objects are used by other transitions.", &NS_zor_base};
+inline constexpr MessageRecord MSG_TransitionRegistrationClosed{443, u"\uE000The registration of version transitions is closed.", &NS_zor_base};
+inline constexpr MessageRecord MSG_InvalidBlockingRange{444, u"\uE000The blocking range from [%1|Start VRM]:[%2|Start Sub] to [%3|End VRM]:[%4|End Sub] of UID [%5|UID] is not valid.", &NS_zor_base};
+inline constexpr MessageRecord MSG_InvalidTransitionOrder{445, u"\uE000Invalid transition order.", &NS_zor_base};
+inline constexpr MessageRecord MSG_TransitionWithoutBirth{446, u"\uE000Transition without birth.", &NS_zor_base};
+inline constexpr MessageRecord MSG_TransitionAfterGlobalLine{447, u"\uE000Transition not allowed after global transition line.", &NS_zor_base};
+inline constexpr MessageRecord MSG_LimitedLineWithoutBase{448, u"\uE000Base transition of limited line not specified.", &NS_zor_base};
+inline constexpr MessageRecord MSG_LineVrmsNotEqual{449, u"\uE000The VRMs of all version transition line members must be equal.", &NS_zor_base};
+inline constexpr MessageRecord MSG_LineBaseNotLimited{450, u"\uE000Base transition is not Limited, Relimited or LimitedRef.", &NS_zor_base};
+inline constexpr MessageRecord MSG_OnlyReadRefAndWriteRefInLine{451, u"\uE000Only ReadRef and WriteRef are valid reference line members.", &NS_zor_base};
+inline constexpr MessageRecord MSG_ReferenceLineOriginalsDiffer{452, u"\uE000All reference line members must refer to the same original reference line.", &NS_zor_base};
+inline constexpr MessageRecord MSG_OnlyReadAndWriteInLine{453, u"\uE000Only Read and Write are valid line members.", &NS_zor_base};
+inline constexpr MessageRecord MSG_LineUidsNotUnique{454, u"\uE000The UIDs of all version transition line members must be unique.", &NS_zor_base};
+inline constexpr MessageRecord MSG_DuplicateSubNumbers{455, u"\uE000Duplicate sub numbers specified.", &NS_zor_base};
+inline constexpr MessageRecord MSG_NotALine{456, u"\uE000This is not a line. Use a transition or retransition.", &NS_zor_base};
+inline constexpr MessageRecord MSG_SubNumbersDiscontinuous{457, u"\uE000The order of the sub numbers is discontinuous.", &NS_zor_base};
+inline constexpr MessageRecord MSG_LineBaseSubNotMaximum{458, u"\uE000The base transition of a limited line must have the maximum sub number.", &NS_zor_base};
+inline constexpr MessageRecord MSG_LineMemberCountMismatch{459, u"\uE000The number of limited line members does not match.", &NS_zor_base};
+inline constexpr MessageRecord MSG_ReferenceLineNotPreviousBranch{460, u"\uE000The reference transition line does not refer to the previous data branch.", &NS_zor_base};
+inline constexpr MessageRecord MSG_NotLogDataClass{461, u"Wrong format: the class [%1|UID] of the stored log data is not a log data class.", &NS_zor_base};
+inline constexpr MessageRecord MSG_LegacyLogTimeOutOfRange{462, u"Wrong format: the stored time [%1|Packed time] is out of range.", &NS_zor_base};
 
 // Classes.
 inline constexpr ClassRecord CLS_ValueConverter{"CLS_ValueConverter", &NS_zor_base};
@@ -111,6 +169,7 @@ inline constexpr ClassRecord CLS_Functor1TmplBase{"CLS_Functor1TmplBase", &NS_zo
 inline constexpr ClassRecord CLS_FunctorList1{"CLS_FunctorList1", &NS_zor_base};
 inline constexpr ClassRecord CLS_FileStream{"CLS_FileStream", &NS_zor_base};
 inline constexpr ClassRecord CLS_MemoryStream{"CLS_MemoryStream", &NS_zor_base};
+inline constexpr ClassRecord CLS_Cache{"CLS_Cache", &NS_zor_base};
 inline constexpr ClassRecord CLS_CharacterEncoderBase{"CLS_CharacterEncoderBase", &NS_zor_base};
 inline constexpr ClassRecord CLS_Ascii7BitEncoder{"CLS_Ascii7BitEncoder", &NS_zor_base};
 inline constexpr ClassRecord CLS_NativeBinaryDecoder{"CLS_NativeBinaryDecoder", &NS_zor_base};
@@ -149,8 +208,33 @@ inline constexpr ClassRecord CLS_CollectionInterface{"CLS_CollectionInterface", 
 inline constexpr ClassRecord CLS_CollectionBase{"CLS_CollectionBase", &NS_zor_base};
 inline constexpr ClassRecord CLS_CollectionFacade{"CLS_CollectionFacade", &NS_zor_base};
 inline constexpr ClassRecord CLS_WStringTemplate{"CLS_WStringTemplate", &NS_zor_base};
+inline constexpr ClassRecord CLS_Quantity{"CLS_Quantity", &NS_zor_base};
+inline constexpr ClassRecord CLS_UnitDefinition{"CLS_UnitDefinition", &NS_zor_base};
+inline constexpr ClassRecord CLS_UnitReference{"CLS_UnitReference", &NS_zor_base};
+inline constexpr ClassRecord CLS_UnitManager{"CLS_UnitManager", &NS_zor_base};
+inline constexpr ClassRecord CLS_Parameter{"CLS_Parameter", &NS_zor_base};
+inline constexpr ClassRecord CLS_ParameterSet{"CLS_ParameterSet", &NS_zor_base};
+inline constexpr ClassRecord CLS_VersionTransitionRegistry{"CLS_VersionTransitionRegistry", &NS_zor_base};
+inline constexpr ClassRecord CLS_VersionTransitionClassification{"CLS_VersionTransitionClassification", &NS_zor_base};
+inline constexpr ClassRecord CLS_VersionTransitionLine{"CLS_VersionTransitionLine", &NS_zor_base};
+inline constexpr ClassRecord CLS_StorableLogItem{"CLS_StorableLogItem", &NS_zor_base};
+inline constexpr ClassRecord CLS_StorableLogData{"CLS_StorableLogData", &NS_zor_base};
+inline constexpr ClassRecord CLS_LogDataArray{"CLS_LogDataArray", &NS_zor_base};
+inline constexpr ClassRecord CLS_StorableLogArguments{"CLS_StorableLogArguments", &NS_zor_base};
+// Number parameters.
+inline constexpr ClassRecord CLS_NumberParameter{"CLS_NumberParameter", &NS_zor_base};
+inline constexpr ClassRecord CLS_DoubleParameter{"CLS_DoubleParameter", &NS_zor_base};
+inline constexpr ClassRecord CLS_IntegerNumberParameter{"CLS_IntegerNumberParameter", &NS_zor_base};
+inline constexpr ClassRecord CLS_IntParameter{"CLS_IntParameter", &NS_zor_base};
+inline constexpr ClassRecord CLS_LongParameter{"CLS_LongParameter", &NS_zor_base};
+inline constexpr ClassRecord CLS_ShortParameter{"CLS_ShortParameter", &NS_zor_base};
+inline constexpr ClassRecord CLS_UCharParameter{"CLS_UCharParameter", &NS_zor_base};
+inline constexpr ClassRecord CLS_UIntParameter{"CLS_UIntParameter", &NS_zor_base};
+inline constexpr ClassRecord CLS_ULongParameter{"CLS_ULongParameter", &NS_zor_base};
+inline constexpr ClassRecord CLS_ColorParameter{"CLS_ColorParameter", &NS_zor_base};
 
 // Functions.
+inline constexpr FunctionRecord FNC_Cache{"FNC_Cache", &NS_zor_base};
 inline constexpr FunctionRecord FNC_charToBool{"FNC_charToBool", &NS_zor_base};
 inline constexpr FunctionRecord FNC_charToUChar{"FNC_charToUChar", &NS_zor_base};
 inline constexpr FunctionRecord FNC_charToUInt{"FNC_charToUInt", &NS_zor_base};
@@ -347,7 +431,44 @@ inline constexpr FunctionRecord FNC_error{"FNC_error", &NS_zor_base};
 inline constexpr FunctionRecord FNC_correctNameIfNecessary{"FNC_correctNameIfNecessary", &NS_zor_base};
 inline constexpr FunctionRecord FNC_renameElement{"FNC_renameElement", &NS_zor_base};
 inline constexpr FunctionRecord FNC_expandText{"FNC_expandText", &NS_zor_base};
+inline constexpr FunctionRecord FNC_getName{"FNC_getName", &NS_zor_base};
+inline constexpr FunctionRecord FNC_getQuantity{"FNC_getQuantity", &NS_zor_base};
+inline constexpr FunctionRecord FNC_getFixedUnitDefinition{"FNC_getFixedUnitDefinition", &NS_zor_base};
+inline constexpr FunctionRecord FNC_getUnitDefinition{"FNC_getUnitDefinition", &NS_zor_base};
+inline constexpr FunctionRecord FNC_get{"FNC_get", &NS_zor_base};
+inline constexpr FunctionRecord FNC_getUnit{"FNC_getUnit", &NS_zor_base};
+inline constexpr FunctionRecord FNC_convert{"FNC_convert", &NS_zor_base};
+inline constexpr FunctionRecord FNC_setUChar{"FNC_setUChar", &NS_zor_base};
+inline constexpr FunctionRecord FNC_setShort{"FNC_setShort", &NS_zor_base};
+inline constexpr FunctionRecord FNC_setULong{"FNC_setULong", &NS_zor_base};
+inline constexpr FunctionRecord FNC_setInt{"FNC_setInt", &NS_zor_base};
+inline constexpr FunctionRecord FNC_setUInt{"FNC_setUInt", &NS_zor_base};
+inline constexpr FunctionRecord FNC_setLong{"FNC_setLong", &NS_zor_base};
+inline constexpr FunctionRecord FNC_setDouble{"FNC_setDouble", &NS_zor_base};
+inline constexpr FunctionRecord FNC_getDefaultValue{"FNC_getDefaultValue", &NS_zor_base};
+inline constexpr FunctionRecord FNC_valueToWString{"FNC_valueToWString", &NS_zor_base};
+inline constexpr FunctionRecord FNC_createValues{"FNC_createValues", &NS_zor_base};
+inline constexpr FunctionRecord FNC_checkValues{"FNC_checkValues", &NS_zor_base};
+// Number parameters.
+inline constexpr FunctionRecord FNC_getValidationRangeMessage{"FNC_getValidationRangeMessage", &NS_zor_base};
+inline constexpr FunctionRecord FNC_getValidationFormatMessage{"FNC_getValidationFormatMessage", &NS_zor_base};
 
+inline constexpr FunctionRecord FNC_registerTransitions{"FNC_registerTransitions", &NS_zor_base};
+inline constexpr FunctionRecord FNC_checkTransition{"FNC_checkTransition", &NS_zor_base};
+inline constexpr FunctionRecord FNC_checkRebirth{"FNC_checkRebirth", &NS_zor_base};
+inline constexpr FunctionRecord FNC_checkRetransition{"FNC_checkRetransition", &NS_zor_base};
+inline constexpr FunctionRecord FNC_linkReferenceToOriginal{"FNC_linkReferenceToOriginal", &NS_zor_base};
+inline constexpr FunctionRecord FNC_checkOriginal{"FNC_checkOriginal", &NS_zor_base};
+inline constexpr FunctionRecord FNC_closeRegistration{"FNC_closeRegistration", &NS_zor_base};
+inline constexpr FunctionRecord FNC_checkOriginalTransitionsWithoutReferences{"FNC_checkOriginalTransitionsWithoutReferences", &NS_zor_base};
+inline constexpr FunctionRecord FNC_checkBlockingRange{"FNC_checkBlockingRange", &NS_zor_base};
+inline constexpr FunctionRecord FNC_getMaximumVrm{"FNC_getMaximumVrm", &NS_zor_base};
+inline constexpr FunctionRecord FNC_throwTransitionBlockedException{"FNC_throwTransitionBlockedException", &NS_zor_base};
+inline constexpr FunctionRecord FNC_classify{"FNC_classify", &NS_zor_base};
+inline constexpr FunctionRecord FNC_checkBirth{"FNC_checkBirth", &NS_zor_base};
+inline constexpr FunctionRecord FNC_checkGlobal{"FNC_checkGlobal", &NS_zor_base};
+inline constexpr FunctionRecord FNC_checkIntegrity{"FNC_checkIntegrity", &NS_zor_base};
+inline constexpr FunctionRecord FNC_decodeLegacyTime{"FNC_decodeLegacyTime", &NS_zor_base};
 }  // namespace zor::base
 
 // Class ids.
@@ -392,5 +513,41 @@ inline constexpr Uid PermissionGroup = 0x20067;
 inline constexpr Uid CompositePermissionSet = 0x20068;
 inline constexpr Uid MutablePermissionSet = 0x20069;
 inline constexpr Uid RootPermissionSet = 0x2006A;
+// Stored log data.
+inline constexpr Uid LogDataArray = 0x20053;
+inline constexpr Uid StorableLogData = 0x2005A;
+inline constexpr Uid StorableLogArguments = 0x2005B;
+// Parameters and their sets.
+inline constexpr Uid Parameter = 0x20021;
+inline constexpr Uid BoolParameter = 0x20002;
+inline constexpr Uid SeparatorParameter = 0x20044;
+inline constexpr Uid CharParameterBase = 0x20023;
+inline constexpr Uid CharParameter = 0x20003;
+inline constexpr Uid WCharParameter = 0x20010;
+inline constexpr Uid StringParameterBase = 0x20028;
+inline constexpr Uid StringParameter = 0x2000B;
+inline constexpr Uid WStringParameter = 0x20011;
+inline constexpr Uid BrowseParameter = 0x20022;
+inline constexpr Uid PathParameter = 0x20025;
+inline constexpr Uid FileParameterBase = 0x20027;
+inline constexpr Uid WindowsFileParameter = 0x2000F;
+inline constexpr Uid WindowsDirectoryParameter = 0x20078;
+inline constexpr Uid NumberParameter = 0x20024;
+inline constexpr Uid DoubleParameter = 0x20005;
+inline constexpr Uid IntegerNumberParameter = 0x20026;
+inline constexpr Uid IntParameter = 0x20006;
+inline constexpr Uid ShortParameter = 0x2000A;
+inline constexpr Uid LongParameter = 0x20007;
+inline constexpr Uid ColorParameter = 0x20004;
+inline constexpr Uid UCharParameter = 0x2000C;
+inline constexpr Uid UIntParameter = 0x2000D;
+inline constexpr Uid ULongParameter = 0x2000E;
+inline constexpr Uid ContainerParameter = 0x20048;
+inline constexpr Uid PSetParameter = 0x20009;
+inline constexpr Uid CustomizableParameter = 0x2003C;
+inline constexpr Uid FilteredListParameter = 0x20046;
+inline constexpr Uid ParameterSet = 0x20008;
+inline constexpr Uid FilteredListData = 0x2004C;
+inline constexpr Uid FileFilter = 0x20072;
 
 }  // namespace zor::base::classid

@@ -73,9 +73,10 @@ void FileSystem::createPath(const WindowsPath& path) {
 }
 
 void FileSystem::deleteDirectory(const WindowsPath& path, bool onlyIfEmpty) {
-  if (!onlyIfEmpty) {
-    // Entries come from the search, which reports a symbolic link as an entry of its own: it is
-    // removed as a file and never followed.
+  // A symbolic link is an entry of its own on every level, the path given included: it is removed
+  // itself and never walked. Below the path, the search reports a link as such, never as a
+  // directory.
+  if (!onlyIfEmpty && !detail::isSymbolicLink(path)) {
     for (DirectoryIterator entry(path, true), end; entry != end; entry.next()) {
       WindowsPath entryPath = path / entry.getPath();
       if (entry.isDirectory()) {
@@ -88,13 +89,23 @@ void FileSystem::deleteDirectory(const WindowsPath& path, bool onlyIfEmpty) {
   deleteEmptyDirectory(path);
 }
 
-void FileSystem::copyTree(const WindowsPath& source, const WindowsPath& destination) {
+void FileSystem::copyTree(const WindowsPath& source, const WindowsPath& destination, bool& made) {
+  made = false;
+  // A symbolic link is copied as a link on every level, the source given included; the search
+  // reports a link below it as a file, which copyFile copies as a link.
+  if (detail::isSymbolicLink(source)) {
+    copyFile(source, destination, mayNotOverwrite);
+    made = true;
+    return;
+  }
   createDirectory(destination);
+  made = true;
   for (DirectoryIterator entry(source, true), end; entry != end; entry.next()) {
     WindowsPath from = source / entry.getPath();
     WindowsPath to = destination / entry.getPath();
     if (entry.isDirectory()) {
-      copyTree(from, to);
+      bool inner = false;
+      copyTree(from, to, inner);
     } else {
       copyFile(from, to, mayNotOverwrite);
     }
@@ -115,17 +126,27 @@ void FileSystem::copyDirectory(const WindowsPath& source, const WindowsPath& des
   if (isInsideDirectory(fullPath(source), fullPath(destination))) {
     raiseCopyDirectoryFailed(source, destination, policy, 99);
   }
+  // A copy that fails removes what it has made.
+  bool made = false;
   if (!replace) {
-    copyTree(source, destination);
+    try {
+      copyTree(source, destination, made);
+    } catch (const Exception&) {
+      try {
+        if (made) deleteDirectory(destination, false);
+      } catch (const Exception&) {
+      }
+      throw;
+    }
     return;
   }
   // The new tree is built beside the old one, which is removed only once the new one is complete.
   WindowsPath fresh = freeSibling(destination, u".~new");
   try {
-    copyTree(source, fresh);
+    copyTree(source, fresh, made);
   } catch (const Exception&) {
     try {
-      if (exists(fresh)) deleteDirectory(fresh, false);
+      if (made) deleteDirectory(fresh, false);
     } catch (const Exception&) {
     }
     throw;

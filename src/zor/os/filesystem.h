@@ -34,11 +34,13 @@ class FileSystem {
   static void deleteFile(const WindowsPath& path);
   static void deleteEmptyDirectory(const WindowsPath& path);
   // The directory with its contents, unless `onlyIfEmpty`. Symbolic links are removed as entries,
-  // never followed.
+  // never followed, the path itself included.
   static void deleteDirectory(const WindowsPath& path, bool onlyIfEmpty);
   static void copyFile(const WindowsPath& source, const WindowsPath& destination, std::int32_t policy);
   // The tree below `source`; under mayOverwrite an existing destination directory is replaced as a
-  // whole, and kept as it was when the copy fails.
+  // whole, and kept as it was when the copy fails. A failed copy leaves nothing behind. Symbolic links are copied as links, never
+  // followed, the source itself included; a destination that is a link to a directory is replaced
+  // by the copy and its target left alone.
   static void copyDirectory(const WindowsPath& source, const WindowsPath& destination, std::int32_t policy);
   static void rename(const WindowsPath& source, const WindowsPath& destination);
 
@@ -53,7 +55,8 @@ class FileSystem {
   static WindowsPath getMyDocumentsDirectory();
 
  private:
-  static void copyTree(const WindowsPath& source, const WindowsPath& destination);
+  // `made` tells whether the destination was made (and is to be removed when the copy fails).
+  static void copyTree(const WindowsPath& source, const WindowsPath& destination, bool& made);
 };
 
 }  // namespace zor::os

@@ -23,9 +23,11 @@ inline constexpr MessageRecord MSG_UnsupportedMethod{11, u"Compression method [%
 inline constexpr MessageRecord MSG_ZipStreamError{12, u"Zip stream error.", &NS_zor_util};
 inline constexpr MessageRecord MSG_TooManyEntries{13, u"Too many entries for the zip format.", &NS_zor_util};
 inline constexpr MessageRecord MSG_ArchiveTooBig{14, u"The archive is too big for the zip format.", &NS_zor_util};
+inline constexpr MessageRecord MSG_TypeNotSupported{30, u"Type not supported.", &NS_zor_util};
 
 // Classes.
 inline constexpr ClassRecord CLS_CentralZipDir{"CLS_CentralZipDir", &NS_zor_util};
+inline constexpr ClassRecord CLS_EmbeddedArchiveHandler{"CLS_EmbeddedArchiveHandler", &NS_zor_util};
 inline constexpr ClassRecord CLS_ZipDecryptionStream{"CLS_ZipDecryptionStream", &NS_zor_util};
 inline constexpr ClassRecord CLS_ZipStream{"CLS_ZipStream", &NS_zor_util};
 inline constexpr ClassRecord CLS_Zipfile{"CLS_Zipfile", &NS_zor_util};
@@ -35,6 +37,7 @@ inline constexpr FunctionRecord FNC_ZipStream{"FNC_ZipStream", &NS_zor_util};
 inline constexpr FunctionRecord FNC_add{"FNC_add", &NS_zor_util};
 inline constexpr FunctionRecord FNC_checkPasswords{"FNC_checkPasswords", &NS_zor_util};
 inline constexpr FunctionRecord FNC_close{"FNC_close", &NS_zor_util};
+inline constexpr FunctionRecord FNC_extractToFile{"FNC_extractToFile", &NS_zor_util};
 inline constexpr FunctionRecord FNC_closeStream{"FNC_closeStream", &NS_zor_util};
 inline constexpr FunctionRecord FNC_getCrc{"FNC_getCrc", &NS_zor_util};
 inline constexpr FunctionRecord FNC_getFileProperties{"FNC_getFileProperties", &NS_zor_util};

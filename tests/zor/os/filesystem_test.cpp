@@ -228,14 +228,21 @@ TEST_F(CopyDirectoryTest, FailsOntoAFileUnderEitherPolicy) {
 }
 
 TEST_F(CopyDirectoryTest, AFailedCopyKeepsTheOldTree) {
-  // A link whose target is gone cannot be copied.
-  ASSERT_EQ(::symlink((c_ + "/gone").c_str(), (c_ + "/src/sub/broken").c_str()), 0);
+  // A pipe cannot be copied.
+  ASSERT_EQ(::mkfifo((c_ + "/src/sub/pipe").c_str(), 0666), 0);
   auto failed = raised([] { FileSystem::copyDirectory(WindowsPath(u"C:\\src"), WindowsPath(u"C:\\dst"), 0); });
-  expectOsFailure(failed, 11, FNC_copyFile, "os/win32/filesystem", kNotFound);
+  expectOsFailure(failed, 11, FNC_copyFile, "os/win32/filesystem", u"The request is not supported.\r\n");
   EXPECT_EQ(TempDrive::readFile(c_ + "/dst/only-old.txt"), "old");
   EXPECT_TRUE(TempDrive::exists(c_ + "/dst/old"));
   EXPECT_FALSE(TempDrive::exists(c_ + "/dst/top.txt"));
   EXPECT_EQ(siblings(), (std::vector<std::string>{"Program Files", "ProgramData", "dst", "src", "users", "windows"}));
+  // Into a new directory: no partial copy is left.
+  for (std::int32_t policy : {0, 1}) {
+    auto fresh = raised([&] { FileSystem::copyDirectory(WindowsPath(u"C:\\src"), WindowsPath(u"C:\\new"), policy); });
+    expectOsFailure(fresh, 11, FNC_copyFile, "os/win32/filesystem", u"The request is not supported.\r\n");
+    EXPECT_EQ(siblings(), (std::vector<std::string>{"Program Files", "ProgramData", "dst", "src", "users", "windows"}));
+  }
+  EXPECT_EQ(TempDrive::readFile(c_ + "/src/sub/deeper/leaf.txt"), "leaf");
 }
 
 TEST_F(CopyDirectoryTest, RefusesACopyIntoItsOwnTree) {
@@ -255,18 +262,92 @@ TEST_F(CopyDirectoryTest, RefusesACopyIntoItsOwnTree) {
   EXPECT_EQ(siblings(), (std::vector<std::string>{"Program Files", "ProgramData", "dst", "src", "users", "windows"}));
 }
 
+// Links inside the tree, to places outside it, to nowhere and to themselves, are copied as links.
 TEST_F(CopyDirectoryTest, LinksAreCopiedAsEntries) {
-  ASSERT_EQ(::symlink("..", (c_ + "/src/sub/loop").c_str()), 0);
-  ASSERT_EQ(::symlink("top.txt", (c_ + "/src/filelink").c_str()), 0);
+  TempDrive::makeDirectory(c_ + "/outside");
+  TempDrive::writeFile(c_ + "/outside/secret.txt", "secret");
+  struct Link {
+    const char* path;
+    std::string target;
+  } links[] = {
+      {"/src/sub/up", ".."},
+      {"/src/filelink", "top.txt"},
+      {"/src/outsidefile", c_ + "/outside/secret.txt"},
+      {"/src/outsidefolder", c_ + "/outside"},
+      {"/src/sub/dangling", c_ + "/gone"},
+      {"/src/sub/deeper/loop", "loop"},
+  };
+  for (const Link& link : links) ASSERT_EQ(::symlink(link.target.c_str(), (c_ + link.path).c_str()), 0);
   FileSystem::copyDirectory(WindowsPath(u"C:\\src"), WindowsPath(u"C:\\copy"), 1);
-  char target[64] = {};
-  ASSERT_GT(::readlink((c_ + "/copy/sub/loop").c_str(), target, sizeof target - 1), 0);
-  EXPECT_STREQ(target, "..");
-  // A link to a file is copied as the file.
-  EXPECT_EQ(TempDrive::readFile(c_ + "/copy/filelink"), "top");
-  struct stat status {};
-  ASSERT_EQ(::lstat((c_ + "/copy/filelink").c_str(), &status), 0);
-  EXPECT_TRUE(S_ISREG(status.st_mode));
+  for (const Link& link : links) {
+    std::string copy = c_ + "/copy" + std::string(link.path).substr(4);
+    EXPECT_EQ(TempDrive::linkTarget(copy), link.target) << copy;
+  }
+  EXPECT_EQ(TempDrive::readFile(c_ + "/copy/sub/deeper/leaf.txt"), "leaf");
+  // Replacing the copy removes its links, never what they lead to.
+  FileSystem::copyDirectory(WindowsPath(u"C:\\src\\sub"), WindowsPath(u"C:\\copy"), 0);
+  EXPECT_EQ(TempDrive::readFile(c_ + "/outside/secret.txt"), "secret");
+  EXPECT_EQ(TempDrive::readFile(c_ + "/src/top.txt"), "top");
+  EXPECT_EQ(TempDrive::linkTarget(c_ + "/copy/up"), "..");
+  EXPECT_FALSE(TempDrive::exists(c_ + "/copy/top.txt"));
+}
+
+// The paths given are never followed either: a link given as the tree to delete, to copy or to
+// replace is an entry of its own, and its target is left as it is.
+class TopLevelLinkTest : public FileSystemTest {
+ protected:
+  void SetUp() override {
+    FileSystemTest::SetUp();
+    TempDrive::makeDirectory(c_ + "/outside/deep");
+    TempDrive::writeFile(c_ + "/outside/keep.txt", "keep");
+    TempDrive::writeFile(c_ + "/outside/deep/keep.txt", "keep");
+    TempDrive::makeDirectory(c_ + "/src");
+    TempDrive::writeFile(c_ + "/src/new.txt", "new");
+    ASSERT_EQ(::symlink((c_ + "/outside").c_str(), (c_ + "/link").c_str()), 0);
+  }
+  void expectOutsideKept() const {
+    EXPECT_EQ(TempDrive::readFile(c_ + "/outside/keep.txt"), "keep");
+    EXPECT_EQ(TempDrive::readFile(c_ + "/outside/deep/keep.txt"), "keep");
+    EXPECT_FALSE(TempDrive::exists(c_ + "/outside/new.txt"));
+  }
+};
+
+TEST_F(TopLevelLinkTest, DeletingALinkRemovesTheLinkOnly) {
+  for (bool onlyIfEmpty : {false, true}) {
+    FileSystem::deleteDirectory(WindowsPath(u"C:\\link"), onlyIfEmpty);
+    EXPECT_FALSE(std::filesystem::is_symlink(c_ + "/link"));
+    expectOutsideKept();
+    ASSERT_EQ(::symlink((c_ + "/outside").c_str(), (c_ + "/link").c_str()), 0);
+  }
+  // A link to nowhere or to itself is no directory.
+  for (const char* target : {"gone", "self"}) {
+    ASSERT_EQ(::symlink(target, (c_ + "/self").c_str()), 0);
+    auto refused = raised([] { FileSystem::deleteDirectory(WindowsPath(u"C:\\self"), false); });
+    expectOsFailure(refused, 14, FNC_deleteEmptyDirectory, "os/win32/filesystem", u"The directory name is invalid.\r\n");
+    EXPECT_EQ(TempDrive::linkTarget(c_ + "/self"), target);
+    ::unlink((c_ + "/self").c_str());
+  }
+}
+
+TEST_F(TopLevelLinkTest, CopyingOntoALinkReplacesTheLink) {
+  auto refused = raised([] { FileSystem::copyDirectory(WindowsPath(u"C:\\src"), WindowsPath(u"C:\\link"), 1); });
+  expectOsFailure(refused, 10, FNC_copyDirectory, "os/filesystem", u"");
+  EXPECT_EQ(TempDrive::linkTarget(c_ + "/link"), c_ + "/outside");
+
+  FileSystem::copyDirectory(WindowsPath(u"C:\\src"), WindowsPath(u"C:\\link"), 0);
+  EXPECT_FALSE(std::filesystem::is_symlink(c_ + "/link"));
+  EXPECT_EQ(TempDrive::readFile(c_ + "/link/new.txt"), "new");
+  EXPECT_FALSE(TempDrive::exists(c_ + "/link/keep.txt"));
+  expectOutsideKept();
+}
+
+TEST_F(TopLevelLinkTest, CopyingALinkCopiesTheLink) {
+  FileSystem::copyDirectory(WindowsPath(u"C:\\link"), WindowsPath(u"C:\\copy"), 1);
+  EXPECT_EQ(TempDrive::linkTarget(c_ + "/copy"), c_ + "/outside");
+  // Replacing a tree with a link.
+  FileSystem::copyDirectory(WindowsPath(u"C:\\link"), WindowsPath(u"C:\\src"), 0);
+  EXPECT_EQ(TempDrive::linkTarget(c_ + "/src"), c_ + "/outside");
+  expectOutsideKept();
 }
 
 TEST_F(FileSystemTest, Rename) {

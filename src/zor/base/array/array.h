@@ -30,6 +30,7 @@ namespace zor::base {
 class ArrayElementReference;
 class CloneContext;
 class TextWriter;
+class Unit;
 
 // The typed reads and the forms each one has. X(Name, Result, Parameter) gives get<Name>, the C++
 // type it answers and the type in which its default is passed.
@@ -156,6 +157,15 @@ class TextWriter;
 
 #define ZOR_ARRAY_SETS_BY_ID(X)                                                                      \
   X(Int, std::int32_t)
+
+// The typed setters that also take the unit the value is given in.
+#define ZOR_ARRAY_UNIT_SETS(X)                                                                       \
+  X(UChar, std::uint8_t)                                                                             \
+  X(Short, std::int16_t)                                                                             \
+  X(ULong, std::uint32_t)                                                                            \
+  X(Int, std::int32_t)                                                                               \
+  X(UInt, std::uint32_t)                                                                             \
+  X(Long, std::int32_t)
 
 // Thread rules. An array takes no lock of its own. Any number of threads may read one array at the
 // same time (the const operations) while no thread changes it; a change needs exclusive access,
@@ -455,6 +465,16 @@ class Array : public SmartWeakBodyTmpl<Mutex>,
   ZOR_ARRAY_SETS_BY_ID(ZOR_ARRAY_DECLARE_SET_ID)
 #undef ZOR_ARRAY_DECLARE_SET
 #undef ZOR_ARRAY_DECLARE_SET_ID
+  // The value is given in `unit`: it is converted into the default unit of the unit's quantity (a unit
+  // of quantity 0 leaves it as it is) and stored with that quantity id. A failed conversion, or a
+  // result the type cannot hold exactly, raises "Incompatible conversion result." with the failure as
+  // cause and leaves the element unchanged. setDouble has no such check: a failed conversion passes
+  // unchanged.
+#define ZOR_ARRAY_DECLARE_UNIT_SET(Name, Parameter) \
+  void set##Name(std::uint32_t index, Parameter value, const SmartPointer<Unit>& unit, const Iid& originator);
+  ZOR_ARRAY_UNIT_SETS(ZOR_ARRAY_DECLARE_UNIT_SET)
+#undef ZOR_ARRAY_DECLARE_UNIT_SET
+  void setDouble(std::uint32_t index, double value, const SmartPointer<Unit>& unit, const Iid& originator);
   void setArray(std::uint32_t index, const SmartPointer<Array>& array, const Iid& originator);
   void setStorable(std::uint32_t index, const SmartPointer<Storable>& storable, const Iid& originator);
   void setReference(std::uint32_t index, const Reference& reference, const Iid& originator);
@@ -537,6 +557,8 @@ class Array : public SmartWeakBodyTmpl<Mutex>,
   bool operator==(const Array& other) const;
   // The debug text of the array, its elements and nested arrays; lines end in CR LF. Addresses are
   // written at full pointer width. An array reached again from inside itself is not dumped again.
+  // Detailed element texts name the quantity of a number; an id that names no quantity is written in
+  // decimal.
   void dump(TextWriter& writer, std::uint32_t indent, bool refresh, std::uint32_t first, std::uint32_t last,
             bool details) const;
   // dump(writer, 0, true, 0, 0, true).
@@ -544,9 +566,6 @@ class Array : public SmartWeakBodyTmpl<Mutex>,
   // Adds to target an Int per unresolved reference (171) and Nil value (1), named by its internal path
   // from the tree's root (noNotification). An array held in several places is collected once.
   virtual void collectUnresolved(bool recurse, bool references, bool nils, Array& target) const;
-  // The name of a quantity in detailed dumps; without a namer the id is written in decimal.
-  using QuantityNamer = WString (*)(QuantityId);
-  static void setQuantityNamer(QuantityNamer namer);
 
   // --- Merging ---------------------------------------------------------------------------------------------
   // Merges other into this array by identifier: nested arrays recursively, storables read themselves,

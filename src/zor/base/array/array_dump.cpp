@@ -1,6 +1,4 @@
 // The debug dump of arrays and of their elements.
-#include <atomic>
-
 #include "zor/base/array/array.h"
 #include "zor/base/array/arrayelementnode.h"
 #include "zor/base/array/arraywalk.h"
@@ -9,6 +7,7 @@
 #include "zor/base/codec/textwriter.h"
 #include "zor/base/value/valueenum.h"
 #include "zor/base/codec/wstringwriter.h"
+#include "zor/base/unit/quantity.h"
 #include "zor/stringconverter.h"
 
 namespace zor::base {
@@ -18,8 +17,6 @@ namespace {
 struct DumpWalk {};
 
 const WString lineEnd = u"\r\n";
-
-std::atomic<Array::QuantityNamer> quantityNamer{nullptr};
 
 WString decimal(std::uint32_t value) { return StringConverter::toWString(value); }
 
@@ -31,8 +28,9 @@ WString address(const T* object) {
   return StringConverter::pointerToHexWString(dynamic_cast<const void*>(object));
 }
 
+// A dump shows what it finds: an id from stored data that names no quantity is shown as a number.
 WString quantityName(QuantityId id) {
-  if (Array::QuantityNamer namer = quantityNamer.load()) return namer(id);
+  if (Quantity::isValid(id)) return Quantity::getName(id);
   return StringConverter::toWString(id);
 }
 
@@ -87,8 +85,6 @@ SmartPointer<Array> dumpedArray(const ValueType& value, const void*& key) {
 }
 
 }  // namespace
-
-void Array::setQuantityNamer(QuantityNamer namer) { quantityNamer.store(namer); }
 
 // --- Elements --------------------------------------------------------------------------------------------
 

@@ -7,7 +7,10 @@
 #include "zor/base/value/basicvalues.h"
 #include "zor/base/records.h"
 #include "zor/base/value/textvalues.h"
+#include "zor/base/value/valueconverter.h"
 #include "zor/base/value/valuetypefactory.h"
+#include "zor/base/unit/unitmanager.h"
+#include "zor/exception.h"
 
 namespace zor::base {
 
@@ -72,6 +75,29 @@ ZOR_ARRAY_SETS(ZOR_ARRAY_DEFINE_SET)
 ZOR_ARRAY_SETS_BY_ID(ZOR_ARRAY_DEFINE_SET_ID)
 #undef ZOR_ARRAY_DEFINE_SET
 #undef ZOR_ARRAY_DEFINE_SET_ID
+
+// The unit forms: the value in the default unit of the unit's quantity, back in the setter's type
+// exactly (no force), stored with the quantity id.
+#define ZOR_ARRAY_DEFINE_UNIT_SET(Name, Parameter)                                                         \
+  void Array::set##Name(std::uint32_t index, Parameter value, const SmartPointer<Unit>& unit,              \
+                        const Iid& originator) {                                                           \
+    const QuantityId quantity = unit->getQuantityId();                                                     \
+    Parameter converted{};                                                                                 \
+    try {                                                                                                  \
+      converted = ValueConverter::doubleTo##Name(                                                          \
+          UnitManager::convertToDefault(static_cast<double>(value), *unit), false);                        \
+    } catch (const Exception& failure) {                                                                   \
+      raiseArrayException(failure, &MSG_IncompatibleConversionResult, FNC_set##Name);                      \
+    }                                                                                                      \
+    setValue(index, std::make_unique<ZOR_ARRAY_VALUE_CLASS_##Name>(converted, quantity), nullptr, originator); \
+  }
+ZOR_ARRAY_UNIT_SETS(ZOR_ARRAY_DEFINE_UNIT_SET)
+#undef ZOR_ARRAY_DEFINE_UNIT_SET
+
+void Array::setDouble(std::uint32_t index, double value, const SmartPointer<Unit>& unit, const Iid& originator) {
+  const double converted = UnitManager::convertToDefault(value, *unit);
+  setValue(index, std::make_unique<Double>(converted, unit->getQuantityId()), nullptr, originator);
+}
 
 // --- Type changes ---------------------------------------------------------------------------------------
 

@@ -1,4 +1,5 @@
-// A stream over a file of the file system.
+// A stream over a file of the file system. The stream keeps the file's position itself and moves
+// the file only when a new position differs from it.
 #pragma once
 
 #include "zor/base/io/streambase.h"
@@ -33,7 +34,13 @@ class FileStream : public StreamBase {
   bool isOpen() override;
 
  private:
+  // The file's position, asked of the file when not known (after opening fails, a failed call, or
+  // closing).
+  std::uint64_t filePosition();
+
   os::OsFile file_;
+  std::uint64_t position_ = 0;
+  bool positionKnown_ = false;
 };
 
 }  // namespace zor::base

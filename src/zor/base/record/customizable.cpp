@@ -235,7 +235,7 @@ void Customizable::addParameterTo(SmartPointer<CustomizableParameter>& out, cons
   static_cast<void>(parameters);
   static_cast<void>(originator);
   createParameter(out, key, secondKey, option, label, WString(), WString(), 1);
-  // Adding to the set needs the parameter layer as well.
+  // Adding to the set needs the record's parameter as well.
   raise(MSG_FunctionNotImplemented, FNC_addParameterTo, CLS_Customizable, kFile, 296);
 }
 
@@ -297,7 +297,7 @@ ArrayElementReference Customizable::referTo(const TypeInfo& typeInfo, PathNode* 
 
 TypeInfoList Customizable::getTypeInfoList() const {
   TypeInfoList list;
-  if (getParentArray().isValid()) list.append(getTypeInfo());
+  if (getParentArray().isValid()) list.insert(getTypeInfo());
   return list;
 }
 

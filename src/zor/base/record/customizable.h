@@ -17,7 +17,7 @@
 
 namespace zor::base {
 
-// The parameter layer's types; they do not exist yet, see the parameter operations below.
+// The record's parameter does not exist yet, see the parameter operations below.
 class CustomizableParameter;
 class ParameterSet;
 
@@ -87,10 +87,11 @@ class Customizable : public Array, public Modifiable {
   };
 
   // --- Parameters ------------------------------------------------------------------------------------------
-  // The parameter layer does not exist yet. createParameter and addParameterTo raise "Function not
-  // implemented." until it does; addMemberParameters does nothing (derived records will add one
-  // parameter per member). getSummaryFormat (null for this record; only parameter-layer records have a
-  // summary format) comes with the layer's SummaryFormat and is not declared before.
+  // The record's parameter (CustomizableParameter) does not exist yet. createParameter and
+  // addParameterTo raise "Function not implemented." until it does; addMemberParameters does nothing
+  // (derived records will add one parameter per member). getSummaryFormat (null for this record; only
+  // parameter-layer records have a summary format) comes with the layer's SummaryFormat and is not
+  // declared before.
   // The six construction values are passed to the parameter unchanged: key, second key, integer option,
   // label and two texts. The state is set first to 1 for the parameter and its members, then to
   // `state` for the parameter alone.

@@ -1,6 +1,7 @@
 #include "zor/os/win32/hostcalls.h"
 
 #include "host/error.h"
+#include "host/files.h"
 #include "zor/exception.h"
 #include "zor/os/filesystem.h"
 #include "zor/stringconverter.h"
@@ -19,6 +20,13 @@ bool toHostText(const WString& text, std::string& hostText) {
 }
 
 WString fromHostText(const std::string& text) { return StringConverter::toWString(text); }
+
+bool isSymbolicLink(const PathBase& path) {
+  std::string hostPath;
+  if (!toHostText(path, hostPath)) return false;
+  std::uint32_t attributes = host::getFileAttributes(hostPath);
+  return attributes != host::InvalidFileAttributes && (attributes & host::attribute::ReparsePoint) != 0;
+}
 
 WString markedPath(const PathBase& path) { return untranslatedMark() + path.getText(); }
 

@@ -15,6 +15,10 @@ bool toHostText(const WString& text, std::string& hostText);
 inline bool toHostText(const PathBase& path, std::string& hostText) { return toHostText(path.getText(), hostText); }
 WString fromHostText(const std::string& text);
 
+// Whether the path names a symbolic link (whatever its target, or none); false when it cannot be
+// examined.
+bool isSymbolicLink(const PathBase& path);
+
 // A path as a log argument: U+E000 followed by its text.
 WString markedPath(const PathBase& path);
 // The system's text of the last error as log data: U+E000 followed by formatLastError().

@@ -198,15 +198,19 @@ TEST(ArrayDumpTest, ElementTextOfReferences) {
   EXPECT_EQ(dumpOf(*tree, 0, true, 4, 0, false), "first element = 4\r\n[4]\t\"bad\"\t = ) Invalid Link: 'a.b'\r\n");
 }
 
-TEST(ArrayDumpTest, QuantityNameComesFromTheNamer) {
+TEST(ArrayDumpTest, DetailsNameTheQuantity) {
   SmartPointer<Array> array = newArray();
   array->addInt(u"q", 5, noNotification);
-  array->setQuantityId(0, 7, noNotification);
-  const ArrayElement& element = *array->findElement(u"q");
-  EXPECT_EQ(StringConverter::toString(element.toString(true)), "[0]\tL\"q\"\t = (Int, 7)\t 5");
-  Array::setQuantityNamer([](QuantityId id) { return WString(u"Length") + StringConverter::toWString(id); });
-  EXPECT_EQ(StringConverter::toString(element.toString(true)), "[0]\tL\"q\"\t = (Int, Length7)\t 5");
-  Array::setQuantityNamer(nullptr);
+  array->addDouble(u"t", 2.5, noNotification);
+  array->setQuantityId(0, 1, noNotification);
+  array->setQuantityId(1, 5, noNotification);
+  EXPECT_EQ(StringConverter::toString(array->findElement(u"q")->toString(true)), "[0]\tL\"q\"\t = (Int, Length)\t 5");
+  EXPECT_EQ(StringConverter::toString(array->findElement(u"t")->toString(false)), "[1]\t\"t\"\t = 2.5");
+  EXPECT_EQ(StringConverter::toString(array->findElement(u"t")->toString(true)),
+            "[1]\tL\"t\"\t = (Double, Thermodynamic Temperature)\t 2.5");
+  // An id that names no quantity (as stored data may hold) is shown as a number.
+  array->setQuantityId(0, 14, noNotification);
+  EXPECT_EQ(StringConverter::toString(array->findElement(u"q")->toString(true)), "[0]\tL\"q\"\t = (Int, 14)\t 5");
 }
 
 // --- Storables and arrays that contain themselves ---------------------------------------------------------

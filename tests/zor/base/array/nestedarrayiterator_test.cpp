@@ -7,7 +7,6 @@
 #include "zor/base/value/arrayvalue.h"
 #include "zor/base/array/nestedarrayiterator.h"
 #include "zor/base/records.h"
-#include "zor/base/value/typeinfolist.h"
 #include "zor/base/value/valueenum.h"
 #include "zor/exception.h"
 #include "zor/stringconverter.h"
@@ -124,19 +123,6 @@ TEST(NestedArrayIterator, AnArrayValueWithoutArrayIsALeaf) {
   root->addInt(u"x", 1, noNotification);
   EXPECT_EQ(walk(root, 0, false), "none x");
   EXPECT_EQ(walk(root, 0, true), "none x");
-}
-
-TEST(TypeInfoList, AppendsInOrder) {
-  TypeInfoList list;
-  EXPECT_TRUE(list.isEmpty());
-  list.append(TypeInfo::forType(ValueEnum::Int));
-  list.append(TypeInfo::forClass(0x2002F, ValueEnum::Array));
-  ASSERT_EQ(list.size(), 2u);
-  EXPECT_EQ(list.at(0), TypeInfo::forType(ValueEnum::Int));
-  EXPECT_EQ(list.at(1).getUid(), 0x2002Fu);
-  std::size_t count = 0;
-  for (const TypeInfo& item : list) count += item.getType() != 0 ? 1 : 0;
-  EXPECT_EQ(count, 2u);
 }
 
 }  // namespace

@@ -78,6 +78,52 @@ TEST_F(FileStreamTest, RoundTrip) {
   EXPECT_EQ(TempDrive::readFile(c_ + "/copy.bin"), std::string(data.begin(), data.end()));
 }
 
+// The stream keeps the file's position itself: every read, write, move, failure and reopening must
+// leave it where the file stands.
+TEST_F(FileStreamTest, ThePositionFollowsEveryMove) {
+  TempDrive::writeFile(c_ + "/p.bin", "0123456789");
+  const WindowsPath path(u"C:\\p.bin");
+  FileStream stream;
+  stream.open(path, 5);
+  EXPECT_EQ(stream.getPosition(), 10u);
+  stream.write("ab", 2);
+  EXPECT_EQ(stream.getPosition(), 12u);
+  stream.close();
+
+  stream.open(path, 3);
+  EXPECT_EQ(stream.getPosition(), 0u);
+  std::uint8_t buffer[4] = {};
+  EXPECT_EQ(stream.read(buffer, 4), 4u);
+  EXPECT_EQ(stream.getPosition(), 4u);
+  stream.setPosition(0);
+  EXPECT_EQ(stream.read(buffer, 4), 4u);
+  EXPECT_EQ(std::string(buffer, buffer + 4), "0123");
+  stream.setPosition(4);
+  stream.write("X", 1);
+  EXPECT_EQ(stream.getPosition(), 5u);
+  stream.setPosition(4);
+  EXPECT_EQ(stream.read(buffer, 2), 2u);
+  EXPECT_EQ(std::string(buffer, buffer + 2), "X5");
+  stream.setPosition(100);
+  EXPECT_EQ(stream.read(buffer, 4), 0u);
+  EXPECT_EQ(stream.getPosition(), 100u);
+  stream.setPosition(10);
+  EXPECT_EQ(stream.read(buffer, 4), 2u);
+  EXPECT_EQ(std::string(buffer, buffer + 2), "ab");
+  EXPECT_EQ(stream.getPosition(), 12u);
+  stream.close();
+  EXPECT_EQ(TempDrive::readFile(c_ + "/p.bin"), "0123X56789ab");
+
+  // A failed read leaves the position as it was.
+  stream.open(path, 2);
+  stream.setPosition(3);
+  EXPECT_TRUE(raised([&] { stream.read(buffer, 4); }).has_value());
+  EXPECT_EQ(stream.getPosition(), 3u);
+  stream.write("-", 1);
+  stream.close();
+  EXPECT_EQ(TempDrive::readFile(c_ + "/p.bin"), "012-X56789ab");
+}
+
 TEST_F(FileStreamTest, DestructionClosesTheFile) {
   {
     FileStream stream;

@@ -214,9 +214,9 @@ TEST(DefaultTransferableData, PlainValueTakesItsOwnTextWhenNoneIsGiven) {
   EXPECT_FALSE(data.hasValueTypeId(ValueEnum::Double));
 
   TypeInfoList types;
-  types.append(TypeInfo::forType(ValueEnum::Double));
+  types.insert(TypeInfo::forType(ValueEnum::Double));
   EXPECT_FALSE(data.hasValueOfType(types));
-  types.append(TypeInfo::forType(ValueEnum::Int));
+  types.insert(TypeInfo::forType(ValueEnum::Int));
   EXPECT_TRUE(data.hasValueOfType(types));
 
   data.setValue(std::make_unique<WStringValue>(u"own"), u"given");

@@ -1,0 +1,16 @@
+// The packed time of log items stored by older versions.
+#pragma once
+
+#include <cstdint>
+
+#include "zor/ansitime.h"
+
+namespace zor::base {
+
+// Bit 0 is the daylight-saving flag; the rest holds, by successive division, seconds (60), minutes
+// (60), hours (24), day of month (31, from 1), month (12, from January) and the years since 1970, as
+// a local calendar time. A value whose time does not fit an AnsiTime (before 1970 or after 2038 in
+// the local zone) raises "Wrong format: the stored time [%1|Packed time] is out of range.".
+AnsiTime decodeLegacyLogTime(std::uint32_t packed);
+
+}  // namespace zor::base

@@ -1,0 +1,64 @@
+// The framework's message box: framework icons and button texts, the caption of the parent window
+// when none is given, and an optional countdown that closes the box with a preset result.
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+
+#include <cstdint>
+
+#include "zor/types.h"
+
+namespace zor {
+namespace ui {
+namespace qt {
+
+// Icon types: 0 none, 1 Info, 2 Question, 3 Exclamation, 4 Critical, 5 Fatal; any other is none.
+// Buttons are Qt's standard button codes (Ok 0x400, Yes 0x4000, No 0x10000, Cancel 0x400000, ...),
+// 0 for none; QMessageBox::Default and QMessageBox::Escape mark the default and the escape button.
+class MessageBox : public QMessageBox {
+  Q_OBJECT
+ public:
+  // With a countdown of n seconds the text ends in "n seconds", counting down each second, and at
+  // 0 the box closes with `resultAtZero`. A null parent becomes the default dialog parent.
+  MessageBox(int countdown, int resultAtZero, const QString& caption, const QString& text, int iconType,
+             int button0, int button1, int button2, QWidget* parent = nullptr, const char* name = nullptr,
+             bool modal = true, Qt::WindowFlags flags = {});
+  // Without countdown.
+  MessageBox(const WString& caption, const WString& text, int iconType, int button0, int button1, int button2,
+             QWidget* parent = nullptr, const char* name = nullptr, bool modal = true, Qt::WindowFlags flags = {});
+
+ public slots:
+  // One second of the countdown.
+  void secondEllapsed();
+
+ private:
+  void setUpIcon(int iconType);
+
+  int countdown_;
+  QString messageText_;
+  int resultAtZero_;
+};
+
+// A non-null parent; for null the active modal widget, else the active window (null without an
+// application object).
+QWidget* defaultDialogParent(QWidget* parent);
+
+// Builds and runs a modal box (fixed size) and returns its result: the code of the pressed button,
+// or the countdown's result. A null caption is taken from the window of the parent.
+int showMessageBox(const QString& caption, const QString& text, QWidget* parent, int iconType, int button0,
+                   int button1 = 0, int button2 = 0, int countdown = 0, int resultAtZero = 0);
+
+// Info with an Ok button.
+void information(const WString& text, QWidget* parent = nullptr, const WString& caption = {});
+// Question with Yes and No; returns the code of the pressed button.
+int question(const WString& text, QWidget* parent = nullptr, const WString& caption = {});
+// Question with Yes, No and Cancel.
+int questionWithCancel(const WString& text, QWidget* parent = nullptr, const WString& caption = {});
+// Exclamation with the given buttons.
+int warning(const WString& text, int button0, int button1 = 0, int button2 = 0, QWidget* parent = nullptr,
+            const WString& caption = {});
+
+}  // namespace qt
+}  // namespace ui
+}  // namespace zor

@@ -1,0 +1,1 @@
+#include "zor/ui/qt/qt3boxlayout.h"

@@ -1,0 +1,100 @@
+#include "zor/ui/qt/uitest.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QPixmap>
+#include <QTimer>
+
+#include <cstdlib>
+#include <memory>
+
+namespace zor::ui::qt::test {
+
+namespace {
+
+// Drops the offscreen platform's notes on what it cannot do and on the missing runtime folder;
+// passes everything else on.
+QtMessageHandler defaultHandler = nullptr;
+
+void filterMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (message.contains(QStringLiteral("This plugin does not support")) ||
+      message.contains(QStringLiteral("XDG_RUNTIME_DIR not set"))) {
+    return;
+  }
+  defaultHandler(type, context, message);
+}
+
+// One application object for the whole run, on the offscreen platform unless one is chosen.
+class ApplicationEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    defaultHandler = qInstallMessageHandler(&filterMessages);
+    static int argc = 1;
+    static char name[] = "ui_tests";
+    static char* argv[] = {name, nullptr};
+    application_ = std::make_unique<QApplication>(argc, argv);
+  }
+  void TearDown() override { application_.reset(); }
+
+ private:
+  std::unique_ptr<QApplication> application_;
+};
+
+const ::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
+
+void poll(std::function<void(QWidget&)> action, const char* className, int triesLeft) {
+  QWidget* modal = QApplication::activeModalWidget();
+  if (modal != nullptr && (className == nullptr || modal->inherits(className))) {
+    action(*modal);
+    return;
+  }
+  if (triesLeft == 0) {
+    ADD_FAILURE() << "no modal dialog appeared";
+    return;
+  }
+  QTimer::singleShot(10, [action = std::move(action), className, triesLeft] {
+    poll(action, className, triesLeft - 1);
+  });
+}
+
+}  // namespace
+
+void whenModal(std::function<void(QWidget&)> action, const char* className) {
+  QTimer::singleShot(0, [action = std::move(action), className] { poll(action, className, 500); });
+}
+
+QWidget* findButton(QWidget& widget, const QString& nameOrText) {
+  for (QAbstractButton* button : widget.findChildren<QAbstractButton*>()) {
+    if (button->objectName() == nameOrText || button->text() == nameOrText) return button;
+  }
+  return nullptr;
+}
+
+void clickWhenModal(const QString& nameOrText) {
+  whenModal([nameOrText](QWidget& modal) {
+    auto* button = qobject_cast<QAbstractButton*>(findButton(modal, nameOrText));
+    if (button == nullptr) {
+      ADD_FAILURE() << "no button " << nameOrText.toStdString() << " in " << modal.metaObject()->className();
+      modal.close();
+      return;
+    }
+    button->click();
+  });
+}
+
+std::string saveScreenshot(QWidget& widget, const std::string& fileName) {
+  const std::string path = std::string(ZOR_TEST_ARTEFACT_DIR) + "/" + fileName;
+  EXPECT_TRUE(widget.grab().save(QString::fromStdString(path), "PNG")) << path;
+  return path;
+}
+
+}  // namespace zor::ui::qt::test
+
+// Qt's offscreen platform plugin never frees its screen objects, even when the application object
+// is destroyed. The leak checker of the sanitizer build is told to pass over that leak of Qt's;
+// full stacks let it tell the plugin's allocations from any others.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libqoffscreen.so\n"; }
+extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
