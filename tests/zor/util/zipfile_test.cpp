@@ -327,28 +327,40 @@ TEST(ZipfileTest, TheLastOfSeveralEndRecordsWins) {
 
 TEST(ZipfileTest, AnEndRecordInsideTheCommentIsNotTakenForTheArchivesOwn) {
   // The end record claims a longer comment than follows it, and what follows holds a copy of an end
-  // record whose directory is not there, then one more byte. Adding an entry writes the comment
-  // back whole units only, so the copy then ends the stream: it must not be taken for the end
-  // record, whose comment could not follow it.
-  Sample sample;
-  std::string archive = sample.build(kNone);
-  std::string fake = archive.substr(archive.size() - 22);
-  put32(fake, 16, 100);      // no directory there
-  put16(fake, 20, 0xAC00);   // and a comment behind it
-  put16(archive, archive.size() - 2, 0xFFFF);
-  archive += fake + "x";
-  SmartPointer<MemoryStream> stream = streamWith(archive);
-  {
-    SmartPointer<Zipfile> zip(new Zipfile(stream, false));
-    ASSERT_EQ(zip->getEntryCount(), 2u);
-    addEntry(*zip, u"new", "n", kNone);
+  // record, then one more byte. Adding an entry writes the comment back in whole units only, so
+  // the copy then ends the stream: it must not be taken for the end record, since a comment could
+  // not follow it or its directory is not there.
+  const struct {
+    const char* what;
+    std::uint32_t directoryOffset;
+    std::uint16_t commentLength;
+  } copies[] = {
+      {"claims a comment", 100, 0xAC00},
+      {"directory beyond the stream", 6426624, 0},
+      {"no directory at its offset", 100, 0},
+  };
+  for (const auto& copy : copies) {
+    SCOPED_TRACE(copy.what);
+    Sample sample;
+    std::string archive = sample.build(kNone);
+    std::string fake = archive.substr(archive.size() - 22);
+    put32(fake, 16, copy.directoryOffset);
+    put16(fake, 20, copy.commentLength);
+    put16(archive, archive.size() - 2, 0xFFFF);
+    archive += fake + "x";
+    SmartPointer<MemoryStream> stream = streamWith(archive);
+    {
+      SmartPointer<Zipfile> zip(new Zipfile(stream, false));
+      ASSERT_EQ(zip->getEntryCount(), 2u);
+      addEntry(*zip, u"new", "n", kNone);
+    }
+    std::string rewritten = test::contentsOf(*stream);
+    ASSERT_EQ(rewritten.compare(rewritten.size() - 22, 4, "PK\5\6"), 0);
+    SmartPointer<Zipfile> zip(new Zipfile(streamWith(rewritten), false));
+    ASSERT_EQ(zip->getEntryCount(), 3u);
+    EXPECT_EQ(readEntry(*zip, u"new", kNone), "n");
+    EXPECT_EQ(readEntry(*zip, u"a.txt", kNone), sample.text);
   }
-  std::string rewritten = test::contentsOf(*stream);
-  ASSERT_EQ(rewritten.compare(rewritten.size() - 22, 4, "PK\5\6"), 0);
-  SmartPointer<Zipfile> zip(new Zipfile(streamWith(rewritten), false));
-  ASSERT_EQ(zip->getEntryCount(), 3u);
-  EXPECT_EQ(readEntry(*zip, u"new", kNone), "n");
-  EXPECT_EQ(readEntry(*zip, u"a.txt", kNone), sample.text);
 }
 
 TEST(ZipfileTest, LookupReadsTheDirectoryOnlyAsFarAsNeeded) {
