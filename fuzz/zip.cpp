@@ -151,6 +151,7 @@ void appendAndReread(const std::uint8_t* data, std::size_t size, bool create, co
   stream->write(data, static_cast<std::uint32_t>(size));
   const WindowsPath added(u"added\\by the fuzzer.txt");
   const std::string text(reinterpret_cast<const char*>(data), std::min<std::size_t>(size, 300));
+  std::uint32_t endRecord = 0;
   bool written = attempt([&] {
     SmartPointer<Zipfile> zip(new Zipfile(stream, create));
     zor::os::WindowsFileProperties properties;
@@ -159,22 +160,28 @@ void appendAndReread(const std::uint8_t* data, std::size_t size, bool create, co
     zip->openWriteStream(added, password, properties);
     zip->write(reinterpret_cast<const std::uint8_t*>(text.data()), static_cast<std::uint32_t>(text.size()));
     zip->commit();
+    endRecord = zip->getDirectory().getEndRecordPosition();
   });
   if (!written) return;
 
-  // The new end record is the last one: the archive opens and holds the new entry.
+  // The new end record is the last one: the archive opens and holds the new entry. Unless the
+  // comment it carries over holds an end record of its own: which of the two is the archive's is
+  // then a matter of reading, for any reader.
   const std::string bytes = contentsOf(*stream);
+  const bool ambiguous = bytes.find("PK\x05\x06", endRecord + 20) != std::string::npos;
   SmartPointer<StreamBase> copy(new MemoryStream(4096));
   copy->write(reinterpret_cast<const std::uint8_t*>(bytes.data()), static_cast<std::uint32_t>(bytes.size()));
   SmartPointer<Zipfile> zip;
-  require(attempt([&] { zip = SmartPointer<Zipfile>(new Zipfile(copy, false)); }), "an appended archive opens");
+  const bool opened = attempt([&] { zip = SmartPointer<Zipfile>(new Zipfile(copy, false)); });
+  require(opened || ambiguous, "an appended archive opens");
+  if (!opened) return;
   std::string back;
   std::uint64_t unlimited = ~std::uint64_t{0};
-  require(attempt([&] {
-            zip->open(added, 1, password);
-            readOpenEntry(*zip, unlimited, &back);
-          }) && back == text,
-          "an appended entry reads back");
+  const bool readBack = attempt([&] {
+    zip->open(added, 1, password);
+    readOpenEntry(*zip, unlimited, &back);
+  });
+  require((readBack && back == text) || ambiguous, "an appended entry reads back");
   if (create) require(zip->getEntryCount() == 1, "a new archive holds its own entry only");
   walk(zip, budget);
 }
