@@ -100,6 +100,8 @@ inline constexpr MessageRecord MSG_NoDefaultValueAvailable{304, u"No default val
 inline constexpr MessageRecord MSG_IdentifierDoesNotExist{305, u"\uE000Identifier '[%1|Identifier]' does not exist.", &NS_zor_base};
 inline constexpr MessageRecord MSG_TypesDoNotMatch{306, u"Types do not match.", &NS_zor_base};
 inline constexpr MessageRecord MSG_ElementIsNotAParameter{307, u"Element [%1|Index] is not a parameter.", &NS_zor_base};
+// Text and bool parameters.
+inline constexpr MessageRecord MSG_ValueListNotPresent{330, u"ValueList not present.", &NS_zor_base};
 inline constexpr MessageRecord MSG_DataBranchLineTableIncorrect{380, u"\uE000The data branch line table is incorrect.", &NS_zor_base};
 inline constexpr MessageRecord MSG_GlobalTransitionLineOrderIncorrect{381, u"\uE000The order of the versions in the global transition line table is incorrect.", &NS_zor_base};
 inline constexpr MessageRecord MSG_GlobalTransitionLineAfterBranch{382, u"\uE000Global transition line declared after a data branch in the same branch.\nCheck both GTL and DBL tables.", &NS_zor_base};
@@ -214,6 +216,12 @@ inline constexpr ClassRecord CLS_UnitReference{"CLS_UnitReference", &NS_zor_base
 inline constexpr ClassRecord CLS_UnitManager{"CLS_UnitManager", &NS_zor_base};
 inline constexpr ClassRecord CLS_Parameter{"CLS_Parameter", &NS_zor_base};
 inline constexpr ClassRecord CLS_ParameterSet{"CLS_ParameterSet", &NS_zor_base};
+// Text and bool parameters.
+inline constexpr ClassRecord CLS_StringParameter{"CLS_StringParameter", &NS_zor_base};
+inline constexpr ClassRecord CLS_WStringParameter{"CLS_WStringParameter", &NS_zor_base};
+inline constexpr ClassRecord CLS_CharParameter{"CLS_CharParameter", &NS_zor_base};
+inline constexpr ClassRecord CLS_WCharParameter{"CLS_WCharParameter", &NS_zor_base};
+inline constexpr ClassRecord CLS_BoolParameter{"CLS_BoolParameter", &NS_zor_base};
 inline constexpr ClassRecord CLS_VersionTransitionRegistry{"CLS_VersionTransitionRegistry", &NS_zor_base};
 inline constexpr ClassRecord CLS_VersionTransitionClassification{"CLS_VersionTransitionClassification", &NS_zor_base};
 inline constexpr ClassRecord CLS_VersionTransitionLine{"CLS_VersionTransitionLine", &NS_zor_base};
@@ -449,6 +457,12 @@ inline constexpr FunctionRecord FNC_getDefaultValue{"FNC_getDefaultValue", &NS_z
 inline constexpr FunctionRecord FNC_valueToWString{"FNC_valueToWString", &NS_zor_base};
 inline constexpr FunctionRecord FNC_createValues{"FNC_createValues", &NS_zor_base};
 inline constexpr FunctionRecord FNC_checkValues{"FNC_checkValues", &NS_zor_base};
+// Text and bool parameters.
+inline constexpr FunctionRecord FNC_getValidationMessage{"FNC_getValidationMessage", &NS_zor_base};
+inline constexpr FunctionRecord FNC_editValueToWString{"FNC_editValueToWString", &NS_zor_base};
+inline constexpr FunctionRecord FNC_validateEditValue{"FNC_validateEditValue", &NS_zor_base};
+inline constexpr FunctionRecord FNC_getEditValueValidationMessage{"FNC_getEditValueValidationMessage", &NS_zor_base};
+inline constexpr FunctionRecord FNC_wstringToEditValue{"FNC_wstringToEditValue", &NS_zor_base};
 // Number parameters.
 inline constexpr FunctionRecord FNC_getValidationRangeMessage{"FNC_getValidationRangeMessage", &NS_zor_base};
 inline constexpr FunctionRecord FNC_getValidationFormatMessage{"FNC_getValidationFormatMessage", &NS_zor_base};

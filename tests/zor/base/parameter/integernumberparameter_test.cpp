@@ -388,7 +388,7 @@ TEST(IntegerParameterMessageTest, FormatMessageAndUnknownCodes) {
     ASSERT_TRUE(failure.has_value());
     EXPECT_EQ(failure->getReason(), &MSG_InvalidArgument);
     EXPECT_EQ(failure->getReasonText(), u"Invalid argument.");
-    EXPECT_EQ(failure->getReason()->number, 320);
+    EXPECT_EQ(failure->getReason()->number, MSG_InvalidArgument.number);
     EXPECT_EQ(failure->getClass(), &CLS_UCharParameter);
     EXPECT_EQ(failure->getFunction(), &FNC_getValidationRangeMessage);
     EXPECT_STREQ(failure->getFile(), "base/numberparameter");

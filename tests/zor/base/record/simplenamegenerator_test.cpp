@@ -31,6 +31,8 @@ TEST(SimpleNameGenerator, MakesNamesThatNoContainerUsesWithoutRegardToCase) {
   const std::vector<NameCase> cases = {
       {"text gets a blank and 1", {}, u"", u"Point", 2, u"Point 1"},
       {"other case counts as used", {u"point 1"}, u"", u"Point", 2, u"Point 2"},
+      {"letters beyond ASCII too", {u"\u00c4PFEL 1"}, u"", u"\u00e4pfel", 2, u"\u00e4pfel 2"},
+      {"beyond U+FFFF case counts", {u"\U00010400 1"}, u"", u"\U00010428", 2, u"\U00010428 1"},
       {"own number kept", {}, u"", u"Point 7", 2, u"Point 7"},
       {"own number taken", {u"Point 7", u"POINT 8"}, u"", u"Point 7", 2, u"Point 9"},
       {"mode 0 restarts", {}, u"", u"Point 7", 0, u"Point 1"},
