@@ -9,7 +9,10 @@
 
 #include "support/raised.h"
 #include "zor/base/log/logdataarray.h"
+#include "zor/base/parameter/summaryformat.h"
+#include "zor/base/record/collectionfacade.h"
 #include "zor/base/record/customizable.h"
+#include "zor/base/settings/licenseagreementsettings.h"
 #include "zor/base/storage/baseclassids.h"
 #include "zor/base/storage/classfactory.h"
 #include "zor/base/storage/conversionhandler.h"
@@ -79,6 +82,8 @@ struct Made {
     Identifiable* made = base::createObject(uid);
     if (auto* storable = dynamic_cast<Storable*>(made)) {
       this->storable = SmartPointer<Storable>(storable);
+      // A collection facade holds no collection until it is read or initialised.
+      if (auto* facade = dynamic_cast<base::CollectionFacade*>(storable)) facade->initialize(u"Element");
     } else if (auto* record = dynamic_cast<base::Customizable*>(made)) {
       this->record = SmartPointer<Array>(record);
     } else {
@@ -161,6 +166,32 @@ TEST_F(BaseDocumentTest, ADocumentOfEveryClassReadsBackAsTheSameObjects) {
   EXPECT_EQ(test::written(stored), bytes);
 }
 
+TEST_F(BaseDocumentTest, ACollectionFacadeWithoutItsCollectionIsRefused) {
+  const std::string nil = R"(<?xml version="1.0" encoding="UTF-8"?>
+<data ver="1.4.0.27" scd="1.4.1.53" root="1">
+ <arr addr="1" size="1">
+  <elem idx="0">
+   <id>dimensions</id>
+   <storable>2</storable>
+  </elem>
+ </arr>
+ <sto addr="2" size="1" uid="131191">
+  <elem idx="0">
+   <id>collection</id>
+   <nil/>
+  </elem>
+ </sto>
+</data>)";
+  const std::string plainArray =
+      replaced(replaced(nil, "<nil/>", "<array>3</array>"), "</sto>", "</sto>\n <arr addr=\"3\" size=\"0\"/>");
+  for (const std::string& document : {nil, plainArray}) {
+    std::optional<Exception> failure = raised([&] { read(document); });
+    ASSERT_TRUE(failure.has_value());
+    ASSERT_NE(failure->getCause(), nullptr);
+    EXPECT_EQ(failure->getCause()->getReason(), &base::MSG_IncompatibleTypes);
+  }
+}
+
 TEST_F(BaseDocumentTest, AnOldDocumentIsReadInTheCurrentForm) {
   SmartPointer<Array> converted = read(fixture("settings-1.4.0.25.xml"));
   SmartPointer<Array> current = read(fixture("settings-current.xml"));
@@ -168,6 +199,28 @@ TEST_F(BaseDocumentTest, AnOldDocumentIsReadInTheCurrentForm) {
   SmartPointer<Storable> parameter = converted->getStorable(u"logging");
   EXPECT_EQ(parameter->getClassId(), base::classid::WindowsFileParameter);
   EXPECT_TRUE(parameter->toArray()->contains(u"emptyAllowed"));
+}
+
+TEST_F(BaseDocumentTest, AnOldLicenceRecordTakesBothOfItsStepsAndIsReadAsTheRecord) {
+  SmartPointer<Array> converted = read(fixture("licence-1.3.0.170.xml"));
+  SmartPointer<Array> licence = converted->getArray(u"licence");
+  ASSERT_TRUE(licence.isValid());
+  EXPECT_NE(dynamic_cast<base::LicenseAgreementSettings*>(licence.getBody()), nullptr);
+
+  // The current form: the module became product keys, its release candidate the release state.
+  SmartPointer<Array> current(new Array());
+  SmartPointer<base::LicenseAgreementSettings> record(new base::LicenseAgreementSettings());
+  record->addBool(u"show", false, base::noNotification);
+  record->addInt(u"productId", 17, base::noNotification);
+  record->addUChar(u"productV", 2, base::noNotification);
+  record->addUChar(u"productR", 5, base::noNotification);
+  record->addUChar(u"productM", 1, base::noNotification);
+  record->addInt(u"productPhase", 3, base::noNotification);
+  record->addInt(u"productReleaseState", 1, base::noNotification);
+  current->addArray(u"licence", SmartPointer<Array>(record.getBody()), base::undefinedIid);
+  EXPECT_EQ(describe(*converted), describe(*current));
+  // The converted record summarises like a current one.
+  EXPECT_TRUE(dynamic_cast<base::LicenseAgreementSettings&>(*licence).getSummaryFormat().isValid());
 }
 
 TEST_F(BaseDocumentTest, AnOldDocumentThatAListenerRefusesIsNotRead) {

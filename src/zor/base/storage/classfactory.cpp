@@ -45,6 +45,9 @@ namespace {
 // A record handed out through its Customizable part.
 Identifiable* record(Customizable* made) { return made; }
 
+// An object handed out through its Storable part.
+Identifiable* storable(Storable* made) { return made; }
+
 VersionTransition transition(std::int32_t kind, Uid uid, Vrmbc vrm, std::int32_t sub,
                              TransitionFunction callback = nullptr) {
   VersionTransition record;
@@ -114,7 +117,7 @@ Identifiable* createObject(Uid uid) {
     case classid::AnsiTimeCustomizable: return record(new AnsiTimeCustomizable());
     case classid::RegionalOptions: return record(new RegionalOptions());
     case classid::TranslationTable: return record(new TranslationTable());
-    case classid::DimensionSettingsCollection: return new DimensionSettingsCollection();
+    case classid::DimensionSettingsCollection: return storable(new DimensionSettingsCollection());
     case classid::WindowsDirectoryParameter: return new WindowsDirectoryParameter();
     case classid::LicenseAgreementSettings: return record(new LicenseAgreementSettings());
     default: return nullptr;

@@ -1,6 +1,6 @@
-// Built-in values of the base library that a program may replace, in one place. Each is a named
-// setting whose default is the built-in value; a program or a test may put another value in force for
-// the whole process.
+// Built-in values that a program may replace. Each is a named setting whose default is the built-in
+// value; a program or a test may put another value in force for the whole process. The settings of
+// the base library are listed below; other libraries declare their own (the built-in secrets).
 //
 // - supportAddress: where a user sends a data file that cannot be converted; it ends the text of the
 //   failure "Impossible conversion. Please send the data file to ...".
