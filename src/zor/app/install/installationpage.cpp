@@ -126,6 +126,14 @@ void InstallationPage::installFiles() {
   if (directories_ == nullptr) zor::raise(MSG_NoInstallDirectory, FNC_installFiles, CLS_InstallationPage, kFile, 130);
   SmartPointer<util::ZipArchive> archive(
       new util::ZipArchive(executable_, util::archiveflag::readOnly, util::ZipPassword(), false));
+  // A file of the script that no entry holds would be missing without a word: nothing is installed then.
+  for (std::uint32_t i = 0; i < script_->countFiles(); ++i) {
+    const WindowsPath& source = script_->getFile(i)->getSource();
+    if (!archive->exists(source)) {
+      zor::raise(MSG_PayloadFileMissing, FNC_installFiles, CLS_InstallationPage, kFile, 160,
+                 makeArguments(source.getText()));
+    }
+  }
   for (os::DirectoryIterator entries = archive->list(WindowsPath(), true), end; entries != end; entries.next()) {
     if (entries.isDirectory()) continue;
     const WindowsPath entry = entries.getPath();
