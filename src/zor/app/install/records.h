@@ -32,6 +32,13 @@ inline constexpr MessageRecord MSG_InstallationNotUsable{43, u"The previous inst
 inline constexpr MessageRecord MSG_NoInstallationSelected{44, u"No previous installation is selected.", &NS_zor_app_install};
 inline constexpr MessageRecord MSG_SettingsFolderThroughLink{46, u"The settings folder '[%1|Folder]' is not reached without a link from '[%2|Folder]'.", &NS_zor_app_install};
 inline constexpr MessageRecord MSG_SettingsEntryTooBig{45, u"The entry '[%1|Entry]' of '[%2|Filename]' is too big for a settings file.", &NS_zor_app_install};
+// Messages of the set-up program and its wizard.
+inline constexpr MessageRecord MSG_CannotStart{20, u"The set-up program cannot start: its installation data in '[%1|Filename]' cannot be read.", &NS_zor_app_install};
+inline constexpr MessageRecord MSG_OwnFileUnknown{21, u"The set-up program cannot find its own file.", &NS_zor_app_install};
+inline constexpr MessageRecord MSG_UnexpectedFailure{22, u"Unexpected failure: [%1|Reason]", &NS_zor_app_install};
+inline constexpr MessageRecord MSG_NoInstallDirectory{23, u"No installation directory has been chosen.", &NS_zor_app_install};
+inline constexpr MessageRecord MSG_PayloadFileMissing{25, u"The installer holds no payload file '[%1|Source]'.", &NS_zor_app_install};
+inline constexpr MessageRecord MSG_NoCommonDataFolder{24, u"The folder of application data for all users cannot be found.", &NS_zor_app_install};
 
 // Classes.
 inline constexpr ClassRecord CLS_InstallTargets{"CLS_InstallTargets", &NS_zor_app_install};
@@ -42,6 +49,9 @@ inline constexpr ClassRecord CLS_InstallerDescription{"CLS_InstallerDescription"
 inline constexpr ClassRecord CLS_InstallerBuilder{"CLS_InstallerBuilder", &NS_zor_app_install};
 inline constexpr ClassRecord CLS_UpgradeOrvaPage{"CLS_UpgradeOrvaPage", &NS_zor_app_install};
 inline constexpr ClassRecord CLS_FoundInstallation{"CLS_FoundInstallation", &NS_zor_app_install};
+inline constexpr ClassRecord CLS_InstallationWizard{"CLS_InstallationWizard", &NS_zor_app_install};
+inline constexpr ClassRecord CLS_Installer{"CLS_Installer", &NS_zor_app_install};
+inline constexpr ClassRecord CLS_InstallationPage{"CLS_InstallationPage", &NS_zor_app_install};
 
 // Functions.
 inline constexpr FunctionRecord FNC_read{"FNC_read", &NS_zor_app_install};
@@ -52,6 +62,10 @@ inline constexpr FunctionRecord FNC_checkCanGoToNextPage{"FNC_checkCanGoToNextPa
 inline constexpr FunctionRecord FNC_checkSettingsUpgrade{"FNC_checkSettingsUpgrade", &NS_zor_app_install};
 inline constexpr FunctionRecord FNC_upgradeSettings{"FNC_upgradeSettings", &NS_zor_app_install};
 inline constexpr FunctionRecord FNC_readSettingsEntry{"FNC_readSettingsEntry", &NS_zor_app_install};
+inline constexpr FunctionRecord FNC_startUp{"FNC_startUp", &NS_zor_app_install};
+inline constexpr FunctionRecord FNC_runGuarded{"FNC_runGuarded", &NS_zor_app_install};
+inline constexpr FunctionRecord FNC_installFiles{"FNC_installFiles", &NS_zor_app_install};
+inline constexpr FunctionRecord FNC_configureCommonDataDirectory{"FNC_configureCommonDataDirectory", &NS_zor_app_install};
 
 }  // namespace zor::app::install
 
