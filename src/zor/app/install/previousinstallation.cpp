@@ -75,12 +75,6 @@ void writeDebugLine(const Exception& failure) {
   os::outputDebugText(text.data(), text.size());
 }
 
-WindowsPath parentOf(const WindowsPath& path) {
-  WindowsPath parent;
-  parent.assignParent(path);
-  return parent;
-}
-
 // The status a settings archive gives (1, 2 or 3) and the CMM settings file it names.
 std::int32_t examineSettingsArchive(const WindowsPath& archiveFile, WindowsPath& settingsFile) {
   try {
@@ -208,6 +202,12 @@ WindowsPath defaultSettingsDirectory() {
   return directory;
 }
 
+WindowsPath parentFolder(const WindowsPath& path) {
+  WindowsPath parent;
+  parent.assignParent(path);
+  return parent;
+}
+
 bool liesInsideWithoutLinks(const WindowsPath& folder, const WindowsPath& path) {
   if (!folder.isAbsolute(folder.getText())) return false;
   WindowsPath normal = path;
@@ -265,7 +265,7 @@ FoundInstallations findInstallations(const WindowsPath& installationDirectory) {
          entry != util::Archive::endOfList(); entry.next()) {
       try {
         const WindowsPath relative = entry.getPath();
-        const WindowsPath parent = parentOf(relative);
+        const WindowsPath parent = parentFolder(relative);
         WindowsPath versionFolder;
         versionFolder.assignLastComponent(parent);
         std::unique_ptr<ProductVersion> version =
@@ -293,7 +293,7 @@ bool isWorthShowing(const FoundInstallations& installations) {
       a.getStatus() == installationstatus::usable) {
     return false;
   }
-  if (c.getSettingsFolder() == parentOf(c.getSettingsFile()) && a.getVersion() == b.getVersion() &&
+  if (c.getSettingsFolder() == parentFolder(c.getSettingsFile()) && a.getVersion() == b.getVersion() &&
       a.getVersion() == c.getVersion() && c.getStatus() == installationstatus::usable) {
     return false;
   }

@@ -99,6 +99,9 @@ os::WindowsPath sharedDataFolder();
 // module's version and release ("1.4") and the product version text ("1.4.0").
 os::WindowsPath defaultSettingsDirectory();
 
+// The folder that holds `path` (its text before the last separator).
+os::WindowsPath parentFolder(const os::WindowsPath& path);
+
 // Whether `path`, normalised, lies inside `folder` and is reached from it without a symbolic link
 // on any existing level (the last one included).
 bool liesInsideWithoutLinks(const os::WindowsPath& folder, const os::WindowsPath& path);

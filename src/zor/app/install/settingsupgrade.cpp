@@ -29,11 +29,7 @@ WindowsPath normalized(WindowsPath path) {
   return path;
 }
 
-WindowsPath sibling(const WindowsPath& path, const WString& name) {
-  WindowsPath folder;
-  folder.assignParent(path);
-  return normalized(folder / name);
-}
+WindowsPath sibling(const WindowsPath& path, const WString& name) { return normalized(parentFolder(path) / name); }
 
 [[noreturn]] void refuse(const FoundInstallation& installation, std::int32_t line) {
   raise(MSG_InstallationNotUsable, FNC_upgradeSettings, CLS_UpgradeOrvaPage, kSource, line,

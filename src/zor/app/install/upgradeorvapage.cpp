@@ -51,12 +51,6 @@ Exception pageItem(const MessageRecord& message, std::int32_t type, const Window
                    makeArguments(untranslatedMark() + path.getText()), nullptr, kSource, line, false, {});
 }
 
-WindowsPath parentOf(const WindowsPath& path) {
-  WindowsPath parent;
-  parent.assignParent(path);
-  return parent;
-}
-
 }  // namespace
 
 // --- UpgradeOrvaListViewItem ------------------------------------------------------------------------
@@ -234,7 +228,7 @@ bool UpgradeOrvaPage::checkCanGoToNextPage() {
   const int cmm = cmmGroup_->checkedId();
   if (target == useId && cmm == importId && selected) {
     const WindowsPath& file = selected->getSettingsFile();
-    if (parentOf(file) == getDefaultSettingsDirectory()) {
+    if (parentFolder(file) == getDefaultSettingsDirectory()) {
       ui::qt::base::LogMessageBox::execForLogItem(nullptr, translate(u"Import CMM Settings"),
                                                   pageItem(MSG_SettingsFileInDefaultDirectory, logtype::Error, file, 260),
                                                   1, 0, 1, false, this);

@@ -288,12 +288,12 @@ TEST_F(PlantedFileTest, AnArchiveThatCannotBeReadHasNoKnownSettingsFile) {
       {"an empty file", [](const WindowsPath& path) { writeFile(path, ""); }},
       {"a pipe that nobody writes to",
        [](const WindowsPath& path) {
-         os::FileSystem::createPath(parentOf(path));
+         os::FileSystem::createPath(parentFolder(path));
          ASSERT_EQ(::mkfifo(hostPath(path).c_str(), 0666), 0);
        }},
       {"no manifest",
        [](const WindowsPath& path) {
-         os::FileSystem::createPath(parentOf(path));
+         os::FileSystem::createPath(parentFolder(path));
          SmartPointer<util::Archive> plain(new util::ZipArchive(path, util::archiveflag::create, false));
          plain->writeObject(WindowsPath(u"UserSettings.xml"), userSettings(sharedDataFolder() / u"x.cmm"));
          plain->close();
@@ -361,7 +361,7 @@ TEST_F(PlantedFileTest, ASettingsFileOutsideTheSharedFolderIsNeverTakenOver) {
       {"a linked folder on the way",
        [&] {
          os::FileSystem::createPath(sharedDataFolder());
-         std::filesystem::create_directory_symlink(hostPath(parentOf(secret)), hostPath(sharedDataFolder() / u"away"));
+         std::filesystem::create_directory_symlink(hostPath(parentFolder(secret)), hostPath(sharedDataFolder() / u"away"));
          return sharedDataFolder() / u"away\\Machine.cmm";
        }},
   };
@@ -417,7 +417,7 @@ TEST_F(PlantedFileTest, ASettingsFileThatCannotBeReadIsCorrupt) {
   for (const Case& each : cases) {
     SCOPED_TRACE(each.name);
     std::filesystem::remove_all(hostPath(sharedDataFolder()));
-    os::FileSystem::createPath(parentOf(settingsFile));
+    os::FileSystem::createPath(parentFolder(settingsFile));
     each.plant();
     writeSettingsArchive(archive(), userSettings(settingsFile));
     std::int32_t status = statusOfOnlyCandidate();

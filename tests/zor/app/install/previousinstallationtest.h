@@ -46,14 +46,8 @@ inline std::string hostPath(const WindowsPath& path) {
   return mapped;
 }
 
-inline WindowsPath parentOf(const WindowsPath& path) {
-  WindowsPath parent;
-  parent.assignParent(path);
-  return parent;
-}
-
 inline void writeFile(const WindowsPath& path, const std::string& content) {
-  os::FileSystem::createPath(parentOf(path));
+  os::FileSystem::createPath(parentFolder(path));
   TempDrive::writeFile(hostPath(path), content);
 }
 
@@ -83,7 +77,7 @@ struct SettingsFile {
 };
 
 inline void writeSettingsFile(const WindowsPath& path, const SettingsFile& file = SettingsFile()) {
-  os::FileSystem::createPath(parentOf(path));
+  os::FileSystem::createPath(parentFolder(path));
   SmartPointer<util::Archive> archive(
       new util::ZipArchive(path, util::archiveflag::create, secrets::settingsFilePassword.getBytes(), false));
   if (file.manifest) archive->createManifest();
@@ -111,7 +105,7 @@ inline SmartPointer<Array> userSettings(const WindowsPath& settingsFile, const W
 }
 
 inline void writeSettingsArchive(const WindowsPath& path, const SmartPointer<Array>& settings, bool newer = false) {
-  os::FileSystem::createPath(parentOf(path));
+  os::FileSystem::createPath(parentFolder(path));
   SmartPointer<util::Archive> archive(new util::EncryptedZipArchive(path, util::archiveflag::create, false));
   archive->setApplicationId(2);
   if (newer) archive->setDataVrm(newerDataVrm);
@@ -121,7 +115,7 @@ inline void writeSettingsArchive(const WindowsPath& path, const SmartPointer<Arr
 
 // Writes raw bytes as the entry "UserSettings.xml" of a settings archive, with a manifest.
 inline void writeRawSettingsArchive(const WindowsPath& path, const std::string& userSettings) {
-  os::FileSystem::createPath(parentOf(path));
+  os::FileSystem::createPath(parentFolder(path));
   SmartPointer<util::Archive> archive(new util::EncryptedZipArchive(path, util::archiveflag::create, false));
   base::StreamPointer entry = archive->openStream(WindowsPath(u"UserSettings.xml"), 4);
   entry->write(reinterpret_cast<const std::uint8_t*>(userSettings.data()), static_cast<std::uint32_t>(userSettings.size()));
@@ -179,6 +173,12 @@ inline void addOldStyle(const WindowsPath& directory, std::int64_t time = 150000
   writeFile(directory / u"Orvanta.settings", "old settings");
 }
 
+// Puts the base library's transitions into a registry of a test's own, which stays open.
+inline void registerBaseTransitions(base::VersionTransitionRegistry::Substitute& registry) {
+  const std::span<base::VersionTransition> table = base::baseTransitionTable();
+  registry.tables().registerTransitions(table.data(), static_cast<std::int32_t>(table.size()));
+}
+
 // A drive of the test's own with the all-users folder in place, the base library's classes and
 // transitions registered.
 class UpgradeTest : public ::testing::Test {
@@ -186,8 +186,7 @@ class UpgradeTest : public ::testing::Test {
   static void SetUpTestSuite() { base::registerClassFactory(); }
 
   void SetUp() override {
-    const std::span<base::VersionTransition> table = base::baseTransitionTable();
-    registry_.tables().registerTransitions(table.data(), static_cast<std::int32_t>(table.size()));
+    registerBaseTransitions(registry_);
     registry_.tables().closeRegistration(false);
     std::filesystem::create_directories(drive_.driveC() + "/ProgramData");
     installDir_ = WindowsPath(u"C:\\Program Files\\Torvel\\Orvanta");

@@ -205,7 +205,7 @@ TEST_F(SettingsUpgradeTest, FailuresAreReportedNotSkipped) {
   std::filesystem::remove_all(hostPath(sharedDataFolder()));
   addNewStyle(NewStyle(u"1.3.2"));
   os::FileSystem::createPath(WindowsPath(u"C:\\elsewhere"));
-  std::filesystem::create_directory_symlink(hostPath(WindowsPath(u"C:\\elsewhere")), hostPath(parentOf(settingsDir())));
+  std::filesystem::create_directory_symlink(hostPath(WindowsPath(u"C:\\elsewhere")), hostPath(parentFolder(settingsDir())));
   for (bool use : {false, true}) {
     auto linked = raised([&] { upgrade(u"1.3.2", use, true); });
     ASSERT_TRUE(linked.has_value());

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <span>
 
 #include "zor/app/install/classfactory.h"
 #include "zor/app/install/installationwizard.h"
@@ -38,8 +37,7 @@ class UpgradeWizardTest : public test::WizardTest {
   UpgradeWizardTest() {
     TransitionTable own = versionTransitions();
     registry_.tables().registerTransitions(own.records, own.count);
-    const std::span<base::VersionTransition> table = base::baseTransitionTable();
-    registry_.tables().registerTransitions(table.data(), static_cast<std::int32_t>(table.size()));
+    test::registerBaseTransitions(registry_);
     registry_.tables().closeRegistration(true);
     std::filesystem::create_directories(drive_.driveC() + "/ProgramData");
   }
