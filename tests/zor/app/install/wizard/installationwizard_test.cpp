@@ -231,7 +231,7 @@ TEST_F(InstallationTest, InstallsFilesSharedFolderAndShortcuts) {
   ui::qt::test::saveScreenshot(wizard(), "installer-final-page.png");
 
   // The files, byte for byte, read-only where the script says so.
-  EXPECT_EQ(TempDrive::readFile(onC("Apps/Demo/bin/app.exe")), payloadBytes());
+  EXPECT_TRUE(TempDrive::readFile(onC("Apps/Demo/bin/app.exe")) == payloadBytes());
   EXPECT_EQ(TempDrive::readFile(onC("Apps/Demo/readme.txt")), "Read me first.\r\n");
   EXPECT_TRUE(isReadOnly(onC("Apps/Demo/readme.txt")));
   EXPECT_FALSE(isReadOnly(onC("Apps/Demo/bin/app.exe")));
@@ -276,7 +276,7 @@ TEST_F(InstallationTest, ExistingFilesAreReplacedWithTheScriptsAttributes) {
   ASSERT_EQ(current(), wizard().finalPage()) << status().toStdString();
   EXPECT_EQ(TempDrive::readFile(onC("Apps/Demo/readme.txt")), "Read me first.\r\n");
   EXPECT_TRUE(isReadOnly(onC("Apps/Demo/readme.txt")));
-  EXPECT_EQ(TempDrive::readFile(onC("Apps/Demo/bin/app.exe")), payloadBytes());
+  EXPECT_TRUE(TempDrive::readFile(onC("Apps/Demo/bin/app.exe")) == payloadBytes());
   EXPECT_FALSE(isReadOnly(onC("Apps/Demo/bin/app.exe")));
 }
 
@@ -424,7 +424,7 @@ TEST_F(InstallationTest, CancelIsRefusedWhileFilesAreCopied) {
   EXPECT_TRUE(wizard().isVisible());
   EXPECT_EQ(current(), wizard().finalPage());
   EXPECT_TRUE(wizard().cancelButton()->isVisible());
-  EXPECT_EQ(TempDrive::readFile(onC("Apps/Demo/bin/app.exe")), payloadBytes());
+  EXPECT_TRUE(TempDrive::readFile(onC("Apps/Demo/bin/app.exe")) == payloadBytes());
 }
 
 TEST_F(InstallationTest, CancelBeforeTheInstallationGivesTheCancelledExitCode) {
