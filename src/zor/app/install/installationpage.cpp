@@ -108,7 +108,7 @@ void InstallationPage::setStatus(const WString& text) { status_->setText(ui::qt:
 void InstallationPage::configureCommonDataDirectory() {
   WindowsPath directory = util::getCompanyDataDirectory(static_cast<std::int16_t>(moduleId_));
   if (FileSystem::getCommonAppDataDirectory().getText().empty()) {
-    zor::raise(MSG_NoCommonDataFolder, FNC_configureCommonDataDirectory, CLS_InstallationPage, kFile, 113);
+    zor::raise(MSG_NoCommonDataFolder, FNC_configureCommonDataDirectory, CLS_InstallationPage, kFile, 111);
   }
   if (!FileSystem::isDirectory(directory)) FileSystem::createPath(directory);
   os::AccessRights::grantFullPermissionOnContentsToAllUsers(directory);
@@ -123,14 +123,14 @@ SmartPointer<InstallFile> InstallationPage::findFile(const WindowsPath& entry) c
 }
 
 void InstallationPage::installFiles() {
-  if (directories_ == nullptr) zor::raise(MSG_NoInstallDirectory, FNC_installFiles, CLS_InstallationPage, kFile, 130);
+  if (directories_ == nullptr) zor::raise(MSG_NoInstallDirectory, FNC_installFiles, CLS_InstallationPage, kFile, 126);
   SmartPointer<util::ZipArchive> archive(
       new util::ZipArchive(executable_, util::archiveflag::readOnly, util::ZipPassword(), false));
   // A file of the script that no entry holds would be missing without a word: nothing is installed then.
   for (std::uint32_t i = 0; i < script_->countFiles(); ++i) {
     const WindowsPath& source = script_->getFile(i)->getSource();
     if (!archive->exists(source)) {
-      zor::raise(MSG_PayloadFileMissing, FNC_installFiles, CLS_InstallationPage, kFile, 160,
+      zor::raise(MSG_PayloadFileMissing, FNC_installFiles, CLS_InstallationPage, kFile, 133,
                  makeArguments(source.getText()));
     }
   }
