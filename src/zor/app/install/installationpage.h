@@ -59,8 +59,6 @@ class InstallationPage : public ui::qt::Qt3Frame {
   void onShowInformation();
 
  private:
-  // The first file of the script whose source is the entry; null when none is.
-  base::SmartPointer<InstallFile> findFile(const os::WindowsPath& entry) const;
   void setStatus(const WString& text);
 
   ui::qt::Label* status_;
