@@ -4,6 +4,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include <map>
+
 #include "zor/app/install/records.h"
 #include "zor/app/install/secrets.h"
 #include "zor/base/io/filestream.h"
@@ -65,6 +67,11 @@ void extractEntry(util::Archive& archive, const WindowsPath& entry, const Window
   }
 }
 
+// The order of Windows paths: their texts without regard to case.
+struct SamePath {
+  bool operator()(const WString& a, const WString& b) const { return StringConverter::compare(a, b, false) < 0; }
+};
+
 }  // namespace
 
 InstallationPage::InstallationPage(const WindowsPath& executable, SmartPointer<InstallScript> script,
@@ -108,56 +115,63 @@ void InstallationPage::setStatus(const WString& text) { status_->setText(ui::qt:
 void InstallationPage::configureCommonDataDirectory() {
   WindowsPath directory = util::getCompanyDataDirectory(static_cast<std::int16_t>(moduleId_));
   if (FileSystem::getCommonAppDataDirectory().getText().empty()) {
-    zor::raise(MSG_NoCommonDataFolder, FNC_configureCommonDataDirectory, CLS_InstallationPage, kFile, 113);
+    zor::raise(MSG_NoCommonDataFolder, FNC_configureCommonDataDirectory, CLS_InstallationPage, kFile, 118);
   }
   if (!FileSystem::isDirectory(directory)) FileSystem::createPath(directory);
   os::AccessRights::grantFullPermissionOnContentsToAllUsers(directory);
 }
 
-SmartPointer<InstallFile> InstallationPage::findFile(const WindowsPath& entry) const {
-  for (std::uint32_t i = 0; i < script_->countFiles(); ++i) {
-    SmartPointer<InstallFile> file = script_->getFile(i);
-    if (file->getSource() == entry) return file;
+void InstallationPage::installFile(util::ZipArchive& archive, const WindowsPath& entry, const InstallFile& file,
+                                   const WindowsPath& target) {
+  WindowsPath parent;
+  parent.assignParent(target);
+  if (!parent.getText().empty() && !FileSystem::isDirectory(parent)) FileSystem::createPath(parent);
+  setStatus(StringConverter::format(translate(u"Installing...\n%1"), target.getText()));
+  QCoreApplication::processEvents();
+
+  archive.setPassword(payloadEntryPassword(archive.getCrc(entry)));
+  const WindowsPath partial = partialFile(target);
+  extractEntry(archive, entry, partial);
+  try {
+    if (FileSystem::exists(target)) setReadOnly(target, false);
+    FileSystem::replaceFile(partial, target);
+  } catch (...) {
+    removeQuietly(partial);
+    throw;
   }
-  return {};
+  if (file.getAttributes() == InstallFile::readOnly) setReadOnly(target, true);
 }
 
 void InstallationPage::installFiles() {
-  if (directories_ == nullptr) zor::raise(MSG_NoInstallDirectory, FNC_installFiles, CLS_InstallationPage, kFile, 130);
+  if (directories_ == nullptr) zor::raise(MSG_NoInstallDirectory, FNC_installFiles, CLS_InstallationPage, kFile, 146);
   SmartPointer<util::ZipArchive> archive(
       new util::ZipArchive(executable_, util::archiveflag::readOnly, util::ZipPassword(), false));
-  // A file of the script that no entry holds would be missing without a word: nothing is installed then.
+  // The first file of the script for each source. A file that no entry holds would be missing
+  // without a word: nothing is installed then.
+  std::map<WString, SmartPointer<InstallFile>, SamePath> files;
   for (std::uint32_t i = 0; i < script_->countFiles(); ++i) {
-    const WindowsPath& source = script_->getFile(i)->getSource();
+    SmartPointer<InstallFile> file = script_->getFile(i);
+    const WindowsPath& source = file->getSource();
+    files.emplace(source.getText(), file);
     if (!archive->exists(source)) {
-      zor::raise(MSG_PayloadFileMissing, FNC_installFiles, CLS_InstallationPage, kFile, 160,
+      zor::raise(MSG_PayloadFileMissing, FNC_installFiles, CLS_InstallationPage, kFile, 157,
                  makeArguments(source.getText()));
     }
   }
   for (os::DirectoryIterator entries = archive->list(WindowsPath(), true), end; entries != end; entries.next()) {
     if (entries.isDirectory()) continue;
     const WindowsPath entry = entries.getPath();
-    SmartPointer<InstallFile> file = findFile(entry);
-    if (!file.isValid()) continue;
+    auto found = files.find(entry.getText());
+    if (found == files.end()) continue;
+    const SmartPointer<InstallFile>& file = found->second;
 
     const WindowsPath target = directories_->resolve(WindowsPath(file->getDestination(), u"\\"), false);
-    WindowsPath parent;
-    parent.assignParent(target);
-    if (!parent.getText().empty() && !FileSystem::isDirectory(parent)) FileSystem::createPath(parent);
-    setStatus(StringConverter::format(translate(u"Installing...\n%1"), target.getText()));
-    QCoreApplication::processEvents();
-
-    archive->setPassword(payloadEntryPassword(archive->getCrc(entry)));
-    const WindowsPath partial = partialFile(target);
-    extractEntry(*archive, entry, partial);
     try {
-      if (FileSystem::exists(target)) setReadOnly(target, false);
-      FileSystem::replaceFile(partial, target);
-    } catch (...) {
-      removeQuietly(partial);
-      throw;
+      installFile(*archive, entry, *file, target);
+    } catch (const Exception& failure) {
+      raiseWithContext(failure, MSG_FileNotInstalled, FNC_installFiles, CLS_InstallationPage, kFile, 172,
+                       makeArguments(entry.getText(), target.getText()));
     }
-    if (file->getAttributes() == InstallFile::readOnly) setReadOnly(target, true);
   }
   archive->close();
   setStatus(translate(u"All files have been copied."));

@@ -231,7 +231,7 @@ TEST_F(InstallationTest, InstallsFilesSharedFolderAndShortcuts) {
   ui::qt::test::saveScreenshot(wizard(), "installer-final-page.png");
 
   // The files, byte for byte, read-only where the script says so.
-  EXPECT_EQ(TempDrive::readFile(onC("Apps/Demo/bin/app.exe")), payloadBytes());
+  EXPECT_TRUE(TempDrive::readFile(onC("Apps/Demo/bin/app.exe")) == payloadBytes());
   EXPECT_EQ(TempDrive::readFile(onC("Apps/Demo/readme.txt")), "Read me first.\r\n");
   EXPECT_TRUE(isReadOnly(onC("Apps/Demo/readme.txt")));
   EXPECT_FALSE(isReadOnly(onC("Apps/Demo/bin/app.exe")));
@@ -276,7 +276,7 @@ TEST_F(InstallationTest, ExistingFilesAreReplacedWithTheScriptsAttributes) {
   ASSERT_EQ(current(), wizard().finalPage()) << status().toStdString();
   EXPECT_EQ(TempDrive::readFile(onC("Apps/Demo/readme.txt")), "Read me first.\r\n");
   EXPECT_TRUE(isReadOnly(onC("Apps/Demo/readme.txt")));
-  EXPECT_EQ(TempDrive::readFile(onC("Apps/Demo/bin/app.exe")), payloadBytes());
+  EXPECT_TRUE(TempDrive::readFile(onC("Apps/Demo/bin/app.exe")) == payloadBytes());
   EXPECT_FALSE(isReadOnly(onC("Apps/Demo/bin/app.exe")));
 }
 
@@ -323,7 +323,9 @@ TEST_F(FailedInstallationTest, DamagedPayloadFailsTheInstallation) {
   walkTo("C:\\Apps\\Demo");
   ShownFailure shown = failure();
   EXPECT_EQ(shown.status, "Installation failed.");
-  EXPECT_FALSE(shown.details.isEmpty());
+  EXPECT_TRUE(shown.details.contains("The payload file 'bin\\app.exe' could not be installed as "
+                                     "'C:\\Apps\\Demo\\bin\\app.exe'."))
+      << shown.details.toStdString();
   // Neither a damaged file nor a half-written one: the earlier file is as it was.
   EXPECT_EQ(TempDrive::readFile(onC("Apps/Demo/bin/app.exe")), "the earlier version");
   EXPECT_FALSE(TempDrive::exists(onC("Apps/Demo/bin/app.exe.~install")));
@@ -361,7 +363,10 @@ TEST_F(FailedInstallationTest, WrongPayloadKeyThatPassesTheCheckByteFailsTheInst
   open(installer);
   walkTo("C:\\Apps\\Demo");
   secrets::payloadKey.reset();
-  EXPECT_EQ(failure().status, "Installation failed.");
+  ShownFailure shown = failure();
+  EXPECT_EQ(shown.status, "Installation failed.");
+  EXPECT_TRUE(shown.details.contains("The payload file 'bin\\app.exe' could not be installed"))
+      << shown.details.toStdString();
   EXPECT_FALSE(TempDrive::exists(onC("Apps/Demo/bin/app.exe")));
 }
 
@@ -424,7 +429,7 @@ TEST_F(InstallationTest, CancelIsRefusedWhileFilesAreCopied) {
   EXPECT_TRUE(wizard().isVisible());
   EXPECT_EQ(current(), wizard().finalPage());
   EXPECT_TRUE(wizard().cancelButton()->isVisible());
-  EXPECT_EQ(TempDrive::readFile(onC("Apps/Demo/bin/app.exe")), payloadBytes());
+  EXPECT_TRUE(TempDrive::readFile(onC("Apps/Demo/bin/app.exe")) == payloadBytes());
 }
 
 TEST_F(InstallationTest, CancelBeforeTheInstallationGivesTheCancelledExitCode) {

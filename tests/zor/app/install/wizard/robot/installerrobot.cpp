@@ -2,7 +2,8 @@
 // looks at the program's windows every 20 ms, writes what it sees to the file named by
 // ZOR_ROBOT_LOG and answers as a user would, after the plan in ZOR_ROBOT_PLAN:
 //   "cancel"  cancels the wizard on its first page;
-//   "finish"  accepts the agreement, presses Next (and Yes to questions) and at last Finish.
+//   "finish"  accepts the agreement, presses Next (and Yes to questions) and at last Finish; when the
+//             installation fails ("Information" is shown) it writes "status|<text>" and cancels.
 // Every message box is written as "box|<caption>|<texts>" and closed with "&Yes" or "&Ok"; the
 // wizard's window title is written once as "wizard|<title>". After 60 s it ends the process with
 // exit code 99, so that a program that hangs cannot hold a test.
@@ -38,6 +39,10 @@ QAbstractButton* button(QWidget& window, const QString& nameOrText) {
   return nullptr;
 }
 
+// Clicks from the event loop, never from inside a tick: a click that opens a modal box would hold
+// the tick, and with it this driver, until the box closes.
+void press(QAbstractButton* target) { QTimer::singleShot(0, target, &QAbstractButton::click); }
+
 void answerBox(QWidget& box) {
   QString texts;
   for (QLabel* label : box.findChildren<QLabel*>()) {
@@ -46,11 +51,11 @@ void answerBox(QWidget& box) {
   note("box|" + box.windowTitle() + "|" + texts.trimmed());
   for (const char* text : {"&Yes", "&Ok", "OK"}) {
     if (QAbstractButton* pressed = button(box, QString::fromLatin1(text))) {
-      pressed->click();
+      press(pressed);
       return;
     }
   }
-  box.close();
+  QTimer::singleShot(0, &box, &QWidget::close);
 }
 
 void driveWizard(QWidget& wizard, const QString& plan) {
@@ -59,19 +64,25 @@ void driveWizard(QWidget& wizard, const QString& plan) {
     note("wizard|" + wizard.windowTitle());
   }
   if (plan == "cancel") {
-    if (QAbstractButton* cancel = button(wizard, "cancel")) cancel->click();
+    if (QAbstractButton* cancel = button(wizard, "cancel")) press(cancel);
     return;
   }
   for (QRadioButton* radio : wizard.findChildren<QRadioButton*>()) {
     if (radio->isVisible() && radio->text().startsWith("I &accept") && !radio->isChecked()) {
-      radio->click();
+      press(radio);
       return;
     }
+  }
+  QWidget* information = wizard.findChild<QWidget*>("information");
+  if (information != nullptr && information->isVisible()) {
+    if (QLabel* status = wizard.findChild<QLabel*>("status")) note("status|" + status->text());
+    if (QAbstractButton* cancel = button(wizard, "cancel")) press(cancel);
+    return;
   }
   for (const char* name : {"next", "finish"}) {
     if (QAbstractButton* pressed = button(wizard, QString::fromLatin1(name))) {
       note(QString("press|") + name);
-      pressed->click();
+      press(pressed);
       return;
     }
   }
