@@ -113,23 +113,23 @@ TEST_F(BaseDocumentTest, EveryClassWritesTheSameDocumentAfterARead) {
   for (Uid uid : base::test::baseClassIds()) {
     SCOPED_TRACE(uid);
     checked([&] {
-    Made made(uid);
-    const std::string first = test::written(storedFormOf(made.object()));
-    SmartPointer<Array> stored = read(first);
-    std::string second;
-    if (stored->isKindOf(base::classid::Customizable)) {
-      // A record root comes back as the record made by the factory.
-      EXPECT_EQ(stored->getIdentity(), uid);
-      second = test::written(stored);
-    } else {
-      Made again(uid);
-      if (again.storable.isValid()) again.storable->read(*stored, false);
-      if (again.data != nullptr) dynamic_cast<base::LogDataArray&>(*again.data).read(*stored, false);
-      // The document is gone once its object has read it.
-      stored.release();
-      second = test::written(storedFormOf(again.object()));
-    }
-    EXPECT_EQ(first, second);
+      Made made(uid);
+      const std::string first = test::written(storedFormOf(made.object()));
+      SmartPointer<Array> stored = read(first);
+      std::string second;
+      if (stored->isKindOf(base::classid::Customizable)) {
+        // A record root comes back as the record made by the factory.
+        EXPECT_EQ(stored->getIdentity(), uid);
+        second = test::written(stored);
+      } else {
+        Made again(uid);
+        if (again.storable.isValid()) again.storable->read(*stored, false);
+        if (again.data != nullptr) dynamic_cast<base::LogDataArray&>(*again.data).read(*stored, false);
+        // The document is gone once its object has read it.
+        stored.release();
+        second = test::written(storedFormOf(again.object()));
+      }
+      EXPECT_EQ(first, second);
     });
   }
 }
@@ -239,7 +239,8 @@ TEST_F(BaseDocumentTest, AnOldDocumentThatAListenerRefusesIsNotRead) {
                                base::ConversionExtra());
   for (int attempt = 0; attempt < 2; ++attempt) {
     SmartPointer<Array> root;
-    std::optional<Exception> failure = raised([&] { producer->getItemValue(root, &handler, log_, base::ConversionExtra()); });
+    std::optional<Exception> failure =
+        raised([&] { producer->getItemValue(root, &handler, log_, base::ConversionExtra()); });
     ASSERT_TRUE(failure.has_value());
     EXPECT_EQ(failure->getReason(), &base::MSG_ConversionAborted);
     EXPECT_EQ(plainReason(*failure), u"Conversion aborted.");
@@ -260,7 +261,8 @@ TEST_F(BaseDocumentTest, AFileParameterOlderThanItsLastImpossibleStepCannotBeRea
   EXPECT_EQ(failure->getReason(), &base::MSG_UnableToConstructData);
   ASSERT_NE(failure->getCause(), nullptr);
   EXPECT_EQ(failure->getCause()->getReason(), &base::MSG_ImpossibleConversion);
-  EXPECT_EQ(plainReason(*failure->getCause()), u"Impossible conversion. Please send the data file to " + base::namedsettings::supportAddress.getValue());
+  EXPECT_EQ(plainReason(*failure->getCause()),
+            u"Impossible conversion. Please send the data file to " + base::namedsettings::supportAddress.getValue());
 }
 
 TEST_F(BaseDocumentTest, ADocumentOfANewerVersionIsRefused) {

@@ -48,22 +48,13 @@ Identifiable* record(Customizable* made) { return made; }
 // An object handed out through its Storable part.
 Identifiable* storable(Storable* made) { return made; }
 
-VersionTransition transition(std::int32_t kind, Uid uid, Vrmbc vrm, std::int32_t sub,
-                             TransitionFunction callback = nullptr) {
-  VersionTransition record;
-  record.kind = kind;
-  record.uid = uid;
-  record.vrm = vrm;
-  record.sub = sub;
-  record.callback = callback;
-  return record;
-}
-
 VersionTransition birth(Uid uid, Vrmbc vrm, std::int32_t sub) {
-  return transition(transitionkind::Birth, uid, vrm, sub);
+  return makeTransition(transitionkind::Birth, uid, vrm, sub);
 }
 
-VersionTransition read(Uid uid, Vrmbc vrm, std::int32_t sub) { return transition(transitionkind::Read, uid, vrm, sub); }
+VersionTransition read(Uid uid, Vrmbc vrm, std::int32_t sub) {
+  return makeTransition(transitionkind::Read, uid, vrm, sub);
+}
 
 // Class ids that a birth record names but no class of this program carries.
 constexpr Uid retiredClass38 = 0x20038;
@@ -178,7 +169,7 @@ std::span<VersionTransition> baseTransitionTable() {
       birth(id::LogInteractive, Vrmbc(1, 2, 0, 1), 2),
       birth(retiredClass75, Vrmbc(1, 2, 0, 23), 4),
       birth(id::DimensionSettingsCollection, Vrmbc(1, 3, 0, 40), 6),
-      transition(transitionkind::Transition, id::LogHistory, Vrmbc(1, 3, 0, 86), 1, &steps::logHistoryUnchanged),
+      makeTransition(transitionkind::Transition, id::LogHistory, Vrmbc(1, 3, 0, 86), 1, &steps::logHistoryUnchanged),
       birth(id::WindowsDirectoryParameter, Vrmbc(1, 3, 0, 99), 1),
       read(id::StorableWindowsPath, Vrmbc(1, 3, 0, 121), 1),
       read(id::StorableWindowsPath, Vrmbc(1, 3, 0, 122), 1),
@@ -192,15 +183,17 @@ std::span<VersionTransition> baseTransitionTable() {
       read(id::StorableWindowsPath, Vrmbc(1, 3, 0, 157), 3),
       read(id::StorableWindowsPath, Vrmbc(1, 3, 0, 158), 3),
       read(id::StorableWindowsPath, Vrmbc(1, 3, 0, 159), 3),
-      transition(transitionkind::Transition, id::LicenseAgreementSettings, Vrmbc(1, 3, 0, 181), 1, &steps::licenseAgreementProductKeys),
+      makeTransition(transitionkind::Transition, id::LicenseAgreementSettings, Vrmbc(1, 3, 0, 181), 1,
+                     &steps::licenseAgreementProductKeys),
       read(id::Collection, Vrmbc(1, 3, 0, 214), 2),
-      transition(transitionkind::Transition, id::WindowsFileParameter, Vrmbc(1, 3, 0, 224), 1,
-                 &steps::windowsFileParameterImpossible),
+      makeTransition(transitionkind::Transition, id::WindowsFileParameter, Vrmbc(1, 3, 0, 224), 1,
+                     &steps::windowsFileParameterImpossible),
       read(id::StorableWindowsPath, Vrmbc(1, 4, 0, 25), 3),
-      transition(transitionkind::Transition, id::WindowsFileParameter, Vrmbc(1, 4, 0, 27), 1,
-                 &steps::windowsFileParameterEmptyAllowed),
+      makeTransition(transitionkind::Transition, id::WindowsFileParameter, Vrmbc(1, 4, 0, 27), 1,
+                     &steps::windowsFileParameterEmptyAllowed),
       read(id::AnsiTimeCustomizable, Vrmbc(1, 4, 0, 137), 1),
-      transition(transitionkind::Transition, id::LicenseAgreementSettings, Vrmbc(1, 4, 1, 23), 1, &steps::licenseAgreementReleaseState),
+      makeTransition(transitionkind::Transition, id::LicenseAgreementSettings, Vrmbc(1, 4, 1, 23), 1,
+                     &steps::licenseAgreementReleaseState),
   };
   return table;
 }

@@ -116,6 +116,21 @@ struct VersionTransition {
   WString dumpText() const;
 };
 
+// A record of a transition table, without its original (the registry links that).
+inline VersionTransition makeTransition(std::int32_t kind, Uid uid, const Vrmbc& vrm, std::int32_t sub,
+                                        TransitionFunction callback = nullptr, const Vrmbc& vrmOfOriginal = Vrmbc(),
+                                        std::int32_t subOfOriginal = 0) {
+  VersionTransition record;
+  record.kind = kind;
+  record.uid = uid;
+  record.vrm = vrm;
+  record.sub = sub;
+  record.callback = callback;
+  record.vrmOfOriginal = vrmOfOriginal;
+  record.subOfOriginal = subOfOriginal;
+  return record;
+}
+
 // The version as four dotted decimal parts: "1.3.0.100".
 WString vrmText(const Vrmbc& vrm);
 // The key of a version's release: version * 256 + release.
