@@ -97,7 +97,10 @@ std::int32_t examineSettingsArchive(const WindowsPath& archiveFile, WindowsPath&
 
 FoundInstallation::FoundInstallation(bool oldStyle, const WindowsPath& settingsFolder, std::int32_t status,
                                      const WindowsPath& settingsFile, const ProductVersion& version)
-    : oldStyle_(oldStyle), settingsFolder_(settingsFolder), status_(status), settingsFile_(settingsFile),
+    : oldStyle_(oldStyle),
+      settingsFolder_(settingsFolder),
+      status_(status),
+      settingsFile_(settingsFile),
       version_(version) {
   if (status_ != installationstatus::usable) {
     fileDate_.invalidate();
@@ -120,8 +123,8 @@ FoundInstallation::FoundInstallation(bool oldStyle, const WindowsPath& settingsF
 
 void FoundInstallation::readSettingsFile() {
   checkSettingsEntrySizes(settingsFile_, {util::ArchiveManifest::entryName(), u"cmm.xml"});
-  SmartPointer<util::Archive> archive(
-      new util::ZipArchive(settingsFile_, util::archiveflag::readOnly, secrets::settingsFilePassword.getBytes(), false));
+  SmartPointer<util::Archive> archive(new util::ZipArchive(settingsFile_, util::archiveflag::readOnly,
+                                                           secrets::settingsFilePassword.getBytes(), false));
   if (!archive->loadManifest()) {
     status_ = installationstatus::corrupt;
     return;
@@ -139,21 +142,29 @@ void FoundInstallation::readSettingsFile() {
 
 WString FoundInstallation::statusText(std::int32_t status) {
   switch (status) {
-    case installationstatus::usable: return translate(u"CMM settings file can be used");
-    case installationstatus::locationUnknown: return translate(u"Unable to determine location of CMM settings file");
-    case installationstatus::notFound: return translate(u"CMM settings file can not be found");
-    case installationstatus::corrupt: return translate(u"CMM settings file is corrupt");
+    case installationstatus::usable:
+      return translate(u"CMM settings file can be used");
+    case installationstatus::locationUnknown:
+      return translate(u"Unable to determine location of CMM settings file");
+    case installationstatus::notFound:
+      return translate(u"CMM settings file can not be found");
+    case installationstatus::corrupt:
+      return translate(u"CMM settings file is corrupt");
     case installationstatus::newerVersion:
       return translate(u"CMM settings file can not be used because it is saved with a newer version of Orvanta");
-    default: return {};
+    default:
+      return {};
   }
 }
 
 const char16_t* FoundInstallation::statusImage(std::int32_t status) {
   switch (status) {
-    case installationstatus::usable: return u"OkGreen";
-    case installationstatus::newerVersion: return u"FailureOrange";
-    default: return u"FailureRed";
+    case installationstatus::usable:
+      return u"OkGreen";
+    case installationstatus::newerVersion:
+      return u"FailureOrange";
+    default:
+      return u"FailureRed";
   }
 }
 

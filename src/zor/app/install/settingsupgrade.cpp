@@ -84,7 +84,8 @@ void upgradeSettings(const UpgradeChoice& choice) {
     return;
   }
 
-  if (choice.selected == nullptr) raise(MSG_NoInstallationSelected, FNC_upgradeSettings, CLS_UpgradeOrvaPage, kSource, 88);
+  if (choice.selected == nullptr)
+    raise(MSG_NoInstallationSelected, FNC_upgradeSettings, CLS_UpgradeOrvaPage, kSource, 88);
   const FoundInstallation& installation = *choice.selected;
   if (installation.getStatus() != installationstatus::usable) refuse(installation, 90);
 

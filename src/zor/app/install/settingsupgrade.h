@@ -8,10 +8,10 @@ namespace zor::app::install {
 
 // What the upgrade page holds when the step runs.
 struct UpgradeChoice {
-  const FoundInstallations* found = nullptr;  // the scan's candidates
+  const FoundInstallations* found = nullptr;    // the scan's candidates
   const FoundInstallation* selected = nullptr;  // the selected one; null when none is
-  bool use = true;                             // use (true) or ignore the previous installations
-  bool import = true;                          // import (true) or activate the CMM settings file
+  bool use = true;                              // use (true) or ignore the previous installations
+  bool import = true;                           // import (true) or activate the CMM settings file
 };
 
 // Nothing without candidates. Ignore removes "Orva.uopt" and "Orva.uiset" from the settings

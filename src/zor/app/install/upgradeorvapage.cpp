@@ -59,8 +59,8 @@ UpgradeOrvaListViewItem::UpgradeOrvaListViewItem(ui::qt::qt3::ListView* parent, 
                                                  const FoundInstallation& installation)
     : Qt3ListViewItem(parent, after), installation_(installation) {
   installation_.setListItem(this);
-  setText(kVersionColumn, translate(installation_.isOldStyle() ? WString(u"Before 1.3")
-                                                                : installation_.getVersion().toString(2)));
+  setText(kVersionColumn,
+          translate(installation_.isOldStyle() ? WString(u"Before 1.3") : installation_.getVersion().toString(2)));
 
   const WString& file = installation_.getSettingsFile().getText();
   const WString fileText = translate(relativeText(installation_.getSettingsFile(), sharedDataFolder()));
@@ -106,7 +106,8 @@ int UpgradeOrvaListViewItem::compare(ListViewItem* other, int column, bool ascen
   const FoundInstallation& a = installation_;
   const FoundInstallation& b = item->installation_;
   switch (column) {
-    case kVersionColumn: return compareVersions(a, b);
+    case kVersionColumn:
+      return compareVersions(a, b);
     case kFileColumn:
       if (a.getSettingsFile() == b.getSettingsFile()) return compareVersions(a, b);
       return Qt3ListViewItem::compare(other, column, ascending);
@@ -126,7 +127,8 @@ int UpgradeOrvaListViewItem::compare(ListViewItem* other, int column, bool ascen
     case kStatusColumn:
       if (a.getStatus() != b.getStatus()) return a.getStatus() < b.getStatus() ? -1 : 1;
       return compareVersions(a, b);
-    default: return 0;
+    default:
+      return 0;
   }
 }
 
@@ -229,16 +231,16 @@ bool UpgradeOrvaPage::checkCanGoToNextPage() {
   if (target == useId && cmm == importId && selected) {
     const WindowsPath& file = selected->getSettingsFile();
     if (parentFolder(file) == getDefaultSettingsDirectory()) {
-      ui::qt::base::LogMessageBox::execForLogItem(nullptr, translate(u"Import CMM Settings"),
-                                                  pageItem(MSG_SettingsFileInDefaultDirectory, logtype::Error, file, 260),
-                                                  1, 0, 1, false, this);
+      ui::qt::base::LogMessageBox::execForLogItem(
+          nullptr, translate(u"Import CMM Settings"),
+          pageItem(MSG_SettingsFileInDefaultDirectory, logtype::Error, file, 260), 1, 0, 1, false, this);
       return false;
     }
     const WindowsPath copy = importTarget(file);
     if (os::FileSystem::isFile(copy)) {
       ui::qt::base::LogMessageBox::execForLogItem(nullptr, translate(u"Import CMM Settings"),
-                                                  pageItem(MSG_SettingsFileExists, logtype::Error, copy, 268), 1, 0,
-                                                  1, false, this);
+                                                  pageItem(MSG_SettingsFileExists, logtype::Error, copy, 268), 1, 0, 1,
+                                                  false, this);
       return false;
     }
   }

@@ -1,19 +1,18 @@
 // The scan for previous installations: statuses, versions from folder names, the orders and their
 // ties, the skip rule, and settings files that any local user may have planted.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
 
-#include <sys/stat.h>
-
 #include "support/raised.h"
 #include "zor/app/install/previousinstallationtest.h"
 #include "zor/app/install/records.h"
-#include "zor/translate.h"
 #include "zor/base/io/filestream.h"
+#include "zor/translate.h"
 #include "zor/vrmbc.h"
 
 namespace zor::app::install {
@@ -183,19 +182,17 @@ TEST_F(ScanTest, ThePageIsWorthShowingUnlessTheChoiceIsPlain) {
   const Case cases[] = {
       {"nothing found", [](const WindowsPath&) {}, false},
       {"the version being installed alone", [](const WindowsPath&) { addNewStyle(NewStyle(u"1.4.0")); }, false},
-      {"an older version alone, its file in its folder",
-       [](const WindowsPath&) { addNewStyle(NewStyle(u"1.3.2")); }, false},
+      {"an older version alone, its file in its folder", [](const WindowsPath&) { addNewStyle(NewStyle(u"1.3.2")); },
+       false},
       {"an older version alone, its file elsewhere",
        [](const WindowsPath&) {
          writeSettingsFile(sharedDataFolder() / u"files\\Other.cmm");
-         writeSettingsArchive(sharedDataFolder() / u"1.3.2\\Orva.uopt", userSettings(sharedDataFolder() / u"files\\Other.cmm"));
+         writeSettingsArchive(sharedDataFolder() / u"1.3.2\\Orva.uopt",
+                              userSettings(sharedDataFolder() / u"files\\Other.cmm"));
        },
        true},
       {"the version being installed alone, its file gone",
-       [](const WindowsPath&) {
-         os::FileSystem::deleteFile(addNewStyle(NewStyle(u"1.4.0")) / u"Machine.cmm");
-       },
-       true},
+       [](const WindowsPath&) { os::FileSystem::deleteFile(addNewStyle(NewStyle(u"1.4.0")) / u"Machine.cmm"); }, true},
       {"the latest file is the newest version's",
        [](const WindowsPath&) {
          addNewStyle(NewStyle(u"1.3.2").at(1500000000));
@@ -304,7 +301,8 @@ TEST_F(PlantedFileTest, AnArchiveThatCannotBeReadHasNoKnownSettingsFile) {
          writeSettingsArchive(path, userSettings(sharedDataFolder() / u"1.3.2\\Machine.cmm"));
          std::filesystem::resize_file(hostPath(path), std::filesystem::file_size(hostPath(path)) / 2);
        }},
-      {"entities that expand a billion times", [](const WindowsPath& path) { writeRawSettingsArchive(path, billionLaughs()); }},
+      {"entities that expand a billion times",
+       [](const WindowsPath& path) { writeRawSettingsArchive(path, billionLaughs()); }},
       {"elements nested 100000 deep", [](const WindowsPath& path) { writeRawSettingsArchive(path, deepNesting()); }},
       {"an external entity", [](const WindowsPath& path) { writeRawSettingsArchive(path, externalEntity()); }},
       {"settings that unpack to 64 MiB",
@@ -361,7 +359,8 @@ TEST_F(PlantedFileTest, ASettingsFileOutsideTheSharedFolderIsNeverTakenOver) {
       {"a linked folder on the way",
        [&] {
          os::FileSystem::createPath(sharedDataFolder());
-         std::filesystem::create_directory_symlink(hostPath(parentFolder(secret)), hostPath(sharedDataFolder() / u"away"));
+         std::filesystem::create_directory_symlink(hostPath(parentFolder(secret)),
+                                                   hostPath(sharedDataFolder() / u"away"));
          return sharedDataFolder() / u"away\\Machine.cmm";
        }},
   };
@@ -423,7 +422,7 @@ TEST_F(PlantedFileTest, ASettingsFileThatCannotBeReadIsCorrupt) {
     std::int32_t status = statusOfOnlyCandidate();
     // A folder is no file: the archive names nothing that exists.
     EXPECT_EQ(status, std::string(each.name) == "a folder of that name" ? installationstatus::notFound
-                                                                         : installationstatus::corrupt);
+                                                                        : installationstatus::corrupt);
   }
   // An old-style file that cannot be read is as corrupt.
   std::filesystem::remove_all(hostPath(sharedDataFolder()));

@@ -4,11 +4,9 @@
 // through the framework's archives.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <sys/stat.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
@@ -65,15 +63,27 @@ inline constexpr Vrmbc newerDataVrm{9, 0, 0, 0};
 
 // What a CMM settings file holds.
 struct SettingsFile {
-  SettingsFile& serialNumber(const WString& text) { serial = text; return *this; }
-  SettingsFile& withoutManifest() { manifest = false; return *this; }
-  SettingsFile& withoutData() { data = false; return *this; }
-  SettingsFile& newerVersion() { newer = true; return *this; }
+  SettingsFile& serialNumber(const WString& text) {
+    serial = text;
+    return *this;
+  }
+  SettingsFile& withoutManifest() {
+    manifest = false;
+    return *this;
+  }
+  SettingsFile& withoutData() {
+    data = false;
+    return *this;
+  }
+  SettingsFile& newerVersion() {
+    newer = true;
+    return *this;
+  }
 
   WString serial = u"AB123456789-C123";
-  bool manifest = true;   // without it the file is corrupt
-  bool data = true;       // "cmm.xml" holds "Data"
-  bool newer = false;     // written with a newer data version
+  bool manifest = true;  // without it the file is corrupt
+  bool data = true;      // "cmm.xml" holds "Data"
+  bool newer = false;    // written with a newer data version
 };
 
 inline void writeSettingsFile(const WindowsPath& path, const SettingsFile& file = SettingsFile()) {
@@ -118,7 +128,8 @@ inline void writeRawSettingsArchive(const WindowsPath& path, const std::string& 
   os::FileSystem::createPath(parentFolder(path));
   SmartPointer<util::Archive> archive(new util::EncryptedZipArchive(path, util::archiveflag::create, false));
   base::StreamPointer entry = archive->openStream(WindowsPath(u"UserSettings.xml"), 4);
-  entry->write(reinterpret_cast<const std::uint8_t*>(userSettings.data()), static_cast<std::uint32_t>(userSettings.size()));
+  entry->write(reinterpret_cast<const std::uint8_t*>(userSettings.data()),
+               static_cast<std::uint32_t>(userSettings.size()));
   entry->close();
   archive->close();
 }
@@ -140,11 +151,20 @@ inline WString namedSettingsFile(Array& settings) {
 // `time`.
 struct NewStyle {
   explicit NewStyle(const WString& name) : folder(name) {}
-  NewStyle& at(std::int64_t seconds) { time = seconds; return *this; }
-  NewStyle& withFile(const SettingsFile& made) { file = made; return *this; }
-  NewStyle& newerArchiveVersion() { newerArchive = true; return *this; }
+  NewStyle& at(std::int64_t seconds) {
+    time = seconds;
+    return *this;
+  }
+  NewStyle& withFile(const SettingsFile& made) {
+    file = made;
+    return *this;
+  }
+  NewStyle& newerArchiveVersion() {
+    newerArchive = true;
+    return *this;
+  }
 
-  WString folder;             // below the shared data folder, named after its version
+  WString folder;  // below the shared data folder, named after its version
   std::int64_t time = 1600000000;
   SettingsFile file;
   WString fileName = u"Machine.cmm";

@@ -1,5 +1,7 @@
 // The settings step: what Ignore and Use (with Import or Activate, old style and new) leave in the
 // settings folder and in the previous installation, re-runs, collisions, and failures reported.
+#include "zor/app/install/settingsupgrade.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,10 +10,9 @@
 #include "support/raised.h"
 #include "zor/app/install/previousinstallationtest.h"
 #include "zor/app/install/records.h"
-#include "zor/app/install/settingsupgrade.h"
-#include "zor/translate.h"
 #include "zor/os/records.h"
 #include "zor/os/win32/windowsfileproperties.h"
+#include "zor/translate.h"
 
 namespace zor::app::install {
 namespace {
@@ -87,7 +88,8 @@ TEST_F(SettingsUpgradeTest, IgnoreRemovesTheSettingsOfAnEarlierRunOnly) {
 }
 
 TEST_F(SettingsUpgradeTest, UseWithImportCopiesTheFilesAndNamesTheCopy) {
-  const WindowsPath previous = addNewStyle(NewStyle(u"1.3.2").withFile(SettingsFile().serialNumber(u"AB000000132-B132")));
+  const WindowsPath previous =
+      addNewStyle(NewStyle(u"1.3.2").withFile(SettingsFile().serialNumber(u"AB000000132-B132")));
   const std::string before = readFile(previous / u"Orva.uopt");
   upgrade(u"1.3.2", true, true);
 
@@ -186,9 +188,8 @@ TEST_F(SettingsUpgradeTest, FailuresAreReportedNotSkipped) {
   auto refused = raised([&] { upgrade(u"1.3.2", true, true); });
   ASSERT_TRUE(refused.has_value());
   EXPECT_EQ(refused->getReason(), &MSG_InstallationNotUsable);
-  EXPECT_EQ(argumentsOf(*refused),
-            (std::vector<WString>{untranslatedMark() + (sharedDataFolder() / u"1.3.2").getText(),
-                                  u"CMM settings file can not be found"}));
+  EXPECT_EQ(argumentsOf(*refused), (std::vector<WString>{untranslatedMark() + (sharedDataFolder() / u"1.3.2").getText(),
+                                                         u"CMM settings file can not be found"}));
   EXPECT_FALSE(exists(settingsDir() / u"Orva.uopt"));
 
   // No selection with Use.
@@ -205,7 +206,8 @@ TEST_F(SettingsUpgradeTest, FailuresAreReportedNotSkipped) {
   std::filesystem::remove_all(hostPath(sharedDataFolder()));
   addNewStyle(NewStyle(u"1.3.2"));
   os::FileSystem::createPath(WindowsPath(u"C:\\elsewhere"));
-  std::filesystem::create_directory_symlink(hostPath(WindowsPath(u"C:\\elsewhere")), hostPath(parentFolder(settingsDir())));
+  std::filesystem::create_directory_symlink(hostPath(WindowsPath(u"C:\\elsewhere")),
+                                            hostPath(parentFolder(settingsDir())));
   for (bool use : {false, true}) {
     auto linked = raised([&] { upgrade(u"1.3.2", use, true); });
     ASSERT_TRUE(linked.has_value());
@@ -220,7 +222,8 @@ TEST_F(SettingsUpgradeTest, FailuresAreReportedNotSkipped) {
   selected_ = found_.front();
   writeSettingsFile(WindowsPath(u"C:\\secret\\Machine.cmm"));
   os::FileSystem::deleteFile(previous / u"Machine.cmm");
-  std::filesystem::create_symlink(hostPath(WindowsPath(u"C:\\secret\\Machine.cmm")), hostPath(previous / u"Machine.cmm"));
+  std::filesystem::create_symlink(hostPath(WindowsPath(u"C:\\secret\\Machine.cmm")),
+                                  hostPath(previous / u"Machine.cmm"));
   auto moved = raised([&] { upgradeSettings(choice(true, true)); });
   ASSERT_TRUE(moved.has_value());
   EXPECT_EQ(moved->getReason(), &MSG_InstallationNotUsable);

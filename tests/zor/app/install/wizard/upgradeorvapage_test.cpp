@@ -1,18 +1,18 @@
 // The upgrade page: its rows after a scan, the preselection, the enabling of Next, the three
 // message boxes of Next, and the settings step with the page's choices.
+#include "zor/app/install/upgradeorvapage.h"
+
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QTest>
-
 #include <filesystem>
 
 #include "support/raised.h"
 #include "zor/app/install/previousinstallationtest.h"
 #include "zor/app/install/records.h"
-#include "zor/app/install/upgradeorvapage.h"
 #include "zor/ui/qt/base/logmessagebox.h"
 #include "zor/ui/qt/base/logsequencelistview.h"
 #include "zor/ui/qt/checkbox.h"
@@ -24,8 +24,8 @@ namespace zor::app::install {
 namespace {
 
 using namespace test;
-using ui::qt::qt3::ListViewItem;
 using ui::qt::toWString;
+using ui::qt::qt3::ListViewItem;
 
 std::string text(const QString& value) { return value.toStdString(); }
 
@@ -77,8 +77,10 @@ class UpgradePageTest : public UpgradeTest {
   void select(const WString& folderEnd) {
     page_.getListView()->clearSelection();
     for (ListViewItem* item = page_.getListView()->firstChild(); item != nullptr; item = item->nextSibling()) {
-      const WString& folder = dynamic_cast<UpgradeOrvaListViewItem*>(item)->getInstallation().getSettingsFolder().getText();
-      if (folder.size() >= folderEnd.size() && folder.compare(folder.size() - folderEnd.size(), folderEnd.size(), folderEnd) == 0)
+      const WString& folder =
+          dynamic_cast<UpgradeOrvaListViewItem*>(item)->getInstallation().getSettingsFolder().getText();
+      if (folder.size() >= folderEnd.size() &&
+          folder.compare(folder.size() - folderEnd.size(), folderEnd.size(), folderEnd) == 0)
         page_.getListView()->setSelected(item, true);
     }
   }

@@ -52,8 +52,10 @@ class UpgradeWizardTest : public test::WizardTest {
   UpgradeOrvaPage& page() { return *wizard().upgradePage(); }
   void select(const WString& folderEnd) {
     for (auto* item = page().getListView()->firstChild(); item != nullptr; item = item->nextSibling()) {
-      const WString& folder = dynamic_cast<UpgradeOrvaListViewItem*>(item)->getInstallation().getSettingsFolder().getText();
-      if (folder.size() >= folderEnd.size() && folder.compare(folder.size() - folderEnd.size(), folderEnd.size(), folderEnd) == 0) {
+      const WString& folder =
+          dynamic_cast<UpgradeOrvaListViewItem*>(item)->getInstallation().getSettingsFolder().getText();
+      if (folder.size() >= folderEnd.size() &&
+          folder.compare(folder.size() - folderEnd.size(), folderEnd.size(), folderEnd) == 0) {
         page().getListView()->clearSelection();
         page().getListView()->setSelected(item, true);
       }
