@@ -77,6 +77,8 @@ void writeDebugLine(const Exception& failure) {
 
 // The status a settings archive gives (1, 2 or 3) and the CMM settings file it names.
 std::int32_t examineSettingsArchive(const WindowsPath& archiveFile, WindowsPath& settingsFile) {
+  // A link could lead the read anywhere, to a terminal that never answers among others.
+  if (!liesInsideWithoutLinks(sharedDataFolder(), archiveFile)) return installationstatus::locationUnknown;
   try {
     SmartPointer<Array> settings = readUserSettings(archiveFile);
     if (!settings.isValid()) return installationstatus::locationUnknown;

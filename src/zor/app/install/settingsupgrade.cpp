@@ -97,10 +97,14 @@ void upgradeSettings(const UpgradeChoice& choice) {
                 installation.getSettingsFolder() / u"Orvanta.settings"};
     settings = SmartPointer<Array>(new Array());
   } else {
-    // The files may have changed since the scan: the archive must still name a file inside the
-    // shared data folder, reached without a link.
-    if (!liesInsideWithoutLinks(sharedDataFolder(), installation.getSettingsFile())) refuse(installation, 103);
-    settings = readUserSettings(installation.getSettingsFolder() / u"Orva.uopt");
+    // The files may have changed since the scan: the archive and the file it names must still lie
+    // inside the shared data folder, reached without a link.
+    const WindowsPath archive = installation.getSettingsFolder() / u"Orva.uopt";
+    if (!liesInsideWithoutLinks(sharedDataFolder(), archive) ||
+        !liesInsideWithoutLinks(sharedDataFolder(), installation.getSettingsFile())) {
+      refuse(installation, 103);
+    }
+    settings = readUserSettings(archive);
     if (!settings.isValid()) refuse(installation, 105);
     interfaceSettings = installation.getSettingsFolder() / u"Orva.uiset";
   }

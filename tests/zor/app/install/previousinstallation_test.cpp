@@ -283,6 +283,14 @@ TEST_F(PlantedFileTest, AnArchiveThatCannotBeReadHasNoKnownSettingsFile) {
   const Case cases[] = {
       {"no archive at all", [](const WindowsPath& path) { writeFile(path, "not a zip file"); }},
       {"an empty file", [](const WindowsPath& path) { writeFile(path, ""); }},
+      {"a link to an archive elsewhere",
+       [](const WindowsPath& path) {
+         const WindowsPath elsewhere(u"C:\\elsewhere\\Orva.uopt");
+         writeSettingsFile(sharedDataFolder() / u"files\\Machine.cmm");
+         writeSettingsArchive(elsewhere, userSettings(sharedDataFolder() / u"files\\Machine.cmm"));
+         os::FileSystem::createPath(parentFolder(path));
+         std::filesystem::create_symlink(hostPath(elsewhere), hostPath(path));
+       }},
       {"a pipe that nobody writes to",
        [](const WindowsPath& path) {
          os::FileSystem::createPath(parentFolder(path));
