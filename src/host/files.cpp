@@ -431,7 +431,9 @@ FileHandle createFile(const MappedPath& path, std::uint32_t desiredAccess, std::
     case creation::OpenAlways: flags |= O_CREAT; break;
     default: break;
   }
-  int fd = ::open(hostPath.c_str(), flags, 0666);
+  // Opened without waiting, so that a pipe nobody writes to cannot block the caller; pipes and
+  // sockets are then refused, being no files.
+  int fd = ::open(hostPath.c_str(), flags | O_NONBLOCK, 0666);
   if (fd < 0) {
     if (errno == EEXIST && creationDisposition == creation::CreateNew) {
       setLastError(error::FileExists);
@@ -448,6 +450,13 @@ FileHandle createFile(const MappedPath& path, std::uint32_t desiredAccess, std::
     setLastError(error::AccessDenied);
     return nullptr;
   }
+  if (S_ISFIFO(opened.st_mode) || S_ISSOCK(opened.st_mode)) {
+    ::close(fd);
+    delete file;
+    setLastError(error::NotSupported);
+    return nullptr;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   bool shared = (shareMode & share::Read) != 0 && (shareMode & share::Write) != 0;
   if (::flock(fd, (shared ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
     ::close(fd);

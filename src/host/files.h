@@ -104,7 +104,7 @@ inline constexpr std::uint32_t TruncateExisting = 5;
 }  // namespace creation
 
 // CreateFile: null on failure. A directory cannot be opened (error 5), nor a read-only file for
-// writing (5). A handle without read or write access (for attributes) stands for the entry itself,
+// writing (5), nor a pipe or socket (50; the open never waits for the other end). A handle without read or write access (for attributes) stands for the entry itself,
 // a symbolic link included. Sharing read and write gives a shared lock, anything else an exclusive one; a
 // conflicting lock fails with error 32.
 FileHandle createFile(const std::string& path, std::uint32_t desiredAccess, std::uint32_t shareMode,

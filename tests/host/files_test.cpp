@@ -284,6 +284,17 @@ TEST_F(HostFiles, OnlyRegularFilesAreCopied) {
   }
 }
 
+// A pipe that nobody opens at the other end would block the opening caller for good.
+TEST_F(HostFiles, APipeIsNoFileToOpen) {
+  ASSERT_EQ(::mkfifo((c_ + "/w/pipe").c_str(), 0666), 0);
+  for (std::uint32_t access : {access::GenericRead, access::GenericWrite}) {
+    EXPECT_EQ(createFile("C:\\w\\pipe", access, share::Read | share::Write, creation::OpenExisting), nullptr);
+    EXPECT_NE(getLastError(), error::Success);
+  }
+  EXPECT_EQ(createFile("C:\\w\\pipe", access::GenericRead, share::Read, creation::OpenExisting), nullptr);
+  EXPECT_EQ(getLastError(), error::NotSupported);
+}
+
 TEST_F(HostFiles, MoveFile) {
   TempDrive::writeFile(c_ + "/w/a.txt", "a");
   TempDrive::writeFile(c_ + "/w/b.txt", "b");

@@ -11,6 +11,7 @@
 #include "zor/app/install/linkpage.h"
 #include "zor/app/install/scriptloader.h"
 #include "zor/app/install/selectdirectorypage.h"
+#include "zor/app/install/upgradeorvapage.h"
 #include "zor/os/filesystem.h"
 #include "zor/stringconverter.h"
 #include "zor/translate.h"
@@ -107,23 +108,22 @@ InstallationWizard::InstallationWizard(const WindowsPath& executable, const WStr
 InstallationWizard::~InstallationWizard() = default;
 
 void InstallationWizard::addUpgradePage() {
-  // The upgrade page is added here, when the script enables the upgrade scenarios, with its
-  // validUpgradeSelected(bool) connected to onValidUpgradeSelected.
+  if (!script_->isUpgradeEnabled()) return;
+  upgradePage_ = new UpgradeOrvaPage(this);
+  upgradePage_->setObjectName(QStringLiteral("upgradeOrvaPage"));
+  addPage(upgradePage_, translate(u"Upgrade Orvanta"));
+  setHelpEnabled(upgradePage_, false);
+  connect(upgradePage_, &UpgradeOrvaPage::validUpgradeSelected, this, &InstallationWizard::onValidUpgradeSelected);
 }
 
-void InstallationWizard::scanForUpgrade(const WindowsPath&) {
-  // With an upgrade page: scan the directory for previous installations, then
-  // setAppropriate(upgradePage_, <whether the page is worth showing>).
+void InstallationWizard::scanForUpgrade(const WindowsPath& directory) {
+  upgradePage_->scan(directory);
+  setAppropriate(upgradePage_, upgradePage_->isWorthShowing());
 }
 
-bool InstallationWizard::upgradePageAllowsNext() {
-  // With an upgrade page: its check of the chosen installation.
-  return true;
-}
+bool InstallationWizard::upgradePageAllowsNext() { return upgradePage_->checkCanGoToNextPage(); }
 
-void InstallationWizard::upgradeSettings() {
-  // With an upgrade page: takes over or discards the settings of the chosen installation.
-}
+void InstallationWizard::upgradeSettings() { upgradePage_->upgradeSettings(); }
 
 void InstallationWizard::layOutTitleRow(QHBoxLayout* layout, const QString& title) {
   titleLabel_->setText(title);
@@ -177,6 +177,10 @@ bool InstallationWizard::runInstallation() {
   const bool done =
       runStep([this] { installationPage_->configureCommonDataDirectory(); },
               u"Could not configure common data directory.") &&
+      // A skipped upgrade page checked nothing: a settings file in the way is found before the
+      // files are installed, not after.
+      (upgradePage_ == nullptr ||
+       runStep([this] { upgradePage_->checkSettingsUpgrade(); }, u"Could not upgrade the settings.")) &&
       runStep([this] { installationPage_->installFiles(); }, u"Installation failed.") &&
       (upgradePage_ == nullptr || runStep([this] { upgradeSettings(); }, u"Could not upgrade the settings.")) &&
       (linkPage_ == nullptr || runStep([this] { linkPage_->createLinks(); }, u"Could not create shortcuts."));

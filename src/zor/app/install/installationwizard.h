@@ -27,12 +27,15 @@ class InstallationPage;
 class LicenseAgreementPage;
 class LinkPage;
 class SelectDirectoryPage;
+class UpgradeOrvaPage;
 
 // Pages in this order, absent ones left out: licence agreement (when the script has one),
-// directory, upgrade (not built yet: the wizard never has it), shortcuts (when a link has a
+// directory, upgrade (when the script enables the upgrade scenarios; skipped when the scan on
+// leaving the directory page finds it not worth showing), shortcuts (when a link has a
 // destination), installation, final.
 //
-// The installation runs when its page is shown: the shared data directory, the files, the settings
+// The installation runs when its page is shown: the shared data directory, the check that the
+// settings upgrade can import its file (only with an upgrade page), the files, the settings
 // upgrade (only with an upgrade page), the shortcuts (only with a link page), each step in its own
 // failure scope. A failure shows the step's text and keeps the failure behind "Information"; Back
 // is enabled then. While the steps run, Cancel, Escape and the close box do nothing.
@@ -61,7 +64,7 @@ class InstallationWizard : public ui::qt::Wizard {
   // The pages; null when absent.
   LicenseAgreementPage* agreementPage() const { return agreementPage_; }
   SelectDirectoryPage* directoryPage() const { return directoryPage_; }
-  QWidget* upgradePage() const { return upgradePage_; }
+  UpgradeOrvaPage* upgradePage() const { return upgradePage_; }
   LinkPage* linkPage() const { return linkPage_; }
   InstallationPage* installationPage() const { return installationPage_; }
   FinalPage* finalPage() const { return finalPage_; }
@@ -90,9 +93,7 @@ class InstallationWizard : public ui::qt::Wizard {
   // One step: false after showing its failure with `failureText`.
   bool runStep(const std::function<void()>& step, const WString& failureText);
 
-  // The places of the upgrade page and its settings step. The wizard has no upgrade page yet:
-  // addUpgradePage adds none, so the upgrade scan, the page's own Next check and the settings step
-  // never run.
+  // The upgrade page and its settings step, used only when the page exists.
   void addUpgradePage();
   void scanForUpgrade(const os::WindowsPath& directory);
   bool upgradePageAllowsNext();
@@ -105,7 +106,7 @@ class InstallationWizard : public ui::qt::Wizard {
   base::SmartPointer<InstallScript> script_;
   LicenseAgreementPage* agreementPage_ = nullptr;
   SelectDirectoryPage* directoryPage_ = nullptr;
-  QWidget* upgradePage_ = nullptr;
+  UpgradeOrvaPage* upgradePage_ = nullptr;
   LinkPage* linkPage_ = nullptr;
   InstallationPage* installationPage_ = nullptr;
   FinalPage* finalPage_ = nullptr;
