@@ -24,23 +24,6 @@ inline constexpr MessageRecord MSG_SourceNameNotValid{9, u"'[%1|Source]' is not 
 inline constexpr MessageRecord MSG_SourceNamedTwice{10, u"The payload file '[%1|Source]' is named by two files of the script.", &NS_zor_app_install};
 inline constexpr MessageRecord MSG_SourceFileMissing{11, u"The payload file '[%1|Source]' is not in the folder of application files.", &NS_zor_app_install};
 
-// Messages of the upgrade of a previous installation's settings.
-inline constexpr MessageRecord MSG_SettingsFileInDefaultDirectory{40, u"'[%1|settings filename]' is already in the default directory.", &NS_zor_app_install};
-inline constexpr MessageRecord MSG_SettingsFileExists{41, u"The settings filename '[%1|settings filename]' already exists.", &NS_zor_app_install};
-inline constexpr MessageRecord MSG_SettingsFileMayBecomeUnusable{42, u"It might be possible that the CMM settings file '[%1|settings filename]'\nwill become unusable for previous versions of Orvanta.", &NS_zor_app_install};
-inline constexpr MessageRecord MSG_InstallationNotUsable{43, u"The previous installation in '[%1|Folder]' can not be taken over: [%2|Status].", &NS_zor_app_install};
-inline constexpr MessageRecord MSG_NoInstallationSelected{44, u"No previous installation is selected.", &NS_zor_app_install};
-inline constexpr MessageRecord MSG_SettingsFolderThroughLink{46, u"The settings folder '[%1|Folder]' is not reached without a link from '[%2|Folder]'.", &NS_zor_app_install};
-inline constexpr MessageRecord MSG_SettingsEntryTooBig{45, u"The entry '[%1|Entry]' of '[%2|Filename]' is too big for a settings file.", &NS_zor_app_install};
-// Messages of the set-up program and its wizard.
-inline constexpr MessageRecord MSG_CannotStart{20, u"The set-up program cannot start: its installation data in '[%1|Filename]' cannot be read.", &NS_zor_app_install};
-inline constexpr MessageRecord MSG_OwnFileUnknown{21, u"The set-up program cannot find its own file.", &NS_zor_app_install};
-inline constexpr MessageRecord MSG_UnexpectedFailure{22, u"Unexpected failure: [%1|Reason]", &NS_zor_app_install};
-inline constexpr MessageRecord MSG_NoInstallDirectory{23, u"No installation directory has been chosen.", &NS_zor_app_install};
-inline constexpr MessageRecord MSG_PayloadFileMissing{25, u"The installer holds no payload file '[%1|Source]'.", &NS_zor_app_install};
-inline constexpr MessageRecord MSG_FileNotInstalled{26, u"The payload file '[%1|Source]' could not be installed as '[%2|Filename]'.", &NS_zor_app_install};
-inline constexpr MessageRecord MSG_NoCommonDataFolder{24, u"The folder of application data for all users cannot be found.", &NS_zor_app_install};
-
 // Classes.
 inline constexpr ClassRecord CLS_InstallTargets{"CLS_InstallTargets", &NS_zor_app_install};
 inline constexpr ClassRecord CLS_InstallFile{"CLS_InstallFile", &NS_zor_app_install};
@@ -48,25 +31,12 @@ inline constexpr ClassRecord CLS_InstallLink{"CLS_InstallLink", &NS_zor_app_inst
 inline constexpr ClassRecord CLS_InstallScript{"CLS_InstallScript", &NS_zor_app_install};
 inline constexpr ClassRecord CLS_InstallerDescription{"CLS_InstallerDescription", &NS_zor_app_install};
 inline constexpr ClassRecord CLS_InstallerBuilder{"CLS_InstallerBuilder", &NS_zor_app_install};
-inline constexpr ClassRecord CLS_UpgradeOrvaPage{"CLS_UpgradeOrvaPage", &NS_zor_app_install};
-inline constexpr ClassRecord CLS_FoundInstallation{"CLS_FoundInstallation", &NS_zor_app_install};
-inline constexpr ClassRecord CLS_InstallationWizard{"CLS_InstallationWizard", &NS_zor_app_install};
-inline constexpr ClassRecord CLS_Installer{"CLS_Installer", &NS_zor_app_install};
-inline constexpr ClassRecord CLS_InstallationPage{"CLS_InstallationPage", &NS_zor_app_install};
 
 // Functions.
 inline constexpr FunctionRecord FNC_read{"FNC_read", &NS_zor_app_install};
 inline constexpr FunctionRecord FNC_scriptFromDescription{"FNC_scriptFromDescription", &NS_zor_app_install};
 inline constexpr FunctionRecord FNC_buildInstaller{"FNC_buildInstaller", &NS_zor_app_install};
 inline constexpr FunctionRecord FNC_checkSources{"FNC_checkSources", &NS_zor_app_install};
-inline constexpr FunctionRecord FNC_checkCanGoToNextPage{"FNC_checkCanGoToNextPage", &NS_zor_app_install};
-inline constexpr FunctionRecord FNC_checkSettingsUpgrade{"FNC_checkSettingsUpgrade", &NS_zor_app_install};
-inline constexpr FunctionRecord FNC_upgradeSettings{"FNC_upgradeSettings", &NS_zor_app_install};
-inline constexpr FunctionRecord FNC_readSettingsEntry{"FNC_readSettingsEntry", &NS_zor_app_install};
-inline constexpr FunctionRecord FNC_startUp{"FNC_startUp", &NS_zor_app_install};
-inline constexpr FunctionRecord FNC_runGuarded{"FNC_runGuarded", &NS_zor_app_install};
-inline constexpr FunctionRecord FNC_installFiles{"FNC_installFiles", &NS_zor_app_install};
-inline constexpr FunctionRecord FNC_configureCommonDataDirectory{"FNC_configureCommonDataDirectory", &NS_zor_app_install};
 
 }  // namespace zor::app::install
 

@@ -1,0 +1,316 @@
+#include "zor/app/installer/previousinstallation.h"
+
+#include <algorithm>
+
+#include "zor/app/installer/records.h"
+#include "zor/app/install/secrets.h"
+#include "zor/base/storage/storablewindowspath.h"
+#include "zor/base/value/valueenum.h"
+#include "zor/exception.h"
+#include "zor/os/filesystem.h"
+#include "zor/os/win32/debugoutput.h"
+#include "zor/os/win32/windowsfileproperties.h"
+#include "zor/softwaremodule.h"
+#include "zor/translate.h"
+#include "zor/util/archive.h"
+#include "zor/util/archivemanifest.h"
+#include "zor/util/directoryhandler.h"
+#include "zor/util/encryptedziparchive.h"
+#include "zor/util/zipfile.h"
+#include "zor/util/zipfilehandler.h"
+
+namespace zor::app::installer {
+
+namespace {
+
+using base::Array;
+using base::SmartPointer;
+using os::FileSystem;
+using os::WindowsPath;
+
+const char* const kSource = "app/install/previousinstallation";
+
+constexpr std::int16_t kProductId = 2;
+const WString kUserSettingsEntry = u"UserSettings.xml";
+const WString kSettingsFileElement = u"0008:0002";
+
+// The tie-break of every order: the settings folder, then the CMM settings file.
+bool pathsBefore(const FoundInstallation& a, const FoundInstallation& b) {
+  if (a.getSettingsFolder().getText() != b.getSettingsFolder().getText())
+    return a.getSettingsFolder().getText() < b.getSettingsFolder().getText();
+  return a.getSettingsFile().getText() < b.getSettingsFile().getText();
+}
+
+bool versionBefore(const FoundInstallation& a, const FoundInstallation& b) {
+  if (b.getVersion() < a.getVersion()) return true;
+  if (a.getVersion() < b.getVersion()) return false;
+  return pathsBefore(a, b);
+}
+
+bool dateBefore(const FoundInstallation& a, const FoundInstallation& b) {
+  const AnsiTime& left = a.getFileDate();
+  const AnsiTime& right = b.getFileDate();
+  if (left.isValid() != right.isValid()) return left.isValid();
+  if (left.isValid()) {
+    std::int32_t order = left.compare(right);
+    if (order != 0) return order > 0;
+  }
+  return versionBefore(a, b);
+}
+
+bool usableFirstBefore(const FoundInstallation& a, const FoundInstallation& b) {
+  const bool aNewer = isNewerThanInstalled(a.getVersion());
+  const bool bNewer = isNewerThanInstalled(b.getVersion());
+  if (aNewer != bNewer) return bNewer;
+  return versionBefore(a, b);
+}
+
+template <class Before>
+const FoundInstallation& firstIn(const FoundInstallations& installations, Before before) {
+  return *std::min_element(installations.begin(), installations.end(), before);
+}
+
+void writeDebugLine(const Exception& failure) {
+  WString text = failure.getReasonText() + u"\r\n";
+  os::outputDebugText(text.data(), text.size());
+}
+
+// The status a settings archive gives (1, 2 or 3) and the CMM settings file it names.
+std::int32_t examineSettingsArchive(const WindowsPath& archiveFile, WindowsPath& settingsFile) {
+  // A link could lead the read anywhere, to a terminal that never answers among others.
+  if (!liesInsideWithoutLinks(sharedDataFolder(), archiveFile)) return installationstatus::locationUnknown;
+  try {
+    SmartPointer<Array> settings = readUserSettings(archiveFile);
+    if (!settings.isValid()) return installationstatus::locationUnknown;
+    auto* stored = dynamic_cast<base::StorableWindowsPath*>(settings->getStorable(kSettingsFileElement).getBody());
+    if (stored == nullptr) return installationstatus::locationUnknown;
+    settingsFile = stored->getPath();
+  } catch (const Exception&) {
+    return installationstatus::locationUnknown;
+  }
+  // A file elsewhere is no settings file of this product: it is never read or copied.
+  if (!liesInsideWithoutLinks(sharedDataFolder(), settingsFile)) return installationstatus::locationUnknown;
+  return FileSystem::isFile(settingsFile) ? installationstatus::usable : installationstatus::notFound;
+}
+
+}  // namespace
+
+// --- FoundInstallation ------------------------------------------------------------------------------
+
+FoundInstallation::FoundInstallation(bool oldStyle, const WindowsPath& settingsFolder, std::int32_t status,
+                                     const WindowsPath& settingsFile, const ProductVersion& version)
+    : oldStyle_(oldStyle),
+      settingsFolder_(settingsFolder),
+      status_(status),
+      settingsFile_(settingsFile),
+      version_(version) {
+  if (status_ != installationstatus::usable) {
+    fileDate_.invalidate();
+    return;
+  }
+  try {
+    os::WindowsFileProperties properties(settingsFile_);
+    properties.getLastWriteTime(fileDate_);
+  } catch (const Exception&) {
+    fileDate_.invalidate();
+    status_ = installationstatus::corrupt;
+    return;
+  }
+  try {
+    readSettingsFile();
+  } catch (const Exception&) {
+    if (status_ != installationstatus::newerVersion) status_ = installationstatus::corrupt;
+  }
+}
+
+void FoundInstallation::readSettingsFile() {
+  checkSettingsEntrySizes(settingsFile_, {util::ArchiveManifest::entryName(), u"cmm.xml"});
+  SmartPointer<util::Archive> archive(new util::ZipArchive(settingsFile_, util::archiveflag::readOnly,
+                                                           secrets::settingsFilePassword.getBytes(), false));
+  if (!archive->loadManifest()) {
+    status_ = installationstatus::corrupt;
+    return;
+  }
+  if (currentDataVrmbc < archive->getManifest()->getDataVrm()) status_ = installationstatus::newerVersion;
+  SmartPointer<Array> content = archive->readObject(WindowsPath(u"cmm.xml"), 1, nullptr, {}, {});
+  if (content->contains(u"Data") && content->getType(u"Data") == base::ValueEnum::Array) {
+    SmartPointer<Array> data = content->getArray(u"Data");
+    if (data->contains(u"SerialNumber") && data->getType(u"SerialNumber") == base::ValueEnum::WString)
+      serialNumber_ = data->getWString(u"SerialNumber");
+  } else if (status_ != installationstatus::newerVersion) {
+    status_ = installationstatus::corrupt;
+  }
+}
+
+WString FoundInstallation::statusText(std::int32_t status) {
+  switch (status) {
+    case installationstatus::usable:
+      return translate(u"CMM settings file can be used");
+    case installationstatus::locationUnknown:
+      return translate(u"Unable to determine location of CMM settings file");
+    case installationstatus::notFound:
+      return translate(u"CMM settings file can not be found");
+    case installationstatus::corrupt:
+      return translate(u"CMM settings file is corrupt");
+    case installationstatus::newerVersion:
+      return translate(u"CMM settings file can not be used because it is saved with a newer version of Orvanta");
+    default:
+      return {};
+  }
+}
+
+const char16_t* FoundInstallation::statusImage(std::int32_t status) {
+  switch (status) {
+    case installationstatus::usable:
+      return u"OkGreen";
+    case installationstatus::newerVersion:
+      return u"FailureOrange";
+    default:
+      return u"FailureRed";
+  }
+}
+
+// --- Versions and orders ----------------------------------------------------------------------------
+
+ProductVersion oldStyleVersion() {
+  return ProductVersion(kProductId, Vrmbc(1, 2, 0, 0), 2008, 2008, ProductVersion::Release, 0);
+}
+
+const ProductVersion& versionBeingInstalled() { return ProductVersionTable::forApplication(kProductId); }
+
+bool isVersionBeingInstalled(const ProductVersion& version) {
+  const ProductVersion& installed = versionBeingInstalled();
+  if (version == installed) return true;
+  const Vrmbc& found = version.getVrmbc();
+  const Vrmbc& own = installed.getVrmbc();
+  return found.getBuild() == 0 && found.getVersion() == own.getVersion() && found.getRelease() == own.getRelease() &&
+         found.getModification() == own.getModification() && version.getReleaseKind() == installed.getReleaseKind() &&
+         version.getNumber() == installed.getNumber();
+}
+
+bool isNewerThanInstalled(const ProductVersion& version) {
+  return !isVersionBeingInstalled(version) && versionBeingInstalled() < version;
+}
+
+void sortByVersion(FoundInstallations& installations) {
+  std::stable_sort(installations.begin(), installations.end(), versionBefore);
+}
+
+void sortByDate(FoundInstallations& installations) {
+  std::stable_sort(installations.begin(), installations.end(), dateBefore);
+}
+
+void sortUsableFirst(FoundInstallations& installations) {
+  std::stable_sort(installations.begin(), installations.end(), usableFirstBefore);
+}
+
+// --- Folders ----------------------------------------------------------------------------------------
+
+WindowsPath sharedDataFolder() { return util::getCompanyDataDirectory(kProductId); }
+
+WindowsPath defaultSettingsDirectory() {
+  WindowsPath directory = sharedDataFolder();
+  directory.appendComponent(translate(SoftwareModuleTable::version(kProductId).toDisplayString(0, {})));
+  directory.appendComponent(translate(versionBeingInstalled().toString(1)));
+  return directory;
+}
+
+WindowsPath parentFolder(const WindowsPath& path) {
+  WindowsPath parent;
+  parent.assignParent(path);
+  return parent;
+}
+
+bool liesInsideWithoutLinks(const WindowsPath& folder, const WindowsPath& path) {
+  if (!folder.isAbsolute(folder.getText())) return false;
+  WindowsPath normal = path;
+  normal.normalize();
+  if (!normal.isAbsolute(normal.getText()) || !os::isInsideDirectory(folder, normal)) return false;
+  WindowsPath relative = normal;
+  if (!relative.makeRelative(folder)) return false;
+  try {
+    util::DirectoryHandler(folder, true).getFullPath(relative);
+  } catch (const Exception&) {
+    return false;
+  }
+  return true;
+}
+
+// --- Reading ----------------------------------------------------------------------------------------
+
+void checkSettingsEntrySizes(const WindowsPath& zipFile, const std::vector<WString>& entries) {
+  SmartPointer<util::Archive> plain(new util::ZipArchive(zipFile, util::archiveflag::readOnly, false));
+  auto* handler = dynamic_cast<util::ZipfileHandler*>(&plain->checkHandler());
+  if (handler == nullptr) return;
+  for (const WString& entry : entries) {
+    const util::ZipEntry* stored = handler->getZipfile()->findEntry(WindowsPath(entry));
+    if (stored != nullptr && stored->uncompressedSize > maximumSettingsEntrySize) {
+      raise(MSG_SettingsEntryTooBig, FNC_readSettingsEntry, CLS_FoundInstallation, kSource, 226,
+            makeArguments(entry, untranslatedMark() + zipFile.getText()));
+    }
+  }
+}
+
+SmartPointer<Array> readUserSettings(const WindowsPath& archiveFile) {
+  checkSettingsEntrySizes(archiveFile, {util::ArchiveManifest::entryName(), kUserSettingsEntry});
+  SmartPointer<util::Archive> archive(new util::EncryptedZipArchive(archiveFile, util::archiveflag::readOnly, false));
+  const util::ArchiveManifest* manifest = archive->getManifest();
+  if (manifest == nullptr || currentDataVrmbc < manifest->getDataVrm()) return {};
+  return archive->readObject(WindowsPath(kUserSettingsEntry), 0, nullptr, {}, {});
+}
+
+// --- The scan ---------------------------------------------------------------------------------------
+
+FoundInstallations findInstallations(const WindowsPath& installationDirectory) {
+  FoundInstallations found;
+
+  const WindowsPath oldFile = installationDirectory / u"Settings.cmm";
+  if (!installationDirectory.getText().empty() && FileSystem::isFile(oldFile)) {
+    found.emplace_back(true, installationDirectory, installationstatus::usable, oldFile, oldStyleVersion());
+  }
+
+  const WindowsPath folder = sharedDataFolder();
+  // Without the all-users folder the path would be relative: there is nothing to scan then.
+  if (!folder.isAbsolute(folder.getText()) || !FileSystem::isDirectory(folder)) return found;
+  try {
+    SmartPointer<util::Archive> archive(new util::FileArchive(folder, util::archiveflag::readOnly));
+    for (os::DirectoryIterator entry = archive->createParser(WindowsPath(u"."), u"*.uopt", true);
+         entry != util::Archive::endOfList(); entry.next()) {
+      try {
+        const WindowsPath relative = entry.getPath();
+        const WindowsPath parent = parentFolder(relative);
+        WindowsPath versionFolder;
+        versionFolder.assignLastComponent(parent);
+        std::unique_ptr<ProductVersion> version =
+            ProductVersion::parse(versionFolder.getText(), kProductId, 2008, 2008);
+        if (version == nullptr) continue;
+        WindowsPath settingsFile;
+        std::int32_t status = examineSettingsArchive(folder / relative, settingsFile);
+        found.emplace_back(false, folder / parent, status, settingsFile, *version);
+      } catch (const Exception& failure) {
+        writeDebugLine(failure);
+      }
+    }
+  } catch (const Exception& failure) {
+    writeDebugLine(failure);
+  }
+  return found;
+}
+
+bool isWorthShowing(const FoundInstallations& installations) {
+  if (installations.empty()) return false;
+  const FoundInstallation& a = firstIn(installations, usableFirstBefore);
+  const FoundInstallation& b = firstIn(installations, versionBefore);
+  const FoundInstallation& c = firstIn(installations, dateBefore);
+  if (installations.size() == 1 && isVersionBeingInstalled(installations.front().getVersion()) &&
+      a.getStatus() == installationstatus::usable) {
+    return false;
+  }
+  if (c.getSettingsFolder() == parentFolder(c.getSettingsFile()) && a.getVersion() == b.getVersion() &&
+      a.getVersion() == c.getVersion() && c.getStatus() == installationstatus::usable) {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace zor::app::installer

@@ -1,0 +1,223 @@
+// Previous installations for the tests of the upgrade: CMM settings files with serial numbers and
+// manifests, settings archives of several versions naming them, tool and interface files, the old
+// style in an installation directory, and hostile variants of each; built on the test's own drive
+// through the framework's archives.
+#pragma once
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <span>
+#include <string>
+
+#include "zor/app/installer/records.h"
+#include "host/drives.h"
+#include "support/tempdrive.h"
+#include "zor/app/installer/previousinstallation.h"
+#include "zor/app/install/secrets.h"
+#include "zor/base/array/array.h"
+#include "zor/base/event/event.h"
+#include "zor/base/io/streambase.h"
+#include "zor/base/storage/classfactory.h"
+#include "zor/base/storage/storablewindowspath.h"
+#include "zor/base/version/versiontransitionregistry.h"
+#include "zor/os/filesystem.h"
+#include "zor/stringconverter.h"
+#include "zor/util/archive.h"
+#include "zor/util/archivemanifest.h"
+#include "zor/util/encryptedziparchive.h"
+
+namespace zor::app::installer::test {
+
+
+using base::Array;
+using base::SmartPointer;
+using os::WindowsPath;
+using zor::test::TempDrive;
+
+inline std::string narrow(const WString& text) { return StringConverter::toString(text); }
+
+inline std::string hostPath(const WindowsPath& path) {
+  std::string mapped;
+  host::mapPath(narrow(path.getText()), mapped);
+  return mapped;
+}
+
+inline void writeFile(const WindowsPath& path, const std::string& content) {
+  os::FileSystem::createPath(parentFolder(path));
+  TempDrive::writeFile(hostPath(path), content);
+}
+
+inline std::string readFile(const WindowsPath& path) { return TempDrive::readFile(hostPath(path)); }
+inline bool exists(const WindowsPath& path) { return TempDrive::exists(hostPath(path)); }
+
+// Sets the last-write time, in seconds since 1970.
+inline void setFileTime(const WindowsPath& path, std::int64_t seconds) {
+  const timespec times[2] = {{static_cast<time_t>(seconds), 0}, {static_cast<time_t>(seconds), 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, hostPath(path).c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << hostPath(path);
+}
+
+// A data version beyond the program's.
+inline constexpr Vrmbc newerDataVrm{9, 0, 0, 0};
+
+// What a CMM settings file holds.
+struct SettingsFile {
+  SettingsFile& serialNumber(const WString& text) {
+    serial = text;
+    return *this;
+  }
+  SettingsFile& withoutManifest() {
+    manifest = false;
+    return *this;
+  }
+  SettingsFile& withoutData() {
+    data = false;
+    return *this;
+  }
+  SettingsFile& newerVersion() {
+    newer = true;
+    return *this;
+  }
+
+  WString serial = u"AB123456789-C123";
+  bool manifest = true;  // without it the file is corrupt
+  bool data = true;      // "cmm.xml" holds "Data"
+  bool newer = false;    // written with a newer data version
+};
+
+inline void writeSettingsFile(const WindowsPath& path, const SettingsFile& file = SettingsFile()) {
+  os::FileSystem::createPath(parentFolder(path));
+  SmartPointer<util::Archive> archive(
+      new util::ZipArchive(path, util::archiveflag::create, secrets::settingsFilePassword.getBytes(), false));
+  if (file.manifest) archive->createManifest();
+  if (file.newer) archive->setDataVrm(newerDataVrm);
+  SmartPointer<Array> root(new Array());
+  if (file.data) {
+    SmartPointer<Array> data(new Array());
+    data->addWString(u"SerialNumber", file.serial, base::undefinedIid);
+    data->addInt(u"Axes", 3, base::undefinedIid);
+    root->addArray(u"Data", data, base::undefinedIid);
+  } else {
+    root->addWString(u"Other", u"no data", base::undefinedIid);
+  }
+  archive->writeObject(WindowsPath(u"cmm.xml"), root);
+  archive->close();
+}
+
+// User settings that name a CMM settings file, with one more setting of the product's.
+inline SmartPointer<Array> userSettings(const WindowsPath& settingsFile, const WString& extra = u"kept") {
+  SmartPointer<Array> settings(new Array());
+  settings->addWString(u"0001:0007", extra, base::undefinedIid);
+  settings->addStorable(u"0008:0002", SmartPointer<base::Storable>(new base::StorableWindowsPath(settingsFile)),
+                        base::undefinedIid);
+  return settings;
+}
+
+inline void writeSettingsArchive(const WindowsPath& path, const SmartPointer<Array>& settings, bool newer = false) {
+  os::FileSystem::createPath(parentFolder(path));
+  SmartPointer<util::Archive> archive(new util::EncryptedZipArchive(path, util::archiveflag::create, false));
+  archive->setApplicationId(2);
+  if (newer) archive->setDataVrm(newerDataVrm);
+  archive->writeObject(WindowsPath(u"UserSettings.xml"), settings);
+  archive->close();
+}
+
+// Writes raw bytes as the entry "UserSettings.xml" of a settings archive, with a manifest.
+inline void writeRawSettingsArchive(const WindowsPath& path, const std::string& userSettings) {
+  os::FileSystem::createPath(parentFolder(path));
+  SmartPointer<util::Archive> archive(new util::EncryptedZipArchive(path, util::archiveflag::create, false));
+  base::StreamPointer entry = archive->openStream(WindowsPath(u"UserSettings.xml"), 4);
+  entry->write(reinterpret_cast<const std::uint8_t*>(userSettings.data()),
+               static_cast<std::uint32_t>(userSettings.size()));
+  entry->close();
+  archive->close();
+}
+
+// The user settings of a settings archive as the program reads them.
+inline SmartPointer<Array> readSettingsArchive(const WindowsPath& path) {
+  SmartPointer<util::Archive> archive(new util::EncryptedZipArchive(path, util::archiveflag::readOnly, false));
+  return archive->readObject(WindowsPath(u"UserSettings.xml"), 0, nullptr, {}, {});
+}
+
+// The CMM settings file that user settings name.
+inline WString namedSettingsFile(Array& settings) {
+  auto* path = dynamic_cast<base::StorableWindowsPath*>(settings.getStorable(u"0008:0002").getBody());
+  return path == nullptr ? WString(u"(no path)") : path->getPath().getText();
+}
+
+// A new-style installation below the shared data folder: "<folder>\Orva.uopt" naming
+// "<folder>\<file>", with "Tools.calib" beside it and "Orva.uiset"; the CMM settings file dated
+// `time`.
+struct NewStyle {
+  explicit NewStyle(const WString& name) : folder(name) {}
+  NewStyle& at(std::int64_t seconds) {
+    time = seconds;
+    return *this;
+  }
+  NewStyle& withFile(const SettingsFile& made) {
+    file = made;
+    return *this;
+  }
+  NewStyle& newerArchiveVersion() {
+    newerArchive = true;
+    return *this;
+  }
+
+  WString folder;  // below the shared data folder, named after its version
+  std::int64_t time = 1600000000;
+  SettingsFile file;
+  WString fileName = u"Machine.cmm";
+  bool newerArchive = false;  // the settings archive written with a newer data version
+};
+
+inline WindowsPath addNewStyle(const NewStyle& style) {
+  const WindowsPath folder = sharedDataFolder() / style.folder;
+  const WindowsPath settingsFile = folder / style.fileName;
+  writeSettingsFile(settingsFile, style.file);
+  setFileTime(settingsFile, style.time);
+  writeFile(folder / u"Tools.calib", "tools of " + narrow(style.folder));
+  writeFile(folder / u"Orva.uiset", "interface of " + narrow(style.folder));
+  writeSettingsArchive(folder / u"Orva.uopt", userSettings(settingsFile, u"kept " + style.folder), style.newerArchive);
+  return folder;
+}
+
+// An old-style installation: "Settings.cmm", "Tools.calib" and the two old settings files in the
+// installation directory.
+inline void addOldStyle(const WindowsPath& directory, std::int64_t time = 1500000000,
+                        const SettingsFile& file = SettingsFile()) {
+  writeSettingsFile(directory / u"Settings.cmm", file);
+  setFileTime(directory / u"Settings.cmm", time);
+  writeFile(directory / u"Tools.calib", "old tools");
+  writeFile(directory / u"language.switch", "de");
+  writeFile(directory / u"Orvanta.settings", "old settings");
+}
+
+// Puts the base library's transitions into a registry of a test's own, which stays open.
+inline void registerBaseTransitions(base::VersionTransitionRegistry::Substitute& registry) {
+  const std::span<base::VersionTransition> table = base::baseTransitionTable();
+  registry.tables().registerTransitions(table.data(), static_cast<std::int32_t>(table.size()));
+}
+
+// A drive of the test's own with the all-users folder in place, the base library's classes and
+// transitions registered.
+class UpgradeTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { base::registerClassFactory(); }
+
+  void SetUp() override {
+    registerBaseTransitions(registry_);
+    registry_.tables().closeRegistration(false);
+    std::filesystem::create_directories(drive_.driveC() + "/ProgramData");
+    installDir_ = WindowsPath(u"C:\\Program Files\\Torvel\\Orvanta");
+    os::FileSystem::createPath(installDir_);
+  }
+
+  base::VersionTransitionRegistry::Substitute registry_;
+  TempDrive drive_;
+  WindowsPath installDir_;
+};
+
+}  // namespace zor::app::installer::test

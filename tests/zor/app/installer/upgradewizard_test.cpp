@@ -1,0 +1,146 @@
+// The set-up program with the upgrade scenarios: from the directory page through the upgrade page
+// (or past it, when it is skipped) to the settings of the new installation.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "zor/app/install/classfactory.h"
+#include "zor/app/installer/installationwizard.h"
+#include "zor/app/installer/previousinstallationtest.h"
+#include "zor/app/installer/upgradeorvapage.h"
+#include "zor/app/installer/wizardtest.h"
+#include "zor/base/storage/classfactory.h"
+#include "zor/ui/qt/checkbox.h"
+
+namespace zor::app::installer {
+namespace {
+
+using test::addNewStyle;
+using test::NewStyle;
+using test::readSettingsArchive;
+using zor::test::TempDrive;
+using zor::ui::qt::test::clickWhenModal;
+
+// Only the files, with the upgrade scenarios.
+const char* const kUpgradeDescription =
+    "[script]\n"
+    "moduleId = 2\n"
+    "caption = Upgrade Demo\n"
+    "directory = Demo\n"
+    "enableUpgradeOrvaScenarios = true\n";
+
+class UpgradeWizardTest : public test::WizardTest {
+ protected:
+  // The program's registration: the install library's transitions, then the base library's.
+  static void SetUpTestSuite() { base::registerClassFactory(); }
+
+  UpgradeWizardTest() {
+    TransitionTable own = versionTransitions();
+    registry_.tables().registerTransitions(own.records, own.count);
+    test::registerBaseTransitions(registry_);
+    registry_.tables().closeRegistration(true);
+    std::filesystem::create_directories(drive_.driveC() + "/ProgramData");
+  }
+
+  // Types the directory and leaves the directory page.
+  void leaveDirectoryPage() {
+    typeDirectory("C:\\Apps\\Demo");
+    clickWhenModal("&Yes");
+    pressNext();
+  }
+
+  UpgradeOrvaPage& page() { return *wizard().upgradePage(); }
+  void select(const WString& folderEnd) {
+    for (auto* item = page().getListView()->firstChild(); item != nullptr; item = item->nextSibling()) {
+      const WString& folder =
+          dynamic_cast<UpgradeOrvaListViewItem*>(item)->getInstallation().getSettingsFolder().getText();
+      if (folder.size() >= folderEnd.size() &&
+          folder.compare(folder.size() - folderEnd.size(), folderEnd.size(), folderEnd) == 0) {
+        page().getListView()->clearSelection();
+        page().getListView()->setSelected(item, true);
+      }
+    }
+  }
+
+  // Replaces the registry of the fixture: nested, it is the one in force.
+  base::VersionTransitionRegistry::Substitute registry_;
+};
+
+TEST_F(UpgradeWizardTest, TheChosenInstallationIsImportedIntoTheNewSettings) {
+  addNewStyle(NewStyle(u"1.3.2").at(1600000000));
+  addNewStyle(NewStyle(u"1.3.5").at(1500000000).withFile(test::SettingsFile().serialNumber(u"AB000000135-B135")));
+  open(buildFrom(kUpgradeDescription));
+  std::vector<std::string> names;
+  for (int i = 0; i < wizard().pageCount(); ++i) names.push_back(wizard().page(i)->objectName().toStdString());
+  EXPECT_EQ(names, (std::vector<std::string>{"directoryPage", "upgradeOrvaPage", "installationPage", "finalPage"}));
+
+  leaveDirectoryPage();
+  ASSERT_EQ(current(), wizard().upgradePage());
+  EXPECT_EQ(wizard().titleLabel().text(), "Upgrade Orvanta");
+  EXPECT_EQ(page().getListView()->childCount(), 2);
+  // The latest file is preselected; the newer version is chosen instead.
+  EXPECT_EQ(page().getSelectedInstallation()->getVersion().getVrmbc(), Vrmbc(1, 3, 2, 0));
+  select(u"1.3.5");
+  EXPECT_TRUE(wizard().nextButton()->isEnabled());
+  pressNext();
+
+  ASSERT_EQ(current(), wizard().finalPage()) << status().toStdString();
+  const os::WindowsPath settings = defaultSettingsDirectory();
+  EXPECT_EQ(test::readFile(settings / u"Machine.cmm"), test::readFile(sharedDataFolder() / u"1.3.5\\Machine.cmm"));
+  EXPECT_EQ(test::readFile(settings / u"Tools.calib"), "tools of 1.3.5");
+  EXPECT_EQ(test::readFile(settings / u"Orva.uiset"), "interface of 1.3.5");
+  base::SmartPointer<base::Array> written = readSettingsArchive(settings / u"Orva.uopt");
+  EXPECT_EQ(test::narrow(written->getWString(u"0001:0007")), "kept 1.3.5");
+  EXPECT_EQ(test::narrow(test::namedSettingsFile(*written)), test::narrow((settings / u"Machine.cmm").getText()));
+}
+
+TEST_F(UpgradeWizardTest, ActivateAsksFirstAndKeepsTheFileWhereItLies) {
+  addNewStyle(NewStyle(u"1.3.2").at(1600000000));
+  addNewStyle(NewStyle(u"1.3.5").at(1500000000));
+  open(buildFrom(kUpgradeDescription));
+  leaveDirectoryPage();
+  ASSERT_EQ(current(), wizard().upgradePage());
+  page().getCmmGroup()->button(UpgradeOrvaPage::activateId)->click();
+  clickWhenModal("&Cancel");
+  pressNext();
+  EXPECT_EQ(current(), wizard().upgradePage());
+  clickWhenModal("C&ontinue");
+  pressNext();
+  ASSERT_EQ(current(), wizard().finalPage()) << status().toStdString();
+  base::SmartPointer<base::Array> written = readSettingsArchive(defaultSettingsDirectory() / u"Orva.uopt");
+  EXPECT_EQ(test::narrow(test::namedSettingsFile(*written)),
+            test::narrow((sharedDataFolder() / u"1.3.2\\Machine.cmm").getText()));
+  EXPECT_FALSE(test::exists(defaultSettingsDirectory() / u"Machine.cmm"));
+}
+
+TEST_F(UpgradeWizardTest, ASkippedPageStopsBeforeTheFilesWhenTheImportCannotBeMade) {
+  addNewStyle(NewStyle(u"1.4.0"));
+  test::writeFile(defaultSettingsDirectory() / u"Machine.cmm", "another machine");
+  open(buildFrom(kUpgradeDescription));
+  leaveDirectoryPage();
+  // The only installation is the version being installed: the page is skipped.
+  EXPECT_EQ(current(), wizard().installationPage());
+  EXPECT_EQ(status(), "Could not upgrade the settings.");
+  EXPECT_FALSE(TempDrive::exists(onC("Apps/Demo/readme.txt")));
+  EXPECT_EQ(test::readFile(defaultSettingsDirectory() / u"Machine.cmm"), "another machine");
+
+  // Without the file in the way the skipped page takes the installation over.
+  os::FileSystem::deleteFile(defaultSettingsDirectory() / u"Machine.cmm");
+  ASSERT_TRUE(wizard().backButton()->isEnabled());
+  QTest::mouseClick(wizard().backButton(), Qt::LeftButton);
+  ASSERT_EQ(current(), wizard().directoryPage());
+  pressNext();
+  ASSERT_EQ(current(), wizard().finalPage()) << status().toStdString();
+  base::SmartPointer<base::Array> written = readSettingsArchive(defaultSettingsDirectory() / u"Orva.uopt");
+  EXPECT_EQ(test::narrow(written->getWString(u"0001:0007")), "kept 1.4.0");
+}
+
+TEST_F(UpgradeWizardTest, WithNothingFoundThePageIsSkippedAndNothingWritten) {
+  open(buildFrom(kUpgradeDescription));
+  leaveDirectoryPage();
+  ASSERT_EQ(current(), wizard().finalPage()) << status().toStdString();
+  EXPECT_FALSE(test::exists(defaultSettingsDirectory() / u"Orva.uopt"));
+}
+
+}  // namespace
+}  // namespace zor::app::installer
