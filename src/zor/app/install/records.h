@@ -24,6 +24,13 @@ inline constexpr MessageRecord MSG_SourceNameNotValid{9, u"'[%1|Source]' is not 
 inline constexpr MessageRecord MSG_SourceNamedTwice{10, u"The payload file '[%1|Source]' is named by two files of the script.", &NS_zor_app_install};
 inline constexpr MessageRecord MSG_SourceFileMissing{11, u"The payload file '[%1|Source]' is not in the folder of application files.", &NS_zor_app_install};
 
+// Messages of the set-up program and its wizard.
+inline constexpr MessageRecord MSG_CannotStart{20, u"The set-up program cannot start: its installation data in '[%1|Filename]' cannot be read.", &NS_zor_app_install};
+inline constexpr MessageRecord MSG_OwnFileUnknown{21, u"The set-up program cannot find its own file.", &NS_zor_app_install};
+inline constexpr MessageRecord MSG_UnexpectedFailure{22, u"Unexpected failure: [%1|Reason]", &NS_zor_app_install};
+inline constexpr MessageRecord MSG_NoInstallDirectory{23, u"No installation directory has been chosen.", &NS_zor_app_install};
+inline constexpr MessageRecord MSG_NoCommonDataFolder{24, u"The folder of application data for all users cannot be found.", &NS_zor_app_install};
+
 // Classes.
 inline constexpr ClassRecord CLS_InstallTargets{"CLS_InstallTargets", &NS_zor_app_install};
 inline constexpr ClassRecord CLS_InstallFile{"CLS_InstallFile", &NS_zor_app_install};
@@ -31,12 +38,19 @@ inline constexpr ClassRecord CLS_InstallLink{"CLS_InstallLink", &NS_zor_app_inst
 inline constexpr ClassRecord CLS_InstallScript{"CLS_InstallScript", &NS_zor_app_install};
 inline constexpr ClassRecord CLS_InstallerDescription{"CLS_InstallerDescription", &NS_zor_app_install};
 inline constexpr ClassRecord CLS_InstallerBuilder{"CLS_InstallerBuilder", &NS_zor_app_install};
+inline constexpr ClassRecord CLS_InstallationWizard{"CLS_InstallationWizard", &NS_zor_app_install};
+inline constexpr ClassRecord CLS_Installer{"CLS_Installer", &NS_zor_app_install};
+inline constexpr ClassRecord CLS_InstallationPage{"CLS_InstallationPage", &NS_zor_app_install};
 
 // Functions.
 inline constexpr FunctionRecord FNC_read{"FNC_read", &NS_zor_app_install};
 inline constexpr FunctionRecord FNC_scriptFromDescription{"FNC_scriptFromDescription", &NS_zor_app_install};
 inline constexpr FunctionRecord FNC_buildInstaller{"FNC_buildInstaller", &NS_zor_app_install};
 inline constexpr FunctionRecord FNC_checkSources{"FNC_checkSources", &NS_zor_app_install};
+inline constexpr FunctionRecord FNC_startUp{"FNC_startUp", &NS_zor_app_install};
+inline constexpr FunctionRecord FNC_runGuarded{"FNC_runGuarded", &NS_zor_app_install};
+inline constexpr FunctionRecord FNC_installFiles{"FNC_installFiles", &NS_zor_app_install};
+inline constexpr FunctionRecord FNC_configureCommonDataDirectory{"FNC_configureCommonDataDirectory", &NS_zor_app_install};
 
 }  // namespace zor::app::install
 

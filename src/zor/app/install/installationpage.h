@@ -1,0 +1,83 @@
+// The wizard page on which the installation runs, its two steps (the shared data directory and the
+// payload files), and the final page.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "zor/app/install/installscript.h"
+#include "zor/app/install/windowsdirectoriestemplate.h"
+#include "zor/base/log/messageboxdata.h"
+#include "zor/base/memory/smartpointer.h"
+#include "zor/logitem.h"
+#include "zor/os/windowspath.h"
+#include "zor/ui/qt/qt3frame.h"
+
+namespace zor::ui::qt {
+class Label;
+class PushButton;
+}  // namespace zor::ui::qt
+
+namespace zor::app::install {
+
+// A centred status text and, after a failure, an "Information" button that shows the failure in a
+// log message box. The wizard runs the steps and catches their failures.
+class InstallationPage : public ui::qt::Qt3Frame {
+  Q_OBJECT
+ public:
+  InstallationPage(const os::WindowsPath& executable, base::SmartPointer<InstallScript> script,
+                   std::uint16_t moduleId, QWidget* parent = nullptr, const char* name = nullptr);
+  ~InstallationPage() override;
+
+  // The directory that relative destinations are joined to; called each time the directory page is
+  // left forwards.
+  void setInstallDirectory(const os::WindowsPath& directory);
+  void hideInformation();
+
+  // Creates the shared data directory of the module and lets all users work with everything below
+  // it.
+  void configureCommonDataDirectory();
+  // Installs every entry of the executable's archive that a file of the script names (the first
+  // one that does, in script order) at its resolved destination; other entries are skipped. Each
+  // file is written beside its target first and takes the target's place only when its bytes have
+  // passed the archive's size and CRC checks: a damaged entry or a wrong password leaves neither a
+  // partly written file nor a changed earlier file. Files installed before a failure stay.
+  // Without an installation directory nothing is installed ("No installation directory ...").
+  void installFiles();
+
+  // Keeps the failure for "Information", shows the translated text and the button.
+  void showError(const LogItemBase& failure, const WString& text);
+
+  ui::qt::Label& statusLabel() const { return *status_; }
+  ui::qt::PushButton& informationButton() const { return *information_; }
+  const base::SmartPointer<base::MessageBoxData>& getErrorInformation() const { return errorInformation_; }
+
+ public slots:
+  // The kept failure in a modal log message box with its details.
+  void onShowInformation();
+
+ private:
+  // The first file of the script whose source is the entry; null when none is.
+  base::SmartPointer<InstallFile> findFile(const os::WindowsPath& entry) const;
+  void setStatus(const WString& text);
+
+  ui::qt::Label* status_;
+  ui::qt::PushButton* information_;
+  std::uint16_t moduleId_;
+  std::unique_ptr<WindowsDirectoriesTemplate> directories_;
+  os::WindowsPath executable_;
+  base::SmartPointer<InstallScript> script_;
+  base::SmartPointer<base::MessageBoxData> errorInformation_;
+};
+
+// "Installation completed".
+class FinalPage : public ui::qt::Qt3Frame {
+  Q_OBJECT
+ public:
+  FinalPage(base::SmartPointer<InstallScript> script, QWidget* parent = nullptr, const char* name = nullptr);
+
+ private:
+  base::SmartPointer<InstallScript> script_;
+};
+
+}  // namespace zor::app::install

@@ -1,0 +1,87 @@
+#include "zor/app/install/linkpage.h"
+
+#include <QVBoxLayout>
+
+#include "zor/app/install/windowsdirectoriestemplate.h"
+#include "zor/os/filesystem.h"
+#include "zor/os/win32/com/shelllink.h"
+#include "zor/translate.h"
+#include "zor/ui/qt/checkbox.h"
+#include "zor/ui/qt/label.h"
+
+namespace zor::app::install {
+
+namespace {
+
+using os::FileSystem;
+using os::WindowsPath;
+
+bool chosen(const ui::qt::CheckBox* box) { return box != nullptr && box->isChecked(); }
+
+void saveInto(os::win32::com::ShellLink& link, const WindowsPath& folder, const WString& name) {
+  if (!FileSystem::isDirectory(folder)) FileSystem::createPath(folder);
+  link.save(folder / (name + u".lnk"), true);
+}
+
+}  // namespace
+
+LinkPage::LinkPage(base::SmartPointer<InstallScript> script, QWidget* parent, const char* name)
+    : Qt3Frame(parent, name), script_(std::move(script)), message_(new ui::qt::Label(this)) {
+  std::int32_t programs = 0, desktop = 0, startMenu = 0, other = 0;
+  script_->countLinkDestinations(programs, desktop, startMenu, other);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(6);
+  message_->setObjectName(QStringLiteral("message"));
+  if (os::win32::com::ShellLink().isValid()) {
+    if (programs > 0) {
+      programs_ = new ui::qt::CheckBox(translate(u"Create shortcuts in the program group"), this, "programs");
+      programs_->setChecked(true);
+      layout->addWidget(programs_);
+    }
+    if (desktop > 0) {
+      desktop_ = new ui::qt::CheckBox(translate(u"Create shortcuts on the desktop"), this, "desktop");
+      desktop_->setChecked(true);
+      layout->addWidget(desktop_);
+    }
+    if (startMenu > 0) {
+      startMenu_ = new ui::qt::CheckBox(translate(u"Create shortcuts in the start menu"), this, "startMenu");
+      startMenu_->setChecked(false);
+      layout->addWidget(startMenu_);
+    }
+  } else {
+    message_->setText(QString::fromStdU16String(translate(u"Shortcuts cannot be created.")));
+  }
+  layout->addWidget(message_);
+  layout->addStretch(1);
+}
+
+void LinkPage::setInstallDirectory(const WindowsPath& directory) { installDirectory_ = directory; }
+
+void LinkPage::createLinks() {
+  os::win32::com::ShellLink link;
+  if (!link.isValid()) return;
+  const bool toPrograms = chosen(programs_);
+  const bool toDesktop = chosen(desktop_);
+  const bool toStartMenu = chosen(startMenu_);
+  WindowsDirectoriesTemplate directories(installDirectory_);
+  for (std::uint32_t i = 0; i < script_->countLinks(); ++i) {
+    base::SmartPointer<InstallLink> shortcut = script_->getLink(i);
+    link.setPath(directories.resolve(shortcut->getFile(), true));
+    link.setArguments(directories.expand(shortcut->getArguments(), 1));
+    link.setWorkingDirectory(directories.resolve(shortcut->getWorkingDirectory(), true));
+    link.setIconLocation(directories.resolve(shortcut->getIconFile(), false),
+                         static_cast<std::int32_t>(shortcut->getIconIndex()));
+    link.setDescription(shortcut->getDescription());
+    const std::pair<bool, WString> places[] = {{toPrograms, shortcut->getProgramsDestination()},
+                                               {toDesktop, shortcut->getDesktopDestination()},
+                                               {toStartMenu, shortcut->getStartMenuDestination()}};
+    for (const auto& [wanted, destination] : places) {
+      if (wanted && !destination.empty()) {
+        saveInto(link, directories.resolve(WindowsPath(destination, u"\\"), false), shortcut->getName());
+      }
+    }
+  }
+}
+
+}  // namespace zor::app::install
