@@ -2,7 +2,7 @@
 # Times the set-up program on a payload of about 300 MB (the extraction benchmark's corpus, built
 # by bench/make-corpus.sh): the time from the start of the process to the first page shown, and
 # the installation step alone (from Next on the directory page until the final page), beside the
-# engine's own extraction (zipextract) and Info-ZIP unzip -P of the corpus archive, alternately in
+# engine's own extraction (zipextract, on all threads and on one) and Info-ZIP unzip -P of the corpus archive, alternately in
 # the same run. The program runs offscreen through installerbench, which drives the real wizard on
 # the installer that mkinstaller builds from the corpus. Prints medians and bests, the ratios and the
 # goals (first page within 0.2 s; installation within 1.2 times zipextract). Every installed tree is
@@ -46,7 +46,8 @@ printf '[script]\nmoduleId = 2\ncaption = Benchmark\ndirectory = $${PROGRAM_FILE
   --output installer.exe >/dev/null
 export ZOR_DRIVE_C=$work/drive_c
 export QT_QPA_PLATFORM=offscreen
-mkdir -p "$ZOR_DRIVE_C"
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 
 files=$(find corpus -type f | wc -l)
 echo "corpus: $files files, $(du -sh corpus | cut -f1); installer: $(du -sh installer.exe | cut -f1);" \
@@ -57,25 +58,32 @@ cat installer.exe setup.exe >/dev/null # every reader starts from a warm cache
 
 rm -f times-*
 now() { date +%s.%6N; }
+# One run of the driver; its messages go to driver.log, shown when it fails.
+drive() {
+  ZOR_BENCH_LAUNCH=$(now) "$driver" "$@" >result 2>driver.log || { cat driver.log result >&2; exit 1; }
+}
 for _ in $(seq "$runs"); do
   # Start-up alone: the process is started, shows its first page and ends.
-  ZOR_BENCH_LAUNCH=$(now) "$driver" installer.exe >result
+  drive installer.exe
   awk '$1 == "first-page" {print $2 / 1e6}' result >>times-first
 
-  # The installation, into an empty directory.
-  rm -rf "$ZOR_DRIVE_C/out" && mkdir "$ZOR_DRIVE_C/out"
-  ZOR_BENCH_LAUNCH=$(now) "$driver" installer.exe 'C:\out' >result
+  # The installation, into an empty directory (on Z:, the host's root).
+  rm -rf out-installer && mkdir out-installer
+  drive installer.exe "Z:${work//\//\\}\\out-installer"
   awk '$1 == "install" {print $2 / 1e6}' result >>times-install
   awk '$1 == "first-page" {print $2 / 1e6}' result >>times-first
 
   rm -rf out-zipextract && mkdir out-zipextract
   /usr/bin/time -f %e -a -o times-zipextract "$extract" setup.exe out-zipextract "$password" >/dev/null
+  rm -rf out-serial && mkdir out-serial
+  ZOR_EXTRACT_THREADS=1 /usr/bin/time -f %e -a -o times-serial "$extract" setup.exe out-serial "$password" >/dev/null
   rm -rf out-unzip && mkdir out-unzip
   /usr/bin/time -f %e -a -o times-unzip unzip -q -P "$password" setup.exe -d out-unzip
 done
-diff -r corpus "$ZOR_DRIVE_C/out"
+diff -r corpus out-installer
 diff -r corpus out-zipextract
 diff -r corpus out-unzip
+diff -r corpus out-serial
 echo "trees identical: corpus and what the installer, zipextract and unzip wrote"
 echo "load average after the runs: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo
@@ -87,11 +95,12 @@ summary() {
     printf "%.3f %.3f\n", mid, t[1] }'
 }
 printf '%-36s %8s %8s\n' seconds median best
-for series in first install zipextract unzip; do
+for series in first install zipextract serial unzip; do
   case $series in
     first) label="first page shown (from process start)" ;;
     install) label="installation step (installer)" ;;
     zipextract) label="zipextract (engine, all threads)" ;;
+    serial) label="zipextract (engine, one thread)" ;;
     unzip) label="unzip -P" ;;
   esac
   read -r median best < <(summary times-$series)
@@ -101,8 +110,10 @@ echo
 read -r first _ < <(summary times-first)
 read -r install _ < <(summary times-install)
 read -r ours _ < <(summary times-zipextract)
+read -r serial _ < <(summary times-serial)
 read -r theirs _ < <(summary times-unzip)
-awk -v f="$first" -v i="$install" -v z="$ours" -v u="$theirs" 'BEGIN {
+awk -v f="$first" -v i="$install" -v z="$ours" -v s="$serial" -v u="$theirs" 'BEGIN {
   printf "first page: %.3f s (goal 0.2 s: %s)\n", f, f <= 0.2 ? "met" : "missed"
   printf "installation / zipextract: %.2f (goal 1.2: %s)\n", i / z, i / z <= 1.2 ? "met" : "missed"
+  printf "installation / zipextract on one thread: %.2f\n", i / s
   printf "installation / unzip -P: %.2f\n", i / u }'
