@@ -143,8 +143,8 @@ WString utf8ToUtf16(const char* text, std::size_t size) {
   auto fail = [] { raise(MSG_InvalidMultiByte, FNC_mbsToWcs, CLS_StringConverter, kFile, kLineMbsToWcs); };
   while (p != end) {
     std::uint32_t c = *p++;
-    int extra;
-    std::uint32_t minimum;
+    int extra = 0;
+    std::uint32_t minimum = 0;
     if (c < 0x80) {
       result.push_back(static_cast<char16_t>(c));
       continue;
@@ -353,8 +353,9 @@ WString StringConverter::escapeXml(const char16_t* text, std::uint32_t maxCount)
     }
     if (c >= 32 && c <= 122) {
       result.push_back(c);
+    } else if (c >= 0xD800 && c <= 0xDBFF && i + 1 == maxCount) {
+      break;  // the unit after the last one may not be read: a pair would not fit whole
     } else if (c >= 0xD800 && c <= 0xDBFF && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-      if (i + 1 == maxCount) break;  // the pair does not fit whole
       result.push_back(c);
       result.push_back(text[++i]);
     } else if (isForbiddenInXml(c)) {
@@ -367,7 +368,8 @@ WString StringConverter::escapeXml(const char16_t* text, std::uint32_t maxCount)
 }
 
 WString StringConverter::escapeXmlString(const WString& text) {
-  return escapeXml(text.c_str(), static_cast<std::uint32_t>(std::min<std::size_t>(text.size(), UINT32_MAX)));
+  // The terminating NUL counts, so that a high surrogate at the end is seen as the lone unit it is.
+  return escapeXml(text.c_str(), static_cast<std::uint32_t>(std::min<std::size_t>(text.size() + 1, UINT32_MAX)));
 }
 
 WString StringConverter::format(const WString& text, const WString& a1, const WString& a2, const WString& a3,

@@ -201,7 +201,8 @@ class StringConverter {
   // well-formed and readable by our XML reader:
   // - a valid surrogate pair is copied as it is (a reference to a surrogate half is not allowed,
   //   and the SAX reader truncates a reference above U+FFFF to 16 bits); a pair is never split:
-  //   when only its first unit fits into `maxCount` the text ends before it;
+  //   when only its first unit fits into `maxCount` the text ends before it (a high surrogate as
+  //   the last of `maxCount` units ends it too: the unit after it is never read);
   // - a unit XML 1.0 forbids (0x01..0x08, 0x0B, 0x0C, 0x0E..0x1F, a lone surrogate, 0xFFFE,
   //   0xFFFF) becomes the processing instruction "<?zor-char N?>" (N its decimal code), which the
   //   reader turns back into that unit. Ordinary text can never produce it, since "<" is escaped.

@@ -205,7 +205,8 @@ TEST(LogItem, CopiesAreDeep) {
   LogItem copy(*original);
   LogItem assigned(nullptr, nullptr, nullptr, 0, 0, nullptr, nullptr, nullptr, 0, false, {});
   assigned = *original;
-  assigned = assigned;
+  const LogItem& self = assigned;
+  assigned = self;
   original.reset();
   for (const LogItem* item : {&copy, &assigned}) {
     EXPECT_EQ(item->getReason(), &MSG_WrongFormat);

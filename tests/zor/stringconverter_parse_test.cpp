@@ -87,8 +87,6 @@ int messageOf(F f) {
 constexpr int kNull = 4, kDecimals = 5, kTooBig = 6, kTooSmall = 7, kEmpty = 11, kWrongFormat = 15;
 constexpr Kind kAllKinds[] = {Kind::Int,   Kind::Short,  Kind::Long,  Kind::UInt,  Kind::ULong,
                               Kind::UChar, Kind::UShort, Kind::Float, Kind::Double};
-constexpr Kind kIntegerKinds[] = {Kind::Int,   Kind::Short, Kind::Long,  Kind::UInt,
-                                  Kind::ULong, Kind::UChar, Kind::UShort};
 
 struct StrictCase {
   const char* text;

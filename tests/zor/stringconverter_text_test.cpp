@@ -5,6 +5,10 @@
 #include <QString>
 #include <QXmlStreamReader>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <deque>
 #include <string>
 #include <vector>
@@ -67,6 +71,50 @@ TEST(StringConverterText, EscapeXmlCountsUnitsAndStopsAtNul) {
   EXPECT_EQ(SC::escapeXml(pair, 3), u"a\U0001F600");
   EXPECT_EQ(SC::escapeXml(pair, 4), u"a\U0001F600b");
   EXPECT_EQ(SC::escapeXml(nullptr, 5), u"");
+}
+
+// Units placed right before a page that may not be read, so that a read of one unit past them
+// faults in every build.
+class GuardedUnits {
+ public:
+  explicit GuardedUnits(const WString& units) : pageSize_(static_cast<std::size_t>(::sysconf(_SC_PAGESIZE))) {
+    void* pages = ::mmap(nullptr, 2 * pageSize_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    EXPECT_NE(pages, MAP_FAILED);
+    pages_ = static_cast<char*>(pages);
+    EXPECT_EQ(::mprotect(pages_ + pageSize_, pageSize_, PROT_NONE), 0);
+    units_ = reinterpret_cast<char16_t*>(pages_ + pageSize_) - units.size();
+    std::copy(units.begin(), units.end(), units_);
+  }
+  ~GuardedUnits() { ::munmap(pages_, 2 * pageSize_); }
+  GuardedUnits(const GuardedUnits&) = delete;
+  GuardedUnits& operator=(const GuardedUnits&) = delete;
+  const char16_t* data() const { return units_; }
+
+ private:
+  std::size_t pageSize_;
+  char* pages_ = nullptr;
+  char16_t* units_ = nullptr;
+};
+
+// A caller's buffer of exactly `maxCount` units without a terminating NUL is read no further, also
+// when its last unit is the first half of a pair.
+TEST(StringConverterText, EscapeXmlReadsNoUnitPastMaxCount) {
+  const struct {
+    WString units;
+    WString escaped;
+  } cases[] = {
+      {u"\xd800", u""},
+      {u"a\xd83d", u"a"},
+      {u"<\xdbff", u"&lt;"},
+      {u"\xdc00", u"<?zor-char 56320?>"},
+      {u"a\U0001F600", u"a\U0001F600"},
+      {u"xyz", u"xyz"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(QString::fromStdU16String(c.units).toStdString()));
+    GuardedUnits buffer(c.units);
+    EXPECT_EQ(SC::escapeXml(buffer.data(), static_cast<std::uint32_t>(c.units.size())), c.escaped);
+  }
 }
 
 // The escaped text, parsed as element content by a strict XML 1.0 reader and turned back into

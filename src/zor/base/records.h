@@ -36,6 +36,7 @@ inline constexpr MessageRecord MSG_UnableToUpdateWithoutIdentifier{100, u"Unable
 inline constexpr MessageRecord MSG_UnexpectedTypeConversionValue{102, u"\uE000Unexpected type conversion value.", &NS_zor_base};
 inline constexpr MessageRecord MSG_InternalReferencesWithBaseOutside{145, u"\uE000May not have internal references with a base pointer pointing outside.", &NS_zor_base};
 inline constexpr MessageRecord MSG_ArrayContainsItself{240, u"\uE000The array contains itself.", &NS_zor_base};
+inline constexpr MessageRecord MSG_ExpandedTextTooLong{241, u"The expanded text is longer than [%1|Length] characters.", &NS_zor_base};
 inline constexpr MessageRecord MSG_TypeNotSupported{88, u"\uE000Type not supported.", &NS_zor_base};
 inline constexpr MessageRecord MSG_ErrorAllocatingMemory{16, u"\uE000Error allocating memory.", &NS_zor_base};
 inline constexpr MessageRecord MSG_InvalidArgument{260, u"Invalid argument.", &NS_zor_base};
@@ -237,6 +238,7 @@ inline constexpr ClassRecord CLS_ArrayDependencyList{"CLS_ArrayDependencyList", 
 inline constexpr ClassRecord CLS_StaticDependencyItem{"CLS_StaticDependencyItem", &NS_zor_base};
 inline constexpr ClassRecord CLS_DynamicDependencyItem{"CLS_DynamicDependencyItem", &NS_zor_base};
 inline constexpr ClassRecord CLS_TemporaryValue{"CLS_TemporaryValue", &NS_zor_base};
+inline constexpr ClassRecord CLS_WStringTemplate{"CLS_WStringTemplate", &NS_zor_base};
 inline constexpr ClassRecord CLS_Quantity{"CLS_Quantity", &NS_zor_base};
 inline constexpr ClassRecord CLS_UnitDefinition{"CLS_UnitDefinition", &NS_zor_base};
 inline constexpr ClassRecord CLS_UnitReference{"CLS_UnitReference", &NS_zor_base};
@@ -501,6 +503,7 @@ inline constexpr FunctionRecord FNC_removeElement{"FNC_removeElement", &NS_zor_b
 inline constexpr FunctionRecord FNC_newDerivedValueType{"FNC_newDerivedValueType", &NS_zor_base};
 inline constexpr FunctionRecord FNC_getRootValue{"FNC_getRootValue", &NS_zor_base};
 inline constexpr FunctionRecord FNC_fromWholeWString{"FNC_fromWholeWString", &NS_zor_base};
+inline constexpr FunctionRecord FNC_expandText{"FNC_expandText", &NS_zor_base};
 inline constexpr FunctionRecord FNC_getName{"FNC_getName", &NS_zor_base};
 inline constexpr FunctionRecord FNC_getQuantity{"FNC_getQuantity", &NS_zor_base};
 inline constexpr FunctionRecord FNC_getFixedUnitDefinition{"FNC_getFixedUnitDefinition", &NS_zor_base};

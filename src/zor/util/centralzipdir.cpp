@@ -43,7 +43,7 @@ void CentralZipDir::init() {
   std::uint32_t size = stream_->getSize();
   if (size >= endRecordSize) {
     // An archive without a comment ends with its end record.
-    if (tryEndRecord(size - endRecordSize, size, false)) return;
+    if (tryEndRecord(size - endRecordSize, size, true)) return;
 
     // Else windows of 4096 bytes from the end backwards, overlapping by 4 so that a signature
     // across a border is seen; every position is tried once, the highest first, so the last
@@ -57,7 +57,7 @@ void CentralZipDir::init() {
         std::uint32_t top = std::min(length - 4, untried - start - 1);
         for (std::uint32_t i = top + 1; i-- > 0;) {
           if (window[i] == 'P' && window[i + 1] == 'K' && window[i + 2] == 5 && window[i + 3] == 6 &&
-              tryEndRecord(start + i, size, true)) {
+              tryEndRecord(start + i, size, false)) {
             return;
           }
         }
@@ -70,7 +70,7 @@ void CentralZipDir::init() {
   raise(MSG_WrongFormat, FNC_init, CLS_CentralZipDir, kSource, 112);
 }
 
-bool CentralZipDir::tryEndRecord(std::uint32_t position, std::uint32_t size, bool checkDirectory) {
+bool CentralZipDir::tryEndRecord(std::uint32_t position, std::uint32_t size, bool atEnd) {
   if (static_cast<std::uint64_t>(position) + endRecordSize > size) return false;
   std::uint8_t record[endRecordSize];
   if (readAt(*stream_, position, record, endRecordSize) != endRecordSize) return false;
@@ -87,12 +87,18 @@ bool CentralZipDir::tryEndRecord(std::uint32_t position, std::uint32_t size, boo
       raise(MSG_ArchiveTooBig, FNC_init, CLS_CentralZipDir, kSource, 124);
     }
   }
-  if (checkDirectory) {
+  auto directoryThere = [&] {
     std::uint8_t signature[4];
-    if (static_cast<std::uint64_t>(directoryOffset) + 4 > size ||
-        readAt(*stream_, directoryOffset, signature, 4) != 4 || get32(signature) != centralHeaderSignature) {
-      return false;
-    }
+    return static_cast<std::uint64_t>(directoryOffset) + 4 <= size &&
+           readAt(*stream_, directoryOffset, signature, 4) == 4 && get32(signature) == centralHeaderSignature;
+  };
+  if (atEnd) {
+    // The record of an archive without a comment: one that claims a comment, or whose directory is
+    // not there (an empty one lies in front of the record), is a copy inside another record's
+    // comment.
+    if (commentLength != 0 || (total == 0 ? directoryOffset > position : !directoryThere())) return false;
+  } else if (!directoryThere()) {
+    return false;
   }
   commentBytes_.assign(commentLength, '\0');
   std::uint32_t got = readAt(*stream_, position + endRecordSize,

@@ -85,7 +85,8 @@ class CentralZipDir {
   const std::string& getCommentBytes() const { return commentBytes_; }
 
  private:
-  bool tryEndRecord(std::uint32_t position, std::uint32_t size, bool checkDirectory);
+  // Takes the end record at `position` when it is one: `atEnd` for the last 22 bytes of the stream.
+  bool tryEndRecord(std::uint32_t position, std::uint32_t size, bool atEnd);
   // The `count` bytes at `position`, through a read-ahead buffer; null when the stream holds fewer.
   const std::uint8_t* fetch(std::uint32_t position, std::uint32_t count);
   std::unique_ptr<ZipEntry> readRecord();

@@ -30,7 +30,8 @@ TEST(WindowsPath, AssignmentAndEquality) {
   WindowsPath copy;
   copy = a;
   EXPECT_EQ(narrow(copy.toWString()), "C:\\A");
-  copy = copy;
+  const WindowsPath& self = copy;
+  copy = self;
   EXPECT_EQ(narrow(copy.toWString()), "C:\\A");
 }
 

@@ -443,6 +443,41 @@ TEST(ZipfileTest, TheLastOfSeveralEndRecordsWins) {
   EXPECT_EQ(readEntry(*zip, u"second", kNone), "2");
 }
 
+TEST(ZipfileTest, AnEndRecordInsideTheCommentIsNotTakenForTheArchivesOwn) {
+  // The end record claims a longer comment than follows it, and what follows is a copy of an end
+  // record that ends the stream: it must not be taken for the end record, since a comment could not
+  // follow it or its directory is not there; nor after an entry is added.
+  const struct {
+    const char* what;
+    std::uint32_t directoryOffset;
+    std::uint16_t commentLength;
+  } copies[] = {
+      {"claims a comment", 100, 0xAC00},
+      {"directory beyond the stream", 6426624, 0},
+      {"no directory at its offset", 100, 0},
+  };
+  for (const auto& copy : copies) {
+    SCOPED_TRACE(copy.what);
+    Sample sample;
+    std::string archive = sample.build(kNone);
+    std::string fake = archive.substr(archive.size() - 22);
+    put32(fake, 16, copy.directoryOffset);
+    put16(fake, 20, copy.commentLength);
+    put16(archive, archive.size() - 2, 0xFFFF);
+    archive += fake;
+    SmartPointer<MemoryStream> stream = streamWith(archive);
+    {
+      SmartPointer<Zipfile> zip(new Zipfile(stream, false));
+      ASSERT_EQ(zip->getEntryCount(), 2u);
+      addEntry(*zip, u"new", "n", kNone);
+    }
+    SmartPointer<Zipfile> zip(new Zipfile(streamWith(test::contentsOf(*stream)), false));
+    ASSERT_EQ(zip->getEntryCount(), 3u);
+    EXPECT_EQ(readEntry(*zip, u"new", kNone), "n");
+    EXPECT_EQ(readEntry(*zip, u"a.txt", kNone), sample.text);
+  }
+}
+
 TEST(ZipfileTest, LookupReadsTheDirectoryOnlyAsFarAsNeeded) {
   SmartPointer<MemoryStream> stream = streamWith("");
   {

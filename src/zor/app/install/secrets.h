@@ -8,8 +8,8 @@
 //   followed by the entry's CRC-32 as 8 upper-case hexadecimal digits, every character taken as one
 //   byte (40 bytes). So every entry has its own password, derived from nothing but the key and what
 //   the archive's directory says of the entry.
-// - settingsArchiveKey: the key from which the passwords of the encrypted settings archives
-//   ("Orva.uopt") are derived.
+// - settingsArchiveKey: the archives' own setting (zor/util/archivesecrets.h): the key from which
+//   the passwords of the encrypted settings archives ("Orva.uopt") are derived.
 // - settingsFilePassword: the password of the entries of the CMM settings file.
 //
 // The values are texts of 32 hexadecimal digits; a password is the low seven bits of each character,
@@ -19,35 +19,17 @@
 #include <cstdint>
 #include <vector>
 
-#include "zor/types.h"
+#include "zor/util/archivesecrets.h"
 
 namespace zor::app::install {
 
-class SecretSetting {
- public:
-  constexpr SecretSetting(const char* name, const char16_t* builtIn) : name_(name), builtIn_(builtIn) {}
-  SecretSetting(const SecretSetting&) = delete;
-  SecretSetting& operator=(const SecretSetting&) = delete;
-
-  const char* getName() const { return name_; }
-  // The value in force: the one set last, else the built-in value.
-  WString getValue() const;
-  // The value as password bytes.
-  std::vector<std::uint8_t> getBytes() const;
-  // Puts another value in force for the whole process.
-  void setValue(const WString& value) const;
-  // The built-in value is in force again.
-  void reset() const;
-
- private:
-  const char* name_;
-  const char16_t* builtIn_;
-};
+// One kind of named setting for every built-in secret of the program.
+using util::SecretSetting;
 
 namespace secrets {
 inline constexpr SecretSetting scriptPassword{"scriptPassword", u"C1E7B03F9D82A4C6E5F1B7D03A9C82E4"};
 inline constexpr SecretSetting payloadKey{"payloadKey", u"B486456930214DD00A3F9E68854E73B4"};
-inline constexpr SecretSetting settingsArchiveKey{"settingsArchiveKey", u"C7E9788C7527913FB10C901CF81D37BB"};
+using util::secrets::settingsArchiveKey;  // shared with the archives
 inline constexpr SecretSetting settingsFilePassword{"settingsFilePassword", u"8291B43EFC37F8CB2AF85D2C39F41B1E"};
 }  // namespace secrets
 

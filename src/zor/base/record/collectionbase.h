@@ -125,6 +125,10 @@ class CollectionBase : public Element, public CollectionInterface {
   static void releaseLinks(Element& element);
 
  private:
+  // The array's own removal stays out of the collection's interface, which removes elements only
+  // through remove(index, releaseLinks, originator).
+  using Array::remove;
+
   std::uint32_t addOrInsert(const std::uint32_t* index, const WString& name, const SmartPointer<Element>& element,
                             const Iid& originator);
 

@@ -1,6 +1,8 @@
 #include "zor/base/text/wstringtemplate.h"
 
 #include "zor/base/array/array.h"
+#include "zor/base/records.h"
+#include "zor/exception.h"
 #include "zor/stringconverter.h"
 
 namespace zor::base {
@@ -16,6 +18,22 @@ const WString& marker() {
 const WString& alternativeMarker() {
   static const WString text = u"%$\uE002&^";
   return text;
+}
+
+// Every occurrence of `pattern` replaced, as StringConverter::replaceAll does; the growth is counted
+// first, and a result longer than the maximum raises before anything is built.
+WString replaceBounded(const WString& text, const WString& pattern, const WString& replacement) {
+  if (replacement.size() > pattern.size()) {
+    std::size_t length = text.size();
+    for (std::size_t at = text.find(pattern); at != WString::npos; at = text.find(pattern, at + pattern.size())) {
+      length += replacement.size() - pattern.size();
+      if (length > WStringTemplate::maximumLength) {
+        raise(MSG_ExpandedTextTooLong, FNC_expandText, CLS_WStringTemplate, "base/wstringtemplate", 31,
+              std::make_unique<LogArguments>(WStringTemplate::maximumLength));
+      }
+    }
+  }
+  return StringConverter::replaceAll(text, pattern, replacement);
 }
 
 }  // namespace
@@ -44,14 +62,14 @@ WString WStringTemplate::expandText(const WString& text, const Array& parameters
       if (!parameters.hasId(i)) continue;
       const WString& name = parameters.getId(i);
       if (name.empty() || result.find(name) == WString::npos) continue;
-      result = StringConverter::replaceAll(result, name, mark + StringConverter::toWString(i) + mark);
+      result = replaceBounded(result, name, mark + StringConverter::toWString(i) + mark);
       changed = true;
     }
     if (!changed) break;
     for (std::uint32_t j = 0; j < count; ++j) {
       const WString placeholder = mark + StringConverter::toWString(j) + mark;
       if (result.find(placeholder) == WString::npos) continue;
-      result = StringConverter::replaceAll(result, placeholder, parameters.getWString(j));
+      result = replaceBounded(result, placeholder, parameters.getWString(j));
     }
   }
   return result;

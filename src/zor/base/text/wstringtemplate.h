@@ -16,6 +16,9 @@ class Array;
 // nothing and are passed over.
 class WStringTemplate {
  public:
+  // The most units the text may hold while it is expanded, far above any real use.
+  static constexpr std::uint32_t maximumLength = 1024 * 1024;
+
   // An empty text and a new, empty parameter array.
   WStringTemplate();
   WStringTemplate(const WStringTemplate&) = default;
@@ -31,7 +34,9 @@ class WStringTemplate {
   // a repetition finds a name. A value that holds a parameter name is expanded by the next repetition,
   // not by the one that put it in. A limit of 0 allows as many repetitions as the array has parameters,
   // plus one: enough for every chain of parameters that name each other, while a parameter whose value
-  // leads back to its own name stops there instead of growing without end.
+  // leads back to its own name stops there instead of growing without end. A replacement that would
+  // make the text (names turned into numbered markers, or markers into values) longer than
+  // maximumLength raises "The expanded text is longer than [%1|Length] characters." instead.
   static WString expandText(const WString& text, const Array& parameters, std::uint32_t limit);
 
  private:

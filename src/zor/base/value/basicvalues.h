@@ -89,8 +89,11 @@ class BasicValue : public detail::BasicBase<K> {
   explicit BasicValue(Type value)
     requires(!quantified)
       : value_(value) {}
+  // A member template, so that the explicit instantiation of a class without quantity does not
+  // instantiate it (clang does so for a constrained non-template constructor).
+  template <bool Q = quantified>
+    requires(Q)
   explicit BasicValue(Type value, QuantityId quantityId = 0, std::uint8_t flags = ValueType::usedFlag)
-    requires(quantified)
       : Base(quantityId, flags), value_(value) {}
   BasicValue(const BasicValue& other) = default;
 

@@ -59,7 +59,9 @@ TEST(ArrayIteratorTest, EveryReadAndStepRaisesAtTheEnd) {
       {"FNC_getReference", [](ArrayIterator& it) { it.getReference(); }},
       {"FNC_operatorPrefixIncrement", [](ArrayIterator& it) { ++it; }},
   };
-  for (const auto& [function, operation] : operations) {
+  for (const auto& row : operations) {
+    const char* function = row.first;
+    const std::function<void(ArrayIterator&)>& operation = row.second;
     SCOPED_TRACE(function);
     // At once on an empty array, and after the last element of another.
     ArrayIterator empty(emptyArray());

@@ -198,7 +198,8 @@ TEST(SmartPointer, AssignTakeAndRelease) {
 
   p.assign(a);  // the body already held: no change
   EXPECT_EQ(a->getReferenceCount(), 1u);
-  p = p;  // self-assignment
+  const auto& self = p;
+  p = self;  // self-assignment
   EXPECT_EQ(a->getReferenceCount(), 1u);
 
   p.assign(b);  // releases a, which goes

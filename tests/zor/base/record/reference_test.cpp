@@ -440,7 +440,8 @@ TEST_F(ReferenceTest, AssignmentTakesOverTheLinksOrChangesNothing) {
   EXPECT_EQ(inner->getLinkCount(1u), 2u);
   EXPECT_EQ(inner->getChildCount(), 0u);
 
-  target = target;
+  const Reference& self = target;
+  target = self;
   EXPECT_EQ(target.getLinkTarget(), sourceTarget);
   EXPECT_EQ(inner->getLinkCount(1u), 2u);
 

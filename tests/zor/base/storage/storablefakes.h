@@ -38,6 +38,7 @@ class Sample : public Storable, public LiveCount<Sample> {
   Sample() = default;
   Sample(WString name, std::int32_t count, bool enabled = false) : name(std::move(name)), count(count), enabled(enabled) {}
   Sample(const Sample& other) = default;
+  Sample& operator=(const Sample& other) = default;
 
   void write(Array& array) override {
     array.addWString(u"name", name, undefinedIid);

@@ -228,7 +228,8 @@ TEST(SharedWStringList, AssignmentSharesTheBodyAndSeparator) {
   b = a;
   EXPECT_EQ(&b.item(0), &a.item(0));
   EXPECT_EQ(b.join(), u"x/y");
-  b = b;
+  const SharedWStringList& self = b;
+  b = self;
   EXPECT_EQ(b.join(), u"x/y");
   EXPECT_FALSE(a.isUnique());
 }

@@ -6,7 +6,10 @@
 #include "zor/base/value/basicvalues.h"
 #include "zor/base/value/textvalues.h"
 #include "zor/base/text/wstringtemplate.h"
+#include "support/raised.h"
+#include "zor/base/records.h"
 #include "zor/exception.h"
+#include "zor/translate.h"
 
 namespace zor::base {
 namespace {
@@ -66,6 +69,33 @@ TEST(WStringTemplate, ParametersOfEveryKind) {
   array->appendValue(u"#n", std::make_unique<Int>(42));
   EXPECT_EQ(WStringTemplate::expandText(u"#n = #n", *array, 0), u"42 = 42");
   EXPECT_EQ(WStringTemplate::expandText(u"anonymous empty", *array, 0), u"anonymous empty");
+}
+
+// A value that holds its own name many times multiplies the text with every repetition: the text may
+// grow to the maximum length, and a replacement that would pass it raises instead of running on.
+TEST(WStringTemplate, TheExpandedTextIsCapped) {
+  const WString full(WStringTemplate::maximumLength, u'x');
+  EXPECT_EQ(WStringTemplate::expandText(u"P", *parameters({{u"P", full}}), 1), full);
+
+  const struct {
+    const char* what;
+    WString text;
+    SmartPointer<Array> parameters;
+    std::uint32_t limit;
+  } cases[] = {
+      {"one unit too many", u"P", parameters({{u"P", full + u"x"}}), 1},
+      {"the text already at the maximum grows", full + u"P", parameters({{u"P", u"PP"}}), 1},
+      {"a value that names itself 40 times", u"P Q R S",
+       parameters({{u"P", WString(40, u'P')}, {u"Q", u"Q"}, {u"R", u"R"}, {u"S", u"S"}}), 0},
+      {"a name turned into markers", WString(WStringTemplate::maximumLength / 2, u'a'), parameters({{u"a", u"b"}}), 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto failure = test::raised([&] { WStringTemplate::expandText(c.text, *c.parameters, c.limit); });
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->getReason(), &MSG_ExpandedTextTooLong);
+    EXPECT_EQ(translate(failure->getReasonText()), u"The expanded text is longer than 1048576 characters.");
+  }
 }
 
 TEST(WStringTemplate, StartsWithAnEmptyArrayAndNeedsOne) {
