@@ -25,7 +25,7 @@ std::unique_ptr<LogItemBase> runGuarded(const std::function<void()>& operation) 
     return cloneAs<LogItemBase>(item);
   } catch (const std::exception& other) {
     try {
-      raise(MSG_UnexpectedFailure, FNC_runGuarded, CLS_Installer, kFile, 27,
+      raise(MSG_UnexpectedFailure, FNC_runGuarded, CLS_Installer, kFile, 28,
             makeArguments(QString::fromUtf8(other.what()).toStdU16String()));
     } catch (const Exception& wrapped) {
       return cloneAs<LogItemBase>(wrapped);

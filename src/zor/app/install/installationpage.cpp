@@ -4,6 +4,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include <map>
+
 #include "zor/app/install/records.h"
 #include "zor/app/install/secrets.h"
 #include "zor/base/io/filestream.h"
@@ -65,6 +67,11 @@ void extractEntry(util::Archive& archive, const WindowsPath& entry, const Window
   }
 }
 
+// The order of Windows paths: their texts without regard to case.
+struct SamePath {
+  bool operator()(const WString& a, const WString& b) const { return StringConverter::compare(a, b, false) < 0; }
+};
+
 }  // namespace
 
 InstallationPage::InstallationPage(const WindowsPath& executable, SmartPointer<InstallScript> script,
@@ -108,29 +115,34 @@ void InstallationPage::setStatus(const WString& text) { status_->setText(ui::qt:
 void InstallationPage::configureCommonDataDirectory() {
   WindowsPath directory = util::getCompanyDataDirectory(static_cast<std::int16_t>(moduleId_));
   if (FileSystem::getCommonAppDataDirectory().getText().empty()) {
-    zor::raise(MSG_NoCommonDataFolder, FNC_configureCommonDataDirectory, CLS_InstallationPage, kFile, 113);
+    zor::raise(MSG_NoCommonDataFolder, FNC_configureCommonDataDirectory, CLS_InstallationPage, kFile, 118);
   }
   if (!FileSystem::isDirectory(directory)) FileSystem::createPath(directory);
   os::AccessRights::grantFullPermissionOnContentsToAllUsers(directory);
 }
 
-SmartPointer<InstallFile> InstallationPage::findFile(const WindowsPath& entry) const {
-  for (std::uint32_t i = 0; i < script_->countFiles(); ++i) {
-    SmartPointer<InstallFile> file = script_->getFile(i);
-    if (file->getSource() == entry) return file;
-  }
-  return {};
-}
-
 void InstallationPage::installFiles() {
-  if (directories_ == nullptr) zor::raise(MSG_NoInstallDirectory, FNC_installFiles, CLS_InstallationPage, kFile, 130);
+  if (directories_ == nullptr) zor::raise(MSG_NoInstallDirectory, FNC_installFiles, CLS_InstallationPage, kFile, 125);
   SmartPointer<util::ZipArchive> archive(
       new util::ZipArchive(executable_, util::archiveflag::readOnly, util::ZipPassword(), false));
+  // The first file of the script for each source. A file that no entry holds would be missing
+  // without a word: nothing is installed then.
+  std::map<WString, SmartPointer<InstallFile>, SamePath> files;
+  for (std::uint32_t i = 0; i < script_->countFiles(); ++i) {
+    SmartPointer<InstallFile> file = script_->getFile(i);
+    const WindowsPath& source = file->getSource();
+    files.emplace(source.getText(), file);
+    if (!archive->exists(source)) {
+      zor::raise(MSG_PayloadFileMissing, FNC_installFiles, CLS_InstallationPage, kFile, 136,
+                 makeArguments(source.getText()));
+    }
+  }
   for (os::DirectoryIterator entries = archive->list(WindowsPath(), true), end; entries != end; entries.next()) {
     if (entries.isDirectory()) continue;
     const WindowsPath entry = entries.getPath();
-    SmartPointer<InstallFile> file = findFile(entry);
-    if (!file.isValid()) continue;
+    auto found = files.find(entry.getText());
+    if (found == files.end()) continue;
+    const SmartPointer<InstallFile>& file = found->second;
 
     const WindowsPath target = directories_->resolve(WindowsPath(file->getDestination(), u"\\"), false);
     WindowsPath parent;

@@ -42,7 +42,9 @@ class InstallationPage : public ui::qt::Qt3Frame {
   // file is written beside its target first and takes the target's place only when its bytes have
   // passed the archive's size and CRC checks: a damaged entry or a wrong password leaves neither a
   // partly written file nor a changed earlier file. Files installed before a failure stay.
-  // Without an installation directory nothing is installed ("No installation directory ...").
+  // A file of the script that the archive does not hold fails the step before anything is
+  // installed. Without an installation directory nothing is installed ("No installation directory
+  // ...").
   void installFiles();
 
   // Keeps the failure for "Information", shows the translated text and the button.
@@ -57,8 +59,6 @@ class InstallationPage : public ui::qt::Qt3Frame {
   void onShowInformation();
 
  private:
-  // The first file of the script whose source is the entry; null when none is.
-  base::SmartPointer<InstallFile> findFile(const os::WindowsPath& entry) const;
   void setStatus(const WString& text);
 
   ui::qt::Label* status_;

@@ -53,14 +53,14 @@ void startFramework(PermissionSets& sets) {
 
 os::WindowsPath ownExecutable() {
   std::string path;
-  if (!host::getModuleFileName(path)) raise(MSG_OwnFileUnknown, FNC_startUp, CLS_Installer, kFile, 50);
+  if (!host::getModuleFileName(path)) raise(MSG_OwnFileUnknown, FNC_startUp, CLS_Installer, kFile, 56);
   return os::WindowsPath(StringConverter::toWString(path));
 }
 
 // The failure, as the cause of "The set-up program cannot start ...".
 std::unique_ptr<LogItemBase> cannotStart(const LogItemBase& cause, const os::WindowsPath& executable) {
   return runGuarded([&] {
-    raiseWithContext(cause, MSG_CannotStart, FNC_startUp, CLS_Installer, kFile, 57,
+    raiseWithContext(cause, MSG_CannotStart, FNC_startUp, CLS_Installer, kFile, 63,
                      makeArguments(executable.getText()));
   });
 }

@@ -29,6 +29,7 @@ inline constexpr MessageRecord MSG_CannotStart{20, u"The set-up program cannot s
 inline constexpr MessageRecord MSG_OwnFileUnknown{21, u"The set-up program cannot find its own file.", &NS_zor_app_install};
 inline constexpr MessageRecord MSG_UnexpectedFailure{22, u"Unexpected failure: [%1|Reason]", &NS_zor_app_install};
 inline constexpr MessageRecord MSG_NoInstallDirectory{23, u"No installation directory has been chosen.", &NS_zor_app_install};
+inline constexpr MessageRecord MSG_PayloadFileMissing{25, u"The installer holds no payload file '[%1|Source]'.", &NS_zor_app_install};
 inline constexpr MessageRecord MSG_NoCommonDataFolder{24, u"The folder of application data for all users cannot be found.", &NS_zor_app_install};
 
 // Classes.

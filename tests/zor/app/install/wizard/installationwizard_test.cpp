@@ -1,0 +1,439 @@
+#include "zor/app/install/installationwizard.h"
+
+#include <gtest/gtest.h>
+
+#include <QMessageBox>
+#include <QTimer>
+
+#include <sys/stat.h>
+
+#include "support/lnkreader.h"
+#include "zor/app/install/secrets.h"
+#include "zor/app/install/wizard/wizardtest.h"
+#include "zor/os/filesystem.h"
+#include "zor/ui/qt/base/logmessagebox.h"
+#include "zor/ui/qt/base/logsequencelistview.h"
+#include "zor/ui/qt/compositelabel.h"
+#include "zor/util/zipfile.h"
+
+namespace zor::app::install {
+namespace {
+
+using test::kFullDescription;
+using test::kPlainDescription;
+using test::WizardTest;
+using zor::test::TempDrive;
+using zor::ui::qt::test::clickWhenModal;
+using zor::ui::qt::test::whenModal;
+
+std::string hostPathOf(const os::WindowsPath& path) {
+  std::string hostPath;
+  EXPECT_TRUE(host::mapPath(StringConverter::toString(path.getText()), hostPath)) << StringConverter::toString(path.getText());
+  return hostPath;
+}
+
+bool isReadOnly(const std::string& hostPath) {
+  struct stat status {};
+  return ::stat(hostPath.c_str(), &status) == 0 && (status.st_mode & 0222) == 0;
+}
+
+// The text and caption of the next modal box, which is then closed with `button`.
+struct SeenBox {
+  QString caption;
+  QString text;
+};
+void answerBox(SeenBox& seen, const QString& button) {
+  whenModal([&seen, button](QWidget& modal) {
+    seen.caption = modal.windowTitle();
+    for (QLabel* label : modal.findChildren<QLabel*>()) seen.text += label->text() + "\n";
+    auto* pressed = qobject_cast<QAbstractButton*>(ui::qt::test::findButton(modal, button));
+    if (pressed == nullptr) {
+      ADD_FAILURE() << "no button " << button.toStdString();
+      modal.close();
+      return;
+    }
+    pressed->click();
+  });
+}
+
+// --- Pages, title and buttons -------------------------------------------------------------------
+
+TEST_F(WizardTest, PagesFollowTheScript) {
+  struct Case {
+    const char* description;
+    std::vector<const char*> pages;
+  };
+  const Case cases[] = {
+      {kPlainDescription, {"directoryPage", "installationPage", "finalPage"}},
+      {kFullDescription, {"agreementPage", "directoryPage", "linkPage", "installationPage", "finalPage"}},
+  };
+  for (const Case& c : cases) {
+    InstallationWizard& shown = open(buildFrom(c.description));
+    std::vector<std::string> names;
+    for (int i = 0; i < shown.pageCount(); ++i) names.push_back(shown.page(i)->objectName().toStdString());
+    EXPECT_EQ(names, std::vector<std::string>(c.pages.begin(), c.pages.end()));
+    EXPECT_EQ(shown.currentPage(), shown.page(0));
+    EXPECT_FALSE(shown.helpButton()->isVisible());
+    EXPECT_EQ(shown.upgradePage(), nullptr);
+  }
+  // Without an agreement the directory page comes first and has no Back.
+  open(buildFrom(kPlainDescription));
+  EXPECT_EQ(current(), wizard().directoryPage());
+  EXPECT_FALSE(wizard().backButton()->isEnabled());
+  EXPECT_TRUE(wizard().nextButton()->isEnabled());
+  EXPECT_EQ(wizard().titleLabel().text(), "Select installation directory");
+  ui::qt::test::saveScreenshot(wizard(), "installer-directory-page.png");
+}
+
+TEST_F(WizardTest, WindowTitleTakesTheCaptionOverride) {
+  const os::WindowsPath installer = buildFrom(kPlainDescription);
+  EXPECT_EQ(open(installer).windowTitle(), "Plain Demo - Installer");
+  EXPECT_EQ(open(installer, u"Measuring Suite").windowTitle(), "Measuring Suite - Installer");
+  // The caption is not translated, nor taken for a pattern.
+  EXPECT_EQ(open(installer, u"%1 Suite").windowTitle(), "%1 Suite - Installer");
+  EXPECT_FALSE(wizard().windowIcon().isNull());
+}
+
+TEST_F(WizardTest, NextWaitsForTheAgreement) {
+  open(buildFrom(kFullDescription));
+  ASSERT_EQ(current(), wizard().agreementPage());
+  EXPECT_FALSE(wizard().nextButton()->isEnabled());
+  EXPECT_FALSE(wizard().backButton()->isEnabled());
+  pressNext();
+  EXPECT_EQ(current(), wizard().agreementPage());
+  accept();
+  EXPECT_TRUE(wizard().nextButton()->isEnabled());
+  QTest::mouseClick(&wizard().agreementPage()->agreementWidget().declineButton(), Qt::LeftButton);
+  EXPECT_FALSE(wizard().nextButton()->isEnabled());
+  accept();
+  ui::qt::test::saveScreenshot(wizard(), "installer-agreement-page.png");
+  pressNext();
+  EXPECT_EQ(current(), wizard().directoryPage());
+  EXPECT_TRUE(wizard().backButton()->isEnabled());
+}
+
+// --- The directory page -------------------------------------------------------------------------
+
+TEST_F(WizardTest, DirectoryProposalFollowsTheScriptTemplate) {
+  const WString programs = os::FileSystem::getProgramFilesDirectory().getText();
+  struct Case {
+    const char16_t* scriptDirectory;
+    WString proposed;
+  };
+  const Case cases[] = {
+      {u"", programs + u"\\Orvanta"},
+      {u"Sub\\Dir", programs + u"\\Orvanta\\Sub\\Dir"},
+      {u"$${PROGRAM_FILES}\\Other", programs + u"\\Other"},
+      {u"D:\\Fixed", u"D:\\Fixed"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SelectDirectoryPage::proposedDirectory(2, os::WindowsPath(c.scriptDirectory, u"\\")).getText(),
+              c.proposed)
+        << StringConverter::toString(c.scriptDirectory);
+  }
+  open(buildFrom(kPlainDescription));
+  EXPECT_EQ(wizard().directoryPage()->getDirectory().getText(), programs + u"\\Orvanta\\Demo");
+}
+
+TEST_F(WizardTest, BrowseReplacesTheDirectoryOnlyWhenOneIsChosen) {
+  open(buildFrom(kPlainDescription));
+  TempDrive::makeDirectory(onC("picked"));
+  SelectDirectoryPage& page = *wizard().directoryPage();
+  const QString before = page.directoryEdit().text();
+  QString caption;
+  ui::qt::test::chooseInFileDialog(QString(), nullptr, nullptr, &caption);
+  page.browse();
+  EXPECT_EQ(page.directoryEdit().text(), before);
+  EXPECT_EQ(caption, "Select installation directory");
+  ui::qt::test::chooseInFileDialog(QString::fromStdString(onC("picked")));
+  page.browse();
+  EXPECT_EQ(page.getDirectory().getText(), u"C:\\picked");
+}
+
+TEST_F(WizardTest, DirectoryThatIsEmptyOrNotAFullPathIsRefused) {
+  open(buildFrom(kPlainDescription));
+  for (const char* text : {"", "   ", "relative\\folder", "\\no-drive", "C:no-separator"}) {
+    typeDirectory(text);
+    SeenBox seen;
+    answerBox(seen, "&Ok");
+    pressNext();
+    EXPECT_EQ(current(), wizard().directoryPage()) << text;
+    EXPECT_TRUE(seen.text.contains(std::string(text).find_first_not_of(' ') == std::string::npos
+                                       ? "Please enter the installation directory."
+                                       : "is not a full path"))
+        << text << ": " << seen.text.toStdString();
+  }
+  EXPECT_FALSE(TempDrive::exists(temp("relative")));
+}
+
+TEST_F(WizardTest, MissingDirectoryIsCreatedOnlyWhenTheUserAgrees) {
+  open(buildFrom(kPlainDescription));
+  typeDirectory("  C:\\Apps\\Demo  ");
+  SeenBox seen;
+  answerBox(seen, "&No");
+  pressNext();
+  EXPECT_EQ(current(), wizard().directoryPage());
+  EXPECT_TRUE(seen.text.contains("The directory does not exist, do you want to create it?"));
+  EXPECT_EQ(seen.caption, "Plain Demo - Installer");
+  EXPECT_FALSE(TempDrive::exists(onC("Apps")));
+
+  // Yes creates both levels (the blanks around the text are dropped) and goes on; the
+  // installation then runs on its own and ends on the final page.
+  clickWhenModal("&Yes");
+  pressNext();
+  EXPECT_TRUE(TempDrive::exists(onC("Apps/Demo")));
+  EXPECT_EQ(current(), wizard().finalPage());
+  EXPECT_EQ(TempDrive::readFile(onC("Apps/Demo/readme.txt")), TempDrive::readFile(files() + "/readme.txt"));
+}
+
+TEST_F(WizardTest, DirectoryThatCannotBeCreatedShowsAnErrorBox) {
+  open(buildFrom(kPlainDescription));
+  TempDrive::makeDirectory(onC("locked"));
+  TempDrive::writeFile(onC("locked/file"), "in the way");
+  typeDirectory("C:\\locked\\file\\below");
+  clickWhenModal("&Yes");
+  SeenBox error;
+  // The error box comes after the question.
+  QTimer::singleShot(0, [&] { answerBox(error, "&Ok"); });
+  pressNext();
+  EXPECT_EQ(current(), wizard().directoryPage());
+  EXPECT_EQ(error.caption, "Error");
+}
+
+// --- The installation ---------------------------------------------------------------------------
+
+class InstallationTest : public WizardTest {
+ protected:
+  // Walks from the first page to the installation with the directory given.
+  void walkTo(const std::string& directory) {
+    if (wizard().agreementPage() != nullptr) {
+      accept();
+      pressNext();
+    }
+    typeDirectory(directory);
+    if (!os::FileSystem::isDirectory(os::WindowsPath(StringConverter::toWString(directory)))) clickWhenModal("&Yes");
+    pressNext();
+    if (current() == wizard().linkPage()) pressNext();
+  }
+};
+
+TEST_F(InstallationTest, InstallsFilesSharedFolderAndShortcuts) {
+  open(buildFrom(kFullDescription));
+  walkTo("C:\\Apps\\Demo");
+  ASSERT_EQ(current(), wizard().finalPage()) << status().toStdString();
+  EXPECT_TRUE(wizard().isInstalled());
+  EXPECT_EQ(wizard().exitCode(), InstallationWizard::exitInstalled);
+  EXPECT_FALSE(wizard().cancelButton()->isEnabled());
+  EXPECT_FALSE(wizard().backButton()->isEnabled());
+  EXPECT_TRUE(wizard().finishButton()->isVisible());
+  EXPECT_TRUE(wizard().finishButton()->isEnabled());
+  EXPECT_EQ(status(), "All files have been copied.");
+  ui::qt::test::saveScreenshot(wizard(), "installer-final-page.png");
+
+  // The files, byte for byte, read-only where the script says so.
+  EXPECT_TRUE(TempDrive::readFile(onC("Apps/Demo/bin/app.exe")) == payloadBytes());
+  EXPECT_EQ(TempDrive::readFile(onC("Apps/Demo/readme.txt")), "Read me first.\r\n");
+  EXPECT_TRUE(isReadOnly(onC("Apps/Demo/readme.txt")));
+  EXPECT_FALSE(isReadOnly(onC("Apps/Demo/bin/app.exe")));
+  EXPECT_FALSE(TempDrive::exists(onC("Apps/Demo/bin/app.exe.~install")));
+
+  // The shared data folder lets the group users work with everything made below it.
+  const std::string shared = hostPathOf(os::FileSystem::getCommonAppDataDirectory() / WString(u"Orvanta"));
+  const std::string acl = zor::test::runProgram({"getfacl", "-p", shared});
+  EXPECT_NE(acl.find("default:group:users:rwx"), std::string::npos) << acl;
+
+  // One shortcut in the programs sub-folder and one on the desktop; none in the start menu.
+  const std::string programsLink =
+      hostPathOf(os::FileSystem::getSpecialFolder(0x02) / WString(u"Demo") / WString(u"Demo.lnk"));
+  const std::string desktopLink = hostPathOf(os::FileSystem::getSpecialFolder(0x10) / WString(u"Demo.lnk"));
+  for (const std::string& link : {programsLink, desktopLink}) {
+    std::map<std::string, std::string> fields = zor::test::lnkinfo(link);
+    ASSERT_FALSE(fields.empty()) << link;
+    EXPECT_EQ(fields["Local path"], "C:\\Apps\\Demo\\bin\\app.exe") << link;
+    EXPECT_EQ(fields["Working directory"], "C:\\Apps\\Demo\\bin") << link;
+    EXPECT_EQ(fields["Icon location"], "C:\\Apps\\Demo\\bin\\app.exe") << link;
+    EXPECT_EQ(fields["Command line arguments"], "/start") << link;
+    EXPECT_EQ(fields["Description"], "Starts the demo") << link;
+  }
+  EXPECT_FALSE(TempDrive::exists(hostPathOf(os::FileSystem::getSpecialFolder(0x0b)) + "/Demo.lnk"));
+
+  // Finish closes the wizard.
+  QTest::mouseClick(wizard().finishButton(), Qt::LeftButton);
+  EXPECT_FALSE(wizard().isVisible());
+  EXPECT_EQ(wizard().result(), QDialog::Accepted);
+}
+
+TEST_F(InstallationTest, ExistingFilesAreReplacedWithTheScriptsAttributes) {
+  // An earlier installation left both files read-only; readme stays read-only, app.exe becomes
+  // writable.
+  os::FileSystem::createPath(os::WindowsPath(u"C:\\Apps\\Demo\\bin"));
+  for (const char* name : {"Apps/Demo/readme.txt", "Apps/Demo/bin/app.exe"}) {
+    TempDrive::writeFile(onC(name), "old");
+    ::chmod(onC(name).c_str(), 0444);
+  }
+  open(buildFrom(kFullDescription));
+  walkTo("C:\\Apps\\Demo");
+  ASSERT_EQ(current(), wizard().finalPage()) << status().toStdString();
+  EXPECT_EQ(TempDrive::readFile(onC("Apps/Demo/readme.txt")), "Read me first.\r\n");
+  EXPECT_TRUE(isReadOnly(onC("Apps/Demo/readme.txt")));
+  EXPECT_TRUE(TempDrive::readFile(onC("Apps/Demo/bin/app.exe")) == payloadBytes());
+  EXPECT_FALSE(isReadOnly(onC("Apps/Demo/bin/app.exe")));
+}
+
+// The failure an installation shows, and what "Information" tells about it.
+struct ShownFailure {
+  QString status;
+  QString details;
+};
+
+class FailedInstallationTest : public InstallationTest {
+ protected:
+  ShownFailure failure() {
+    ShownFailure shown{status(), {}};
+    InstallationPage& page = *wizard().installationPage();
+    EXPECT_TRUE(page.informationButton().isVisible());
+    EXPECT_EQ(current(), &page);
+    EXPECT_TRUE(wizard().backButton()->isEnabled());
+    EXPECT_FALSE(wizard().nextButton()->isEnabled());
+    EXPECT_TRUE(wizard().cancelButton()->isEnabled());
+    EXPECT_FALSE(wizard().isInstalled());
+    EXPECT_EQ(wizard().exitCode(), InstallationWizard::exitCancelled);
+    if (page.getErrorInformation().isValid()) shown.details = ui::qt::fromWString(page.getErrorInformation()->getText());
+    return shown;
+  }
+
+  // Flips one byte in the middle of the data of the installer's first payload entry.
+  void damageFirstEntry(const os::WindowsPath& installer, const std::string& entryName) {
+    const std::string hostPath = hostPathOf(installer);
+    std::string bytes = TempDrive::readFile(hostPath);
+    const std::size_t programSize = TempDrive::readFile(temp("program")).size();
+    const std::size_t data = programSize + 30 + entryName.size() + 12;
+    bytes[data + 200] = static_cast<char>(bytes[data + 200] ^ 0x5A);
+    TempDrive::writeFile(hostPath, bytes);
+  }
+};
+
+TEST_F(FailedInstallationTest, DamagedPayloadFailsTheInstallation) {
+  const os::WindowsPath installer = buildFrom(kPlainDescription);
+  // The builder writes the files in the script's order: bin\app.exe comes first (path order).
+  damageFirstEntry(installer, "bin\\app.exe");
+  os::FileSystem::createPath(os::WindowsPath(u"C:\\Apps\\Demo\\bin"));
+  TempDrive::writeFile(onC("Apps/Demo/bin/app.exe"), "the earlier version");
+  open(installer);
+  walkTo("C:\\Apps\\Demo");
+  ShownFailure shown = failure();
+  EXPECT_EQ(shown.status, "Installation failed.");
+  EXPECT_FALSE(shown.details.isEmpty());
+  // Neither a damaged file nor a half-written one: the earlier file is as it was.
+  EXPECT_EQ(TempDrive::readFile(onC("Apps/Demo/bin/app.exe")), "the earlier version");
+  EXPECT_FALSE(TempDrive::exists(onC("Apps/Demo/bin/app.exe.~install")));
+  ui::qt::test::saveScreenshot(wizard(), "installer-failed-page.png");
+
+  // "Information" shows the failure with its details; closing it leaves the page as it was.
+  SeenBox seen;
+  answerBox(seen, "&Ok");
+  QTest::mouseClick(&wizard().installationPage()->informationButton(), Qt::LeftButton);
+  EXPECT_EQ(seen.caption, "Information");
+  EXPECT_EQ(status(), "Installation failed.");
+
+  // Back leads to the directory page, and a new run starts from the first step.
+  QTest::mouseClick(wizard().backButton(), Qt::LeftButton);
+  EXPECT_EQ(current(), wizard().directoryPage());
+}
+
+TEST_F(FailedInstallationTest, WrongPayloadKeyThatPassesTheCheckByteFailsTheInstallation) {
+  // Another key whose password for the entry passes the one-byte check of the encryption header:
+  // only the CRC of the deciphered bytes tells it is wrong.
+  const os::WindowsPath installer = buildFrom(kPlainDescription);
+  base::SmartPointer<base::FileStream> file(new base::FileStream);
+  file->open(installer, 1);
+  base::SmartPointer<util::Zipfile> archive(new util::Zipfile(file, false));
+  const std::uint32_t crc = archive->getCrc(os::WindowsPath(u"bin\\app.exe"));
+  WString wrongKey;
+  for (std::uint32_t i = 0; i < 100000 && wrongKey.empty(); ++i) {
+    WString candidate = StringConverter::uintToHexWString(i, true, 32);
+    secrets::payloadKey.setValue(candidate);
+    if (archive->checkPasswords(payloadEntryPassword(crc), true)) wrongKey = candidate;
+  }
+  file->close();
+  ASSERT_FALSE(wrongKey.empty());
+  secrets::payloadKey.setValue(wrongKey);
+  open(installer);
+  walkTo("C:\\Apps\\Demo");
+  secrets::payloadKey.reset();
+  EXPECT_EQ(failure().status, "Installation failed.");
+  EXPECT_FALSE(TempDrive::exists(onC("Apps/Demo/bin/app.exe")));
+}
+
+TEST_F(FailedInstallationTest, ScriptFileWithoutEntryFailsBeforeAnythingIsInstalled) {
+  // An installer whose archive lacks the entry of one script file: the script is taken from a
+  // complete installer, the archive from one without the file.
+  const os::WindowsPath installer = buildFrom(kPlainDescription);
+  TempDrive::writeFile(files() + "/bin/app.exe", "");
+  ::unlink((files() + "/bin/app.exe").c_str());
+  // Rebuilding with the description would no longer name it; a hand-made archive keeps the script.
+  base::SmartPointer<base::FileStream> file(new base::FileStream);
+  file->open(installer, 1);
+  base::SmartPointer<util::Zipfile> archive(new util::Zipfile(file, false));
+  archive->open(os::WindowsPath(u"__info__"), 1, secrets::scriptPassword.getBytes());
+  std::string script;
+  std::uint8_t buffer[4096];
+  for (std::uint32_t n; (n = archive->read(buffer, sizeof buffer)) > 0;) script.append(reinterpret_cast<char*>(buffer), n);
+  archive->closeStream();
+  file->close();
+  test::writeInstaller(temp("partial-setup"), "MZ",
+                       {{u"readme.txt", "Read me first.\r\n", payloadEntryPassword(0)},
+                        {u"__info__", script, secrets::scriptPassword.getBytes()}});
+  open(windowsPath(temp("partial-setup")));
+  walkTo("C:\\Apps\\Demo");
+  ShownFailure shown = failure();
+  EXPECT_EQ(shown.status, "Installation failed.");
+  EXPECT_TRUE(shown.details.contains("bin\\app.exe")) << shown.details.toStdString();
+  EXPECT_FALSE(TempDrive::exists(onC("Apps/Demo/readme.txt")));
+}
+
+TEST_F(FailedInstallationTest, SharedFolderThatCannotBeMadeFailsTheFirstStep) {
+  // A file where the shared data folder belongs.
+  const std::string shared = hostPathOf(os::FileSystem::getCommonAppDataDirectory());
+  TempDrive::writeFile(shared + "/Orvanta", "not a folder");
+  open(buildFrom(kPlainDescription));
+  walkTo("C:\\Apps\\Demo");
+  EXPECT_EQ(failure().status, "Could not configure common data directory.");
+  EXPECT_FALSE(TempDrive::exists(onC("Apps/Demo/readme.txt")));
+}
+
+TEST_F(InstallationTest, CancelIsRefusedWhileFilesAreCopied) {
+  open(buildFrom(kPlainDescription));
+  bool checked = false;
+  bool cancelEnabled = true;
+  // Looks at the wizard from the event processing of the copy loop.
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (!wizard().isInstalling() || checked) return;
+    checked = true;
+    cancelEnabled = wizard().cancelButton()->isEnabled();
+    QTest::keyClick(&wizard(), Qt::Key_Escape);
+    wizard().reject();
+    wizard().close();
+  });
+  watch.start(0);
+  walkTo("C:\\Apps\\Demo");
+  watch.stop();
+  EXPECT_TRUE(checked);
+  EXPECT_FALSE(cancelEnabled);
+  EXPECT_TRUE(wizard().isVisible());
+  EXPECT_EQ(current(), wizard().finalPage());
+  EXPECT_TRUE(wizard().cancelButton()->isVisible());
+  EXPECT_TRUE(TempDrive::readFile(onC("Apps/Demo/bin/app.exe")) == payloadBytes());
+}
+
+TEST_F(InstallationTest, CancelBeforeTheInstallationGivesTheCancelledExitCode) {
+  open(buildFrom(kFullDescription));
+  QTest::mouseClick(wizard().cancelButton(), Qt::LeftButton);
+  EXPECT_FALSE(wizard().isVisible());
+  EXPECT_EQ(wizard().result(), QDialog::Rejected);
+  EXPECT_EQ(wizard().exitCode(), InstallationWizard::exitCancelled);
+}
+
+}  // namespace
+}  // namespace zor::app::install
