@@ -121,8 +121,29 @@ void InstallationPage::configureCommonDataDirectory() {
   os::AccessRights::grantFullPermissionOnContentsToAllUsers(directory);
 }
 
+void InstallationPage::installFile(util::ZipArchive& archive, const WindowsPath& entry, const InstallFile& file,
+                                   const WindowsPath& target) {
+  WindowsPath parent;
+  parent.assignParent(target);
+  if (!parent.getText().empty() && !FileSystem::isDirectory(parent)) FileSystem::createPath(parent);
+  setStatus(StringConverter::format(translate(u"Installing...\n%1"), target.getText()));
+  QCoreApplication::processEvents();
+
+  archive.setPassword(payloadEntryPassword(archive.getCrc(entry)));
+  const WindowsPath partial = partialFile(target);
+  extractEntry(archive, entry, partial);
+  try {
+    if (FileSystem::exists(target)) setReadOnly(target, false);
+    FileSystem::replaceFile(partial, target);
+  } catch (...) {
+    removeQuietly(partial);
+    throw;
+  }
+  if (file.getAttributes() == InstallFile::readOnly) setReadOnly(target, true);
+}
+
 void InstallationPage::installFiles() {
-  if (directories_ == nullptr) zor::raise(MSG_NoInstallDirectory, FNC_installFiles, CLS_InstallationPage, kFile, 125);
+  if (directories_ == nullptr) zor::raise(MSG_NoInstallDirectory, FNC_installFiles, CLS_InstallationPage, kFile, 146);
   SmartPointer<util::ZipArchive> archive(
       new util::ZipArchive(executable_, util::archiveflag::readOnly, util::ZipPassword(), false));
   // The first file of the script for each source. A file that no entry holds would be missing
@@ -133,7 +154,7 @@ void InstallationPage::installFiles() {
     const WindowsPath& source = file->getSource();
     files.emplace(source.getText(), file);
     if (!archive->exists(source)) {
-      zor::raise(MSG_PayloadFileMissing, FNC_installFiles, CLS_InstallationPage, kFile, 136,
+      zor::raise(MSG_PayloadFileMissing, FNC_installFiles, CLS_InstallationPage, kFile, 157,
                  makeArguments(source.getText()));
     }
   }
@@ -145,23 +166,12 @@ void InstallationPage::installFiles() {
     const SmartPointer<InstallFile>& file = found->second;
 
     const WindowsPath target = directories_->resolve(WindowsPath(file->getDestination(), u"\\"), false);
-    WindowsPath parent;
-    parent.assignParent(target);
-    if (!parent.getText().empty() && !FileSystem::isDirectory(parent)) FileSystem::createPath(parent);
-    setStatus(StringConverter::format(translate(u"Installing...\n%1"), target.getText()));
-    QCoreApplication::processEvents();
-
-    archive->setPassword(payloadEntryPassword(archive->getCrc(entry)));
-    const WindowsPath partial = partialFile(target);
-    extractEntry(*archive, entry, partial);
     try {
-      if (FileSystem::exists(target)) setReadOnly(target, false);
-      FileSystem::replaceFile(partial, target);
-    } catch (...) {
-      removeQuietly(partial);
-      throw;
+      installFile(*archive, entry, *file, target);
+    } catch (const Exception& failure) {
+      raiseWithContext(failure, MSG_FileNotInstalled, FNC_installFiles, CLS_InstallationPage, kFile, 172,
+                       makeArguments(entry.getText(), target.getText()));
     }
-    if (file->getAttributes() == InstallFile::readOnly) setReadOnly(target, true);
   }
   archive->close();
   setStatus(translate(u"All files have been copied."));

@@ -18,6 +18,10 @@ class Label;
 class PushButton;
 }  // namespace zor::ui::qt
 
+namespace zor::util {
+class ZipArchive;
+}
+
 namespace zor::app::install {
 
 // A centred status text and, after a failure, an "Information" button that shows the failure in a
@@ -41,7 +45,8 @@ class InstallationPage : public ui::qt::Qt3Frame {
   // one that does, in script order) at its resolved destination; other entries are skipped. Each
   // file is written beside its target first and takes the target's place only when its bytes have
   // passed the archive's size and CRC checks: a damaged entry or a wrong password leaves neither a
-  // partly written file nor a changed earlier file. Files installed before a failure stay.
+  // partly written file nor a changed earlier file. The failure of a file names its entry and
+  // target, with the cause. Files installed before a failure stay.
   // A file of the script that the archive does not hold fails the step before anything is
   // installed. Without an installation directory nothing is installed ("No installation directory
   // ...").
@@ -60,6 +65,10 @@ class InstallationPage : public ui::qt::Qt3Frame {
 
  private:
   void setStatus(const WString& text);
+  // One file: parent folders, status, the checked bytes beside the target, then in its place with
+  // the script's attributes.
+  void installFile(util::ZipArchive& archive, const os::WindowsPath& entry, const InstallFile& file,
+                   const os::WindowsPath& target);
 
   ui::qt::Label* status_;
   ui::qt::PushButton* information_;

@@ -30,6 +30,7 @@ inline constexpr MessageRecord MSG_OwnFileUnknown{21, u"The set-up program canno
 inline constexpr MessageRecord MSG_UnexpectedFailure{22, u"Unexpected failure: [%1|Reason]", &NS_zor_app_install};
 inline constexpr MessageRecord MSG_NoInstallDirectory{23, u"No installation directory has been chosen.", &NS_zor_app_install};
 inline constexpr MessageRecord MSG_PayloadFileMissing{25, u"The installer holds no payload file '[%1|Source]'.", &NS_zor_app_install};
+inline constexpr MessageRecord MSG_FileNotInstalled{26, u"The payload file '[%1|Source]' could not be installed as '[%2|Filename]'.", &NS_zor_app_install};
 inline constexpr MessageRecord MSG_NoCommonDataFolder{24, u"The folder of application data for all users cannot be found.", &NS_zor_app_install};
 
 // Classes.

@@ -323,7 +323,9 @@ TEST_F(FailedInstallationTest, DamagedPayloadFailsTheInstallation) {
   walkTo("C:\\Apps\\Demo");
   ShownFailure shown = failure();
   EXPECT_EQ(shown.status, "Installation failed.");
-  EXPECT_FALSE(shown.details.isEmpty());
+  EXPECT_TRUE(shown.details.contains("The payload file 'bin\\app.exe' could not be installed as "
+                                     "'C:\\Apps\\Demo\\bin\\app.exe'."))
+      << shown.details.toStdString();
   // Neither a damaged file nor a half-written one: the earlier file is as it was.
   EXPECT_EQ(TempDrive::readFile(onC("Apps/Demo/bin/app.exe")), "the earlier version");
   EXPECT_FALSE(TempDrive::exists(onC("Apps/Demo/bin/app.exe.~install")));
@@ -361,7 +363,10 @@ TEST_F(FailedInstallationTest, WrongPayloadKeyThatPassesTheCheckByteFailsTheInst
   open(installer);
   walkTo("C:\\Apps\\Demo");
   secrets::payloadKey.reset();
-  EXPECT_EQ(failure().status, "Installation failed.");
+  ShownFailure shown = failure();
+  EXPECT_EQ(shown.status, "Installation failed.");
+  EXPECT_TRUE(shown.details.contains("The payload file 'bin\\app.exe' could not be installed"))
+      << shown.details.toStdString();
   EXPECT_FALSE(TempDrive::exists(onC("Apps/Demo/bin/app.exe")));
 }
 

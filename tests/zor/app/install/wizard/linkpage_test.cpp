@@ -61,9 +61,15 @@ TEST_F(LinkPageTest, ShowsOneBoxForEachKindOfPlace) {
     EXPECT_EQ(boxText(page->desktopBox()), c.desktop) << c.destinations;
     EXPECT_EQ(boxText(page->startMenuBox()), c.startMenu) << c.destinations;
     // Program group and desktop are proposed, the start menu is not.
-    if (page->programsBox() != nullptr) EXPECT_TRUE(page->programsBox()->isChecked());
-    if (page->desktopBox() != nullptr) EXPECT_TRUE(page->desktopBox()->isChecked());
-    if (page->startMenuBox() != nullptr) EXPECT_FALSE(page->startMenuBox()->isChecked());
+    if (page->programsBox() != nullptr) {
+      EXPECT_TRUE(page->programsBox()->isChecked());
+    }
+    if (page->desktopBox() != nullptr) {
+      EXPECT_TRUE(page->desktopBox()->isChecked());
+    }
+    if (page->startMenuBox() != nullptr) {
+      EXPECT_FALSE(page->startMenuBox()->isChecked());
+    }
     EXPECT_TRUE(page->messageLabel().text().isEmpty());
   }
 }
