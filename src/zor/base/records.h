@@ -171,6 +171,19 @@ inline constexpr MessageRecord MSG_NotAStorableClass{408, u"\uE000The class [%1|
 inline constexpr MessageRecord MSG_NotACustomizableClass{409, u"\uE000The class [%1|UID] is not a customizable class.", &NS_zor_base};
 inline constexpr MessageRecord MSG_RootArrayNotDefined{410, u"\uE000The root array [%1|Number] is not defined.", &NS_zor_base};
 
+// The conversion of stored data and the version-transition controller.
+inline constexpr MessageRecord MSG_ImpossibleConversion{118, u"Impossible conversion. Please send the data file to [%1|Address]", &NS_zor_base};
+inline constexpr MessageRecord MSG_IncompatibleDataVersion{420, u"Incompatible data version.", &NS_zor_base};
+inline constexpr MessageRecord MSG_ConversionAborted{421, u"Conversion aborted.", &NS_zor_base};
+inline constexpr MessageRecord MSG_UnknownConversionMethod{422, u"\uE000Unknown conversion method.", &NS_zor_base};
+inline constexpr MessageRecord MSG_ScdOnBlackList{423, u"The saved current data version ([%1|Scd]) is on the black list.", &NS_zor_base};
+inline constexpr MessageRecord MSG_FileConverted{424, u"File '[%1|Path]' has been converted.\nAfter saving the file, it can probably not be opened in previous versions of the application.", &NS_zor_base};
+inline constexpr MessageRecord MSG_FileConversionNeeded{425, u"\uE000(dev) File conversion was needed.", &NS_zor_base};
+inline constexpr MessageRecord MSG_ConversionRangeBlocked{426, u"Conversion range ([%2|Range]) of UID=[%1|UID] is blocked.", &NS_zor_base};
+inline constexpr MessageRecord MSG_ConversionBlocked{427, u"Conversion is blocked.", &NS_zor_base};
+inline constexpr MessageRecord MSG_NoConversionNeeded{428, u"\uE000(dev) No conversion was needed.", &NS_zor_base};
+inline constexpr MessageRecord MSG_TransitionPlanned{429, u"\uE000(dev) Transition: UID=[%1|UID], version=[%2|Version], sub=[%3|Sub].", &NS_zor_base};
+
 // Classes.
 inline constexpr ClassRecord CLS_ValueConverter{"CLS_ValueConverter", &NS_zor_base};
 inline constexpr ClassRecord CLS_SmartBodyTmpl{"CLS_SmartBodyTmpl", &NS_zor_base};
@@ -258,6 +271,8 @@ inline constexpr ClassRecord CLS_StorableLogItem{"CLS_StorableLogItem", &NS_zor_
 inline constexpr ClassRecord CLS_StorableLogData{"CLS_StorableLogData", &NS_zor_base};
 inline constexpr ClassRecord CLS_LogDataArray{"CLS_LogDataArray", &NS_zor_base};
 inline constexpr ClassRecord CLS_StorableLogArguments{"CLS_StorableLogArguments", &NS_zor_base};
+inline constexpr ClassRecord CLS_ConversionHandler{"CLS_ConversionHandler", &NS_zor_base};
+inline constexpr ClassRecord CLS_VersionTransitionController{"CLS_VersionTransitionController", &NS_zor_base};
 inline constexpr ClassRecord CLS_LogFileData{"CLS_LogFileData", &NS_zor_base};
 inline constexpr ClassRecord CLS_DefaultLogHandler{"CLS_DefaultLogHandler", &NS_zor_base};
 // Number parameters.
@@ -561,6 +576,16 @@ inline constexpr FunctionRecord FNC_checkBirth{"FNC_checkBirth", &NS_zor_base};
 inline constexpr FunctionRecord FNC_checkGlobal{"FNC_checkGlobal", &NS_zor_base};
 inline constexpr FunctionRecord FNC_checkIntegrity{"FNC_checkIntegrity", &NS_zor_base};
 inline constexpr FunctionRecord FNC_decodeLegacyTime{"FNC_decodeLegacyTime", &NS_zor_base};
+inline constexpr FunctionRecord FNC_check{"FNC_check", &NS_zor_base};
+inline constexpr FunctionRecord FNC_report{"FNC_report", &NS_zor_base};
+inline constexpr FunctionRecord FNC_askForConversion{"FNC_askForConversion", &NS_zor_base};
+inline constexpr FunctionRecord FNC_confirmConversion{"FNC_confirmConversion", &NS_zor_base};
+inline constexpr FunctionRecord FNC_runConversion{"FNC_runConversion", &NS_zor_base};
+inline constexpr FunctionRecord FNC_performTransitions{"FNC_performTransitions", &NS_zor_base};
+inline constexpr FunctionRecord FNC_checkBlockers{"FNC_checkBlockers", &NS_zor_base};
+inline constexpr FunctionRecord FNC_addObjects{"FNC_addObjects", &NS_zor_base};
+inline constexpr FunctionRecord FNC_addObject{"FNC_addObject", &NS_zor_base};
+inline constexpr FunctionRecord FNC_perform{"FNC_perform", &NS_zor_base};
 }  // namespace zor::base
 
 // Class ids.
@@ -587,6 +612,7 @@ inline constexpr Uid Notification = 0x2002C;
 inline constexpr Uid CompositeNotification = 0x20033;
 inline constexpr Uid ChangeEvent = 0x20034;
 inline constexpr Uid ModificationEvent = 0x2003E;
+inline constexpr Uid ConversionEvent = 0x2004D;
 inline constexpr Uid LogSequence = 0x2003F;
 inline constexpr Uid LogHistory = 0x20040;
 inline constexpr Uid CustomizableChange = 0x20041;

@@ -13,28 +13,17 @@
 #include <cstdint>
 #include <vector>
 
+#include "zor/base/text/namedsetting.h"
 #include "zor/types.h"
 
 namespace zor::util {
 
-class SecretSetting {
+// A named setting that holds a secret: its value also as password bytes.
+class SecretSetting : public base::NamedSetting {
  public:
-  constexpr SecretSetting(const char* name, const char16_t* builtIn) : name_(name), builtIn_(builtIn) {}
-  SecretSetting(const SecretSetting&) = delete;
-  SecretSetting& operator=(const SecretSetting&) = delete;
+  using NamedSetting::NamedSetting;
 
-  const char* getName() const { return name_; }
-  // The value in force: the one set last, else the built-in value.
-  WString getValue() const;
   std::vector<std::uint8_t> getBytes() const;
-  // Puts another value in force for the whole process.
-  void setValue(const WString& value) const;
-  // The built-in value is in force again.
-  void reset() const;
-
- private:
-  const char* name_;
-  const char16_t* builtIn_;
 };
 
 namespace secrets {

@@ -17,10 +17,12 @@
 #include "host/drives.h"
 #include "support/tempdrive.h"
 #include "zor/base/array/array.h"
+#include "zor/base/io/filestream.h"
 #include "zor/base/storage/storedobjectfakes.h"
 #include "zor/base/version/versiontransitionregistry.h"
 #include "zor/util/archive.h"
 #include "zor/util/crc32.h"
+#include "zor/util/zipfile.h"
 #include "zor/util/ziptest.h"
 
 namespace zor::util::test {
@@ -81,6 +83,16 @@ inline void writeEntry(Archive& archive, const WString& path, const std::string&
   base::StreamPointer stream = archive.openStream(WindowsPath(path), 4);
   stream->write(reinterpret_cast<const std::uint8_t*>(content.data()), static_cast<std::uint32_t>(content.size()));
   stream->close();
+}
+
+// Whether the check byte of the first encrypted entry of the archive file refuses the password. It
+// lets one wrong password in 256 through, so a test that needs a refusal writes its archive again
+// until this holds.
+inline bool checkByteRefuses(const std::string& hostPath, const ZipPassword& password, bool appendMode = false) {
+  SmartPointer<base::FileStream> stream(new base::FileStream());
+  stream->open(windowsPath(hostPath), 1);
+  Zipfile zipfile(base::StreamPointer(stream.getBody()), appendMode);
+  return !zipfile.checkPasswords(password, true);
 }
 
 // An entry of an archive written byte by byte: stored, unencrypted, with the name as given.

@@ -75,21 +75,25 @@ TEST_F(EncryptedArchiveTest, WhatIsStoredReadsBackWithThePasswordTheManifestGive
 
 TEST_F(EncryptedArchiveTest, ArchivesOfOtherSecondsHaveOtherPasswords) {
   const std::uint32_t first = writeSettings(path("first.uopt"), u"first");
-  std::uint32_t second = first;
-  while (second == first) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    second = writeSettings(path("second.uopt"), u"second");
-  }
-  EXPECT_NE(expectedPassword(first), expectedPassword(second));
-  // The other archive's manifest gives the wrong password for these entries.
-  {
-    SmartPointer<Archive> source(new ZipArchive(path("first.uopt"), archiveflag::readOnly, false));
-    SmartPointer<Archive> target(
-        new ZipArchive(path("second.uopt"), archiveflag::shadowCopy, expectedPassword(second), false));
-    base::StreamPointer manifest = target->openStream(WindowsPath(u"__manifest__.xml"), 4);
-    source->extractToStream(WindowsPath(u"__manifest__.xml"), *manifest);
-    manifest->close();
-    target->commit();
+  // The other archive's manifest gives the wrong password for these entries; the check byte lets
+  // one wrong password in 256 through, so the archive is written again until it does not.
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    std::uint32_t second = first;
+    while (second == first) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      second = writeSettings(path("second.uopt"), u"second");
+    }
+    EXPECT_NE(expectedPassword(first), expectedPassword(second));
+    {
+      SmartPointer<Archive> source(new ZipArchive(path("first.uopt"), archiveflag::readOnly, false));
+      SmartPointer<Archive> target(
+          new ZipArchive(path("second.uopt"), archiveflag::shadowCopy, expectedPassword(second), false));
+      base::StreamPointer manifest = target->openStream(WindowsPath(u"__manifest__.xml"), 4);
+      source->extractToStream(WindowsPath(u"__manifest__.xml"), *manifest);
+      manifest->close();
+      target->commit();
+    }
+    if (test::checkByteRefuses(host("second.uopt"), expectedPassword(first))) break;
   }
   SmartPointer<Archive> archive = settingsArchive(path("second.uopt"), archiveflag::readOnly);
   EXPECT_FALSE(dynamic_cast<ZipArchive&>(*archive).checkPassword(false));
@@ -100,9 +104,16 @@ TEST_F(EncryptedArchiveTest, ArchivesOfOtherSecondsHaveOtherPasswords) {
 }
 
 TEST_F(EncryptedArchiveTest, TheKeyIsASettingThatOthersMustShare) {
-  writeSettings(path("Orva.uopt"), u"stored");
-  secrets::settingsArchiveKey.setValue(u"00000000000000000000000000000000");
-  SmartPointer<Archive> archive = settingsArchive(path("Orva.uopt"), archiveflag::readOnly);
+  // Written again until the check byte refuses the password of the other key (one in 256 passes).
+  SmartPointer<Archive> archive;
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    secrets::settingsArchiveKey.reset();
+    writeSettings(path("Orva.uopt"), u"stored");
+    secrets::settingsArchiveKey.setValue(u"00000000000000000000000000000000");
+    archive = settingsArchive(path("Orva.uopt"), archiveflag::readOnly);
+    if (test::checkByteRefuses(host("Orva.uopt"), dynamic_cast<ZipArchive&>(*archive).getPassword())) break;
+    archive->abandon();
+  }
   EXPECT_FALSE(dynamic_cast<ZipArchive&>(*archive).checkPassword(false));
   auto failure = raised([&] { archive->readObject(WindowsPath(u"UserSettings.xml"), 0, nullptr, {}, {}); });
   ASSERT_TRUE(failure.has_value());

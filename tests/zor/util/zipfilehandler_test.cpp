@@ -179,8 +179,11 @@ TEST_F(ZipHandlerTest, AShadowArchiveKeepsThePasswordOfEachEntry) {
 }
 
 TEST_F(ZipHandlerTest, CheckPasswordTestsThePasswordAgainstTheArchive) {
-  makeArchive("a.zip", kPassword);
   const ZipPassword wrong = test::bytesOf("wrong");
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    makeArchive("a.zip", kPassword);
+    if (test::checkByteRefuses(host("a.zip"), wrong)) break;
+  }
   // A shadow archive that extracts needs the right password already; one that creates does not.
   for (std::uint32_t flags : {archiveflag::readOnly, archiveflag::shadowCopy | archiveflag::create}) {
     EXPECT_TRUE(dynamic_cast<ZipArchive&>(*zipArchive(path("a.zip"), flags, kPassword)).checkPassword(false)) << flags;
@@ -188,12 +191,13 @@ TEST_F(ZipHandlerTest, CheckPasswordTestsThePasswordAgainstTheArchive) {
     EXPECT_FALSE(dynamic_cast<ZipArchive&>(*zipArchive(path("a.zip"), flags)).checkPassword(true)) << flags;
   }
   // Also in append mode, where the archive follows other bytes.
-  TempDrive::writeFile(host("app.bin"), "program image");
-  {
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    TempDrive::writeFile(host("app.bin"), "program image");
     SmartPointer<Archive> archive = zipArchive(path("app.bin"), archiveflag::shadowCopy | archiveflag::commitOnClose,
                                                kPassword, true);
     writeEntry(*archive, u"payload.txt", "payload");
     archive->close();
+    if (test::checkByteRefuses(host("app.bin"), wrong, true)) break;
   }
   EXPECT_FALSE(dynamic_cast<ZipArchive&>(
                    *zipArchive(path("app.bin"), archiveflag::shadowCopy | archiveflag::create, wrong, true))

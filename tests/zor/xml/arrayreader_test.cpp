@@ -23,8 +23,9 @@ using base::ValueEnum;
 using test::streamOf;
 using zor::test::raised;
 
-// The body of a document: data with the given versions around the given arrays.
-std::string document(const std::string& arrays, const std::string& versions = "ver=\"1.4.1.53\" scd=\"1.4.1.53\"") {
+// The body of a document: data with the given versions around the given arrays. The default versions
+// are current data, which a read converts nothing of.
+std::string document(const std::string& arrays, const std::string& versions = "ver=\"1.3.0.10\" scd=\"1.4.1.53\"") {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<data " + versions + " root=\"1\">\n" + arrays + "\n</data>";
 }
 

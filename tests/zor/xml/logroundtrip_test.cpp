@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "support/logclassregistry.h"
 #include "support/raised.h"
 #include "zor/base/log/defaultloghandler.h"
 #include "zor/base/log/logfiledata.h"
@@ -28,23 +29,10 @@ constexpr FunctionRecord FNC_sampleOpen{"FNC_open", &NS_sample};
 // The log classes in a registry of their own, and the base library's factory.
 class LogRoundTrip : public ::testing::Test {
  protected:
-  void SetUp() override {
-    base::registerClassFactory();
-    for (Uid uid : {0x2003Du, 0x20040u, 0x20042u, 0x20053u, 0x2005Bu, 0x2005Cu, 0x2006Fu, 0x20073u}) {
-      base::VersionTransition birth;
-      birth.kind = base::transitionkind::Birth;
-      birth.uid = uid;
-      birth.vrm = Vrmbc(0, 81, 0, 0);
-      birth.sub = static_cast<std::int32_t>(births_.size() + 1);
-      births_.push_back(birth);
-    }
-    registry_.tables().registerTransitions(births_.data(), static_cast<std::int32_t>(births_.size()));
-    registry_.tables().closeRegistration(false);
-  }
+  void SetUp() override { base::registerClassFactory(); }
 
  private:
-  base::VersionTransitionRegistry::Substitute registry_;
-  std::vector<base::VersionTransition> births_;
+  zor::test::LogClassRegistry registry_;
 };
 
 // An item with records, arguments, wide-text data of both forms and a cause.

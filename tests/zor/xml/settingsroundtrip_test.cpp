@@ -15,7 +15,6 @@
 #include "zor/base/settings/regionaloptions.h"
 #include "zor/base/settings/translationtable.h"
 #include "zor/base/storage/classfactory.h"
-#include "zor/globalobjectfactory.h"
 
 namespace zor::xml {
 namespace {
@@ -29,30 +28,9 @@ using test::describe;
 using test::readBack;
 using test::written;
 
-// Stands in for the base library's factory, which does not make the settings records and collections
-// yet.
-Identifiable* makeSettingsObject(Uid uid) {
-  switch (uid) {
-    case classid::Structured: return static_cast<Customizable*>(new base::Structured());
-    case classid::TranslationTable: return static_cast<Customizable*>(new base::TranslationTable());
-    case classid::RegionalOptions: return static_cast<Customizable*>(new base::RegionalOptions());
-    case classid::LicenseAgreementSettings: return static_cast<Customizable*>(new base::LicenseAgreementSettings());
-    case classid::DimensionCtm: return static_cast<Customizable*>(new base::DimensionCtm());
-    case classid::DimensionDisplayCtm: return static_cast<Customizable*>(new base::DimensionDisplayCtm());
-    case classid::DimensionSettingsElement: return static_cast<Customizable*>(new base::DimensionSettingsElement());
-    case classid::ColorCtm: return static_cast<Customizable*>(new base::ColorCtm());
-    case classid::AnsiTimeCustomizable: return static_cast<Customizable*>(new base::AnsiTimeCustomizable());
-    case classid::Collection: return static_cast<Customizable*>(new base::Collection());
-    case classid::DimensionSettingsCollection: return static_cast<base::Storable*>(new base::DimensionSettingsCollection());
-    case classid::SimpleNameGenerator: return new base::SimpleNameGenerator();
-    default: return base::createObject(uid);
-  }
-}
-
 class SettingsRoundTrip : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { GlobalObjectFactory::registerPredefinedFactory(&makeSettingsObject, 2); }
-  static void TearDownTestSuite() { GlobalObjectFactory::registerPredefinedFactory(&base::createObject, 2); }
+  static void SetUpTestSuite() { base::registerClassFactory(); }
 
   void SetUp() override {
     for (Uid uid : {classid::Structured, classid::TranslationTable, classid::RegionalOptions,

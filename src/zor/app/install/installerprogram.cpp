@@ -41,7 +41,7 @@ struct PermissionSets {
 void startFramework(PermissionSets& sets) {
   resetLanguage();
   registerClasses();
-  base::registerClassFactory();
+  base::registerClasses();
   base::VersionTransitionRegistry::closeRegistration(true);
   SoftwareModuleTable::setActive(kInstallerModule, true);
   sets.defaultLogItems = base::createDefaultLogItemPermissionSet();

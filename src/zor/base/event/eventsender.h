@@ -69,6 +69,15 @@ class EventSender {
     support->getListeners().execute(event);
   }
 
+  // Delivers like send, but a listener's answer counts: one that answers false is dropped after its
+  // call. A listener's Exception goes to `failed`; the listener stays.
+  template <class OnFailure>
+  void sendKeeping(T& event, OnFailure&& failed) const {
+    const SmartPointer<EventSupport<T>> support = support_;
+    if (!support.isValid() || !support->getListeners().hasValidFunctors()) return;
+    support->getListeners().executeKeeping(event, std::forward<OnFailure>(failed));
+  }
+
  private:
   EventSupport<T>& getOrCreateSupport() {
     if (!support_.isValid()) support_.assign(new EventSupport<T>());

@@ -79,6 +79,23 @@ class FunctorList1 {
   // dropped. A listener's Exception is logged and dropped, and delivery goes on; any other
   // exception ends the delivery and reaches the caller.
   void execute(A argument) {
+    walkCalling([&argument](Functor& functor) { return functor.callIfValid(argument); },
+                [](const Exception& exception) { logListenerException(exception); });
+  }
+
+  // Calls every valid functor with the argument, in order, and takes its answer as "keep me": a
+  // functor that answers false, or whose target has gone, is dropped after its call. A listener's
+  // Exception is handed to `failed` (the listener stays), and delivery goes on.
+  template <class OnFailure>
+  void executeKeeping(A argument, OnFailure&& failed) {
+    walkCalling([&argument](Functor& functor) { return static_cast<bool>(functor.tryExecute(argument)); }, failed);
+  }
+
+ private:
+  // Calls `call` on every functor under the lock; one for which it answers false is dropped. A
+  // listener's Exception goes to `failed`, and the walk goes on.
+  template <class Call, class OnFailure>
+  void walkCalling(Call&& call, OnFailure&& failed) {
     MutexLocker<Mutex> locker(mutex_);
     Walk walk(*this);
     // Appending keeps the iterators valid, and nothing is unlinked before the outermost walk
@@ -86,18 +103,17 @@ class FunctorList1 {
     for (auto entry = entries_.begin(); entry != entries_.end(); ++entry) {
       Functor* functor = entry->get();
       if (functor == nullptr) continue;
-      bool called = false;
+      bool keep = false;
       try {
-        called = functor->callIfValid(argument);
+        keep = call(*functor);
       } catch (const Exception& exception) {
-        logListenerException(exception);
+        failed(exception);
         continue;
       }
-      if (!called && *entry != nullptr) discard(*entry);
+      if (!keep && *entry != nullptr) discard(*entry);
     }
   }
 
- private:
   // Counts the walks in progress; the outermost one cleans up when it ends.
   class Walk {
    public:

@@ -210,7 +210,11 @@ void CollectionFacade::write(Array& array) {
 }
 
 void CollectionFacade::read(Array& array, bool) {
-  attach(downcastPointer<Collection>(array.getArray(collectionKey())));
+  // A stored facade comes from a file: anything but a collection under the key is refused.
+  const SmartPointer<Array> stored = array.getArray(collectionKey());
+  auto* collection = dynamic_cast<Collection*>(stored.getBody());
+  if (collection == nullptr) raise(MSG_IncompatibleTypes, FNC_read, CLS_CollectionFacade, "base/collectionbase", 1101);
+  attach(SmartPointer<Collection>(collection));
   Modifiable::setModified();
 }
 

@@ -91,8 +91,8 @@ class CollectionFacade : public Storable, public PathNode, public CollectionInte
 
   // --- Storage -----------------------------------------------------------------------------------------------
   void write(Array& array) override;
-  // Takes the array under "collection" as the collection (another class is the fatal error of a failed
-  // downcast), attaches it and marks the facade modified.
+  // Takes the array under "collection" as the collection, attaches it and marks the facade modified.
+  // No array or one of another class there raises "Incompatible types.".
   void read(Array& array, bool notify) override;
 
  protected:

@@ -13,6 +13,7 @@
 #include "zor/base/value/arrayvalue.h"
 #include "zor/base/value/referencevalue.h"
 #include "zor/base/value/valueenum.h"
+#include "zor/base/version/versiontransitioncontroller.h"
 #include "zor/globalobjectfactory.h"
 #include "zor/stringconverter.h"
 
@@ -135,8 +136,8 @@ SmartPointer<Array>& ArrayDependencyList::getRootValue(SmartPointer<Array>& out,
   return out;
 }
 
-void ArrayDependencyList::constructData(ConversionHandler*, const SmartPointer<LogSequence>& log,
-                                        const ConversionExtra&) {
+void ArrayDependencyList::constructData(ConversionHandler* handler, const SmartPointer<LogSequence>& log,
+                                        const ConversionExtra& extra) {
   log_ = log.isValid() ? log : SmartPointer<LogSequence>(new LogHistory(2000));
   try {
     if (!rootArray_.isValid()) {
@@ -148,12 +149,17 @@ void ArrayDependencyList::constructData(ConversionHandler*, const SmartPointer<L
     setBackwardPointers(oldData, *log_);
     resolveReferences(oldData, *log_, mode_ == 0);
     if (mode_ == 0) {
+      convert(rootInfo_.storedTargetVersion, rootInfo_.storedCurrentVersion, handler, log_, extra);
       createStorables();
       createCustomizables();
       if (!storables_.empty() || !customizables_.empty()) runDynamicPhase();
     }
     constructed_ = true;
   } catch (const Exception& cause) {
+    if (cause.getReason() == &MSG_ConversionAborted) {
+      failure_ = std::make_unique<Exception>(cause);
+      throw;
+    }
     try {
       raiseWithContext(cause, MSG_UnableToConstructData, FNC_constructData, CLS_ArrayDependencyList, kFile, 170);
     } catch (const Exception& failure) {
@@ -414,6 +420,7 @@ void ArrayDependencyList::dropDynamicItems(std::uint32_t number) {
       if (heldItem->getHolders().empty()) pending.push_back(heldItem->getNumber());
     }
     numbersOfArrays_.erase(array.getBody());
+    if (controller_.isValid()) controller_->forgetObject(current);
     storables_.erase(current);
     customizables_.erase(current);
     dynamicItems_.erase(found);

@@ -25,6 +25,7 @@ class ConversionHandler;
 class Customizable;
 class LogSequence;
 class Storable;
+class VersionTransitionController;
 
 // The caller's second handler object of a read, handed on to the conversion untouched.
 using ConversionExtra = SmartPointer<SmartBodyTmpl<Mutex>>;
@@ -41,10 +42,11 @@ using ConversionExtra = SmartPointer<SmartBodyTmpl<Mutex>>;
 // 3. Backward pointers: the "bwp" number decides (for old data: the array's current holder).
 // 4. References are linked (in mode 0 a reference that cannot be linked is an error, otherwise it is
 //    logged and keeps its placeholder).
-// 5. Mode 0 only: storables and customizables are made through the global object factory by class
-//    id and put in place, bottom-up as in step 1. (The conversion of old data by the version
-//    transitions belongs here too and is not built yet: every document is taken as current.)
-// A failure is raised as "Unable to construct data." caused by it.
+// 5. Mode 0 only: the stored data is converted when it is older than the running program (convert),
+//    then storables and customizables are made through the global object factory by class id and
+//    put in place, bottom-up as in step 1.
+// A failure is raised as "Unable to construct data." caused by it; only "Conversion aborted." passes
+// unchanged.
 //
 // A reference to a storable names the storable's type (161). It is linked while the element still
 // holds the array that stands for the storable, which a typed reference accepts for it (see
@@ -126,6 +128,23 @@ class ArrayDependencyList : public SmartBodyTmpl<Mutex> {
   // leads to from the item's array; "Path not found." when it leads nowhere or to no element node.
   static ArrayElementNode* getArrayElementNode(ArrayDependencyList& list, DynamicDependencyItem& item,
                                                const SharedWStringList& path);
+  // The conversion of the read data, between the linking and the making of objects (mode 0):
+  // 1. an SCD version on the black list is logged (Log::write, Internal Error);
+  // 2. the handler (the default one when null) decides: current data is left alone, incompatible data
+  //    raises "Incompatible data version.", a decision of 4 "Conversion aborted.", any other but 2
+  //    "Unknown conversion method.";
+  // 3. the version transitions run (runConversion); when they changed something, a given handler's
+  //    listeners confirm it ("Conversion aborted." when they refuse) and the conversion is logged
+  //    with the handler's log type ("(dev) File conversion was needed." without a handler).
+  // What the conversion logs reaches `log` unless the conversion is refused: a refusal leaves the
+  // caller's log as it was. Listener failures are logged into `log` as well.
+  void convert(const Vrmbc& storedTarget, const Vrmbc& storedCurrent, ConversionHandler* handler,
+               const SmartPointer<LogSequence>& log, const ConversionExtra& extra);
+  // Runs a new controller (kept in the list) over the dynamic items; whether anything changed.
+  bool runConversion(const Vrmbc& storedTarget, const SmartPointer<LogSequence>& log, const ConversionExtra& extra);
+  // The controller of the last conversion; null before one.
+  const SmartPointer<VersionTransitionController>& getController() const { return controller_; }
+
   // The classes of other libraries whose stored paths start below "elements".
   static bool isDynamicClass(Uid uid);
   // The path of a reference of old data: "elements", p0, ... for the dynamic classes; "elements", p0,
@@ -170,6 +189,7 @@ class ArrayDependencyList : public SmartBodyTmpl<Mutex> {
   std::vector<ReferenceInfo> references_;
   std::int32_t mode_ = 0;
   SmartPointer<LogSequence> log_;
+  SmartPointer<VersionTransitionController> controller_;
   // The arrays ready to be settled, smallest number first, and the depth of what each array holds.
   std::priority_queue<std::uint32_t, std::vector<std::uint32_t>, std::greater<>> ready_;
   std::unordered_map<std::uint32_t, std::uint32_t> depths_;

@@ -7,6 +7,7 @@
 #include "zor/base/codec/textwriter.h"
 #include "zor/base/codec/wstringwriter.h"
 #include "zor/base/log/logsequence.h"
+#include "zor/base/storage/arraydependencylist.h"
 #include "zor/exception.h"
 #include "zor/stringconverter.h"
 
@@ -22,16 +23,21 @@ const WString lineEnd = u"\r\n";
 
 TransitionEntry::TransitionEntry() = default;
 
-TransitionEntry::TransitionEntry(SmartPointer<Array> array, std::uint32_t objectNumber, Uid classId,
-                                 const Vrmbc& vrm, SmartPointer<LogSequence> log)
-    : array_(std::move(array)),
+TransitionEntry::TransitionEntry(SmartPointer<ArrayDependencyList> context, SmartPointer<Array> array,
+                                 std::uint32_t objectNumber, Uid classId, const Vrmbc& vrm,
+                                 SmartPointer<LogSequence> log, Extra extra)
+    : context_(std::move(context)),
+      array_(std::move(array)),
       objectNumber_(objectNumber),
       classId_(classId),
       vrm_(vrm),
       log_(std::move(log)),
+      extra_(std::move(extra)),
       failed_(false) {}
 
 TransitionEntry::~TransitionEntry() = default;
+
+void TransitionEntry::removeElement(const WString& path) { context_->removeElement(*array_, path); }
 
 // --- VersionTransition -------------------------------------------------------------------------
 

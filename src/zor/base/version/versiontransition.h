@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "zor/base/memory/mutex.h"
+#include "zor/base/memory/smartbody.h"
 #include "zor/base/memory/smartpointer.h"
 #include "zor/logitem.h"
 #include "zor/types.h"
@@ -13,6 +15,7 @@
 namespace zor::base {
 
 class Array;
+class ArrayDependencyList;
 class LogSequence;
 class TextWriter;
 
@@ -36,18 +39,22 @@ inline constexpr std::int32_t WriteRef = 12;
 inline constexpr std::int32_t Count = 13;
 }  // namespace transitionkind
 
-// The argument of a conversion step: the stored object being converted. The default entry (no array,
-// zeros, version 0.0.0.0, failed) is what the registry hands to the steps of superseded transitions,
-// which must refuse to run.
+// The argument of a conversion step: the stored object being converted, in the dependency list of its
+// document. The default entry (no list, no array, zeros, version 0.0.0.0, failed) is what the
+// registry hands to the steps of superseded transitions, which must refuse to run.
 class TransitionEntry {
  public:
+  using Extra = SmartPointer<SmartBodyTmpl<Mutex>>;
+
   TransitionEntry();
-  TransitionEntry(SmartPointer<Array> array, std::uint32_t objectNumber, Uid classId, const Vrmbc& vrm,
-                  SmartPointer<LogSequence> log);
+  TransitionEntry(SmartPointer<ArrayDependencyList> context, SmartPointer<Array> array, std::uint32_t objectNumber,
+                  Uid classId, const Vrmbc& vrm, SmartPointer<LogSequence> log, Extra extra);
   TransitionEntry(const TransitionEntry&) = delete;
   TransitionEntry& operator=(const TransitionEntry&) = delete;
   ~TransitionEntry();
 
+  // The dependency list of the document; null in the default entry.
+  const SmartPointer<ArrayDependencyList>& getContext() const { return context_; }
   // The stored object's array; null in the default entry.
   const SmartPointer<Array>& getArray() const { return array_; }
   std::uint32_t getObjectNumber() const { return objectNumber_; }
@@ -56,15 +63,24 @@ class TransitionEntry {
   const Vrmbc& getVrm() const { return vrm_; }
   // The log of the conversion; may be null.
   const SmartPointer<LogSequence>& getLog() const { return log_; }
+  // The caller's second handler object of the read; may be null.
+  const Extra& getExtra() const { return extra_; }
   void setFailed(bool failed) { failed_ = failed; }
   bool isFailed() const { return failed_; }
 
+  // Removes the element that the dotted path names from the object's array: the last component is
+  // its identifier, the others name the sub-array that holds it. The list forgets a removed
+  // sub-array that nothing else holds.
+  void removeElement(const WString& path);
+
  private:
+  SmartPointer<ArrayDependencyList> context_;
   SmartPointer<Array> array_;
   std::uint32_t objectNumber_ = 0;
   Uid classId_ = 0;
   Vrmbc vrm_;
   SmartPointer<LogSequence> log_;
+  Extra extra_;
   bool failed_ = true;
 };
 
@@ -99,6 +115,21 @@ struct VersionTransition {
   void dump(TextWriter& writer) const;
   WString dumpText() const;
 };
+
+// A record of a transition table, without its original (the registry links that).
+inline VersionTransition makeTransition(std::int32_t kind, Uid uid, const Vrmbc& vrm, std::int32_t sub,
+                                        TransitionFunction callback = nullptr, const Vrmbc& vrmOfOriginal = Vrmbc(),
+                                        std::int32_t subOfOriginal = 0) {
+  VersionTransition record;
+  record.kind = kind;
+  record.uid = uid;
+  record.vrm = vrm;
+  record.sub = sub;
+  record.callback = callback;
+  record.vrmOfOriginal = vrmOfOriginal;
+  record.subOfOriginal = subOfOriginal;
+  return record;
+}
 
 // The version as four dotted decimal parts: "1.3.0.100".
 WString vrmText(const Vrmbc& vrm);

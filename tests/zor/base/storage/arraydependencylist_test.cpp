@@ -57,7 +57,8 @@ class Document {
     array.add(std::make_unique<DependencyPlaceholder>(0, Type::Reference), noNotification);
     list->addReference(info);
   }
-  SmartPointer<Array> root(std::int32_t mode, Vrmbc storedTarget = Vrmbc(1, 4, 1, 53)) {
+  // The default versions are current data: mode 0 converts nothing.
+  SmartPointer<Array> root(std::int32_t mode, Vrmbc storedTarget = Vrmbc(1, 3, 0, 10)) {
     list->setMode(mode);
     list->setRootArray(arrays.count(1) != 0 ? arrays.at(1) : SmartPointer<Array>());
     list->setRootInfo({1, storedTarget, Vrmbc(1, 4, 1, 53)});
@@ -428,7 +429,7 @@ TEST_F(ArrayDependencyListTest, TheProducerAsksTheListForTheRoot) {
   Document document;
   document.define(1).addInt(u"n", 1, noNotification);
   document.list->setRootArray(document.arrays[1]);
-  document.list->setRootInfo({1, Vrmbc(1, 4, 1, 53), Vrmbc(1, 4, 1, 53)});
+  document.list->setRootInfo({1, Vrmbc(1, 3, 0, 10), Vrmbc(1, 4, 1, 53)});
   SmartPointer<ArrayProducer> producer(new ArrayProducer(document.list));
   SmartPointer<Array> root;
   producer->getItemValue(root, nullptr, SmartPointer<LogSequence>(), ConversionExtra());

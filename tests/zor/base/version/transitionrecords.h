@@ -23,18 +23,11 @@ inline constexpr Uid classD = makeUid(0x63, 4);
 inline constexpr Uid classE = makeUid(0x63, 5);
 inline constexpr Uid classF = makeUid(0x63, 6);
 
-inline VersionTransition transition(std::int32_t k, Uid uid, Vrmbc vrm, std::int32_t sub,
+// The records of the tests: makeTransition.
+inline VersionTransition transition(std::int32_t kind, Uid uid, Vrmbc vrm, std::int32_t sub,
                                     TransitionFunction callback = nullptr, Vrmbc vrmOfOriginal = {},
                                     std::int32_t subOfOriginal = 0) {
-  VersionTransition record;
-  record.kind = k;
-  record.uid = uid;
-  record.vrm = vrm;
-  record.sub = sub;
-  record.callback = callback;
-  record.vrmOfOriginal = vrmOfOriginal;
-  record.subOfOriginal = subOfOriginal;
-  return record;
+  return makeTransition(kind, uid, vrm, sub, callback, vrmOfOriginal, subOfOriginal);
 }
 
 // A version for test messages.

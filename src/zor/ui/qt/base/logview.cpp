@@ -1,6 +1,11 @@
 #include "zor/ui/qt/base/logview.h"
 
+#include "zor/base/log/logfiledata.h"
+#include "zor/exception.h"
 #include "zor/translate.h"
+#include "zor/ui/qt/base/logmessagebox.h"
+#include "zor/ui/qt/filedialog.h"
+#include "zor/util/logfile.h"
 #include "zor/ui/qt/base/imageprovider.h"
 #include "zor/ui/qt/base/logsequencelistview.h"
 #include "zor/ui/qt/pushbutton.h"
@@ -82,7 +87,23 @@ void LogViewDialog::onShowData() {
 }
 
 void LogViewDialog::onSaveLog() {
-  // Saving needs the log file archive, which this program does not have yet: the button does nothing.
+  os::WindowsPath path = saveAsDialog(util::LogFile::getDefaultPath(), util::LogFile::getFileFilter(), 0, this,
+                                      translate(u"Save Log As"), false);
+  if (path.getText().empty()) return;
+  zor::base::SmartPointer<zor::base::LogFileData> content(new zor::base::LogFileData());
+  if (logView_ != nullptr) {
+    for (int i = 0; i < logView_->pageCount(); ++i) {
+      if (auto* list = qobject_cast<LogSequenceListView*>(logView_->page(i)); list != nullptr) {
+        content->addEntry(list->getLogSequence());
+      }
+    }
+  }
+  try {
+    util::LogFile::writeToZipArchive(*content, 11, path, true);
+  } catch (const Exception& failure) {
+    // Written to the log already; the user who asked for the file is told.
+    LogMessageBox::showLogItem(nullptr, failure, false, this);
+  }
 }
 
 void LogViewDialog::customEvent(QEvent* event) {

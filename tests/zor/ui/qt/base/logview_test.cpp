@@ -10,7 +10,11 @@
 #include <thread>
 #include <vector>
 
+#include "support/logclassregistry.h"
+#include "support/tempdrive.h"
 #include "zor/base/log/loghistory.h"
+#include "zor/stringconverter.h"
+#include "zor/util/archivesecrets.h"
 #include "zor/ui/qt/base/logdatadialog.h"
 #include "zor/ui/qt/base/logsequencelistview.h"
 #include "zor/ui/qt/base/logtest.h"
@@ -19,6 +23,7 @@
 #include "zor/ui/qt/pushbutton.h"
 #include "zor/ui/qt/routedevent.h"
 #include "zor/ui/qt/tabwidget.h"
+#include "zor/ui/qt/uitest.h"
 
 namespace zor::ui::qt::base {
 
@@ -283,6 +288,29 @@ TEST_F(LogViewDialogTest, ADoubleClickOnThePaperclipShowsTheData) {
   LogDataDialog* shown = shownDataDialog();
   ASSERT_NE(shown, nullptr);
   shown->close();
+}
+
+// "&Save Log": the chosen file holds the shown sequences as an encrypted log that unzip accepts; a
+// file that cannot be written is told to the user and leaves nothing behind.
+TEST_F(LogViewDialogTest, SaveLogWritesTheShownSequencesOrSaysWhyNot) {
+  zor::test::TempDrive drive;
+  zor::test::LogClassRegistry registry;
+  const std::string saved = drive.driveC() + "/saved.log";
+  qt::test::chooseInFileDialog(QString::fromStdString(saved));
+  QTest::mouseClick(dialog.getSaveLogButton(), Qt::LeftButton);
+  ASSERT_TRUE(zor::test::TempDrive::exists(saved));
+  const std::string password = zor::StringConverter::toString(util::secrets::logArchivePassword.getValue());
+  const std::string test = "unzip -tq -P " + password + " '" + saved + "' > /dev/null 2>&1";
+  EXPECT_EQ(std::system(test.c_str()), 0);
+  const std::string listed = "unzip -p -P " + password + " '" + saved +
+                             "' log.xml | iconv -f UTF-16 -t UTF-8 | grep -q '<wstring>History</wstring>'";
+  EXPECT_EQ(std::system(listed.c_str()), 0);
+
+  const std::string missing = drive.driveC() + "/no such folder/saved.log";
+  qt::test::chooseInFileDialog(QString::fromStdString(missing));
+  qt::test::clickWhenModal(QStringLiteral("&Ok"));
+  QTest::mouseClick(dialog.getSaveLogButton(), Qt::LeftButton);
+  EXPECT_FALSE(zor::test::TempDrive::exists(missing));
 }
 
 }  // namespace
