@@ -11,6 +11,7 @@
 # a work dir of its own: a corpus already there is reused).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+here=$PWD/bench
 build=${1:-build/release}
 case $build in
   /*) ;;
@@ -39,65 +40,7 @@ mkdir -p "$work"
 cd "$work"
 echo "work folder: $work"
 
-if [ ! -f setup.exe ]; then
-  echo "building a corpus of about $megabytes MB"
-  rm -rf corpus && mkdir corpus
-  python3 - "$megabytes" "$small_only" <<'PY'
-import os, random, sys
-mb = int(sys.argv[1])
-small_only = sys.argv[2] == '1'
-random.seed(1)
-words = [''.join(random.choice('abcdefghijklmnopqrstuvwxyz') for _ in range(random.randint(2, 10)))
-         for _ in range(5000)]
-def text(size):
-    out, n = [], 0
-    while n < size:
-        line = ' '.join(random.choices(words, k=12)) + '\n'
-        out.append(line)
-        n += len(line)
-    return ''.join(out)[:size].encode()
-block = text(4 << 20)
-def textfile(path, size):
-    with open(path, 'wb') as f:
-        offset = random.randrange(len(block))
-        while size > 0:
-            piece = block[offset:offset + size]
-            f.write(piece)
-            size -= len(piece)
-            offset = 0
-def randomfile(path, size):
-    with open(path, 'wb') as f:
-        while size > 0:
-            piece = min(size, 1 << 20)
-            f.write(os.urandom(piece))
-            size -= piece
-unit = mb * (1 << 20) // 300
-if not small_only:
-    os.makedirs('corpus/text', exist_ok=True)
-    for i in range(20):
-        textfile(f'corpus/text/document{i:02}.txt', 5 * unit)       # 100 units of text
-    os.makedirs('corpus/random', exist_ok=True)
-    for i in range(10):
-        randomfile(f'corpus/random/blob{i}.bin', 8 * unit)          # 80 units of noise
-for d in range(50):
-    os.makedirs(f'corpus/small/d{d:02}', exist_ok=True)
-    for i in range(100):                                            # 5000 small files, about 50 units
-        path = f'corpus/small/d{d:02}/f{i:03}'
-        if i % 3 == 0:
-            randomfile(path + '.bin', random.randint(1, 20 * unit // 1000))
-        else:
-            textfile(path + '.txt', random.randint(1, 20 * unit // 1000))
-if not small_only:
-    os.makedirs('corpus/large', exist_ok=True)
-    textfile('corpus/large/manual.txt', 50 * unit)                 # a few large files
-    randomfile('corpus/large/image.bin', 20 * unit)
-PY
-  echo "archiving with zip -e"
-  (cd corpus && zip -q -r -e -P "$password" ../payload.zip .)
-  cp /usr/bin/true setup.exe
-  cat payload.zip >> setup.exe
-  zip -q -A setup.exe
-fi
+bash "$here/make-corpus.sh" "$megabytes" "$small_only" "$password"
 files=$(find corpus -type f | wc -l)
 echo "corpus: $files files, $(du -sh corpus | cut -f1); archive: $(du -sh setup.exe | cut -f1) (setup.exe)"
 echo "machine: $(nproc) processors; load average before the runs: $(cut -d' ' -f1-3 /proc/loadavg)"
