@@ -19,9 +19,9 @@
 
 #include "host/drives.h"
 #include "zor/app/install/classfactory.h"
-#include "zor/app/install/installationpage.h"
-#include "zor/app/install/installationwizard.h"
-#include "zor/app/install/selectdirectorypage.h"
+#include "zor/app/installer/installationpage.h"
+#include "zor/app/installer/installationwizard.h"
+#include "zor/app/installer/selectdirectorypage.h"
 #include "zor/base/storage/classfactory.h"
 #include "zor/base/version/versiontransitionregistry.h"
 #include "zor/exception.h"
@@ -81,12 +81,12 @@ bool processUntilPainted(const PaintWatch& watch) {
 
 int run(int argc, char** argv, Clock::time_point launched) {
   app::install::registerClasses();
-  base::registerClassFactory();
+  base::registerClasses();
   base::VersionTransitionRegistry::closeRegistration(true);
 
   QApplication application(argc, argv);
   os::WindowsPath installer(StringConverter::toWString(host::toWindowsPath(argv[1])));
-  app::install::InstallationWizard wizard(installer, WString());
+  app::installer::InstallationWizard wizard(installer, WString());
   PaintWatch watch;
   QWidget* first = wizard.currentPage();
   if (first == nullptr) first = wizard.page(0);

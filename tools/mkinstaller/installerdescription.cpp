@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "streamcontent.h"
 #include "zor/app/install/records.h"
@@ -103,7 +104,15 @@ std::vector<Section> parse(const WString& text) {
       raise(MSG_DescriptionKeyTwice, FNC_scriptFromDescription, CLS_InstallerDescription, kFile, 113,
             makeArguments(numberText(number), key));
     }
-    section.values->addWString(key, trimmed(line.substr(equals + 1)), base::undefinedIid);
+    WString value = trimmed(line.substr(equals + 1));
+    if (key == u"destinations" || key == u"targets") {
+      // A list: blanks around its commas are not part of the items.
+      std::vector<WString> items;
+      StringConverter::split(value, u",", items);
+      value.clear();
+      for (std::size_t i = 0; i < items.size(); ++i) value += (i == 0 ? u"" : u",") + trimmed(items[i]);
+    }
+    section.values->addWString(key, value, base::undefinedIid);
     section.lines[key] = number;
   }
   return sections;

@@ -6,6 +6,7 @@
 // The script is a document of the XML form of arrays (what the installer reads from "__info__");
 // the description is the small text format of installerdescription.h.
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <string>
 
@@ -76,6 +77,10 @@ int main(int argc, char** argv) {
                                                        app::install::listPayloadFiles(files));
     }
     app::install::buildInstaller(windowsPath(options["--program"]), files, script, windowsPath(options["--output"]));
+    // The installer runs as the program it was made from did.
+    std::error_code ignored;
+    std::filesystem::permissions(options["--output"], std::filesystem::status(options["--program"]).permissions(),
+                                 ignored);
     std::printf("mkinstaller: %s written with %u payload files\n", options["--output"].c_str(), script->countFiles());
     return 0;
   } catch (const Exception& failure) {

@@ -59,7 +59,7 @@ TEST_F(InstallerDescriptionTest, DescribesAWholeScript) {
       "file = bin\\Orvanta.exe\n"
       "workingDirectory = bin\n"
       "iconIndex = 1\n"
-      "destinations = $${COMMON_PROGRAMS}\\Orvanta,$${DESKTOP}\n");
+      "destinations = $${COMMON_PROGRAMS}\\Orvanta , $${DESKTOP}\n");  // blanks around the comma
   EXPECT_EQ(script->getModuleId(), 2);
   EXPECT_EQ(narrow(script->getCaption()), "Orvanta 1.4");
   EXPECT_EQ(narrow(script->getDirectory().getText()), "$${PROGRAM_FILES}\\Torvel\\Orvanta 1.4");
