@@ -30,12 +30,14 @@ class ZipExtractor {
     // extraction.
     virtual bool finished(std::uint32_t index, const ZipEntry& entry, const Exception* failure) = 0;
     // Called on the thread of extract about every `waitInterval` milliseconds while it waits for
-    // the next entry to report, so that the caller can serve its own events.
+    // the next entry to report, so that the caller can serve its own events. What leaves it ends
+    // the extraction as what leaves finished does.
     virtual void waiting();
   };
 
   // The password of the entry at `index` of the list. Called on worker threads, for several
-  // entries at once, before the entry's stream is opened.
+  // entries at once, before the entry's stream is opened; a zor::Exception from it is the entry's
+  // failure.
   using PasswordFunction = std::function<ZipPassword(std::uint32_t index, const ZipEntry& entry)>;
 
   // How long the calling thread waits at most before it calls the target's waiting.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <chrono>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -319,11 +320,13 @@ TEST_F(ZipExtractorTest, TheCallerIsCalledWhileItWaits) {
   };
   target.openHook = [&](std::uint32_t index) {
     if (index != 0) return;
+    // Bounded, so that an extractor that never calls waiting fails instead of hanging.
     std::unique_lock<std::mutex> lock(mutex);
-    changed.wait(lock, [&] { return waited; });
+    changed.wait_for(lock, std::chrono::seconds(60), [&] { return waited; });
   };
   EXPECT_TRUE(extractor.extract(entries_, target));
   expectReportedInOrder(target, entries_.size());
+  EXPECT_TRUE(waited);
   EXPECT_EQ(waitingThread, std::this_thread::get_id());
   EXPECT_EQ(target.contents(0), data_.at(test::narrow(entries_[0]->path.getText())));
 }

@@ -305,6 +305,14 @@ class FailedInstallationTest : public InstallationTest {
     return shown;
   }
 
+  // The step failed on the payload file `entry`, to be installed as `target`.
+  void expectFailedOn(const char* entry, const char* target) {
+    ShownFailure shown = failure();
+    EXPECT_EQ(shown.status, "Installation failed.");
+    const QString text = QStringLiteral("The payload file '%1' could not be installed as '%2'.").arg(entry, target);
+    EXPECT_TRUE(shown.details.contains(text)) << shown.details.toStdString();
+  }
+
   // Flips one byte in the middle of the data of the installer's first payload entry.
   void damageFirstEntry(const os::WindowsPath& installer, const std::string& entryName) {
     const std::string hostPath = hostPathOf(installer);
@@ -324,11 +332,7 @@ TEST_F(FailedInstallationTest, DamagedPayloadFailsTheInstallation) {
   TempDrive::writeFile(onC("Apps/Demo/bin/app.exe"), "the earlier version");
   open(installer);
   walkTo("C:\\Apps\\Demo");
-  ShownFailure shown = failure();
-  EXPECT_EQ(shown.status, "Installation failed.");
-  EXPECT_TRUE(shown.details.contains("The payload file 'bin\\app.exe' could not be installed as "
-                                     "'C:\\Apps\\Demo\\bin\\app.exe'."))
-      << shown.details.toStdString();
+  expectFailedOn("bin\\app.exe", "C:\\Apps\\Demo\\bin\\app.exe");
   // Neither a damaged file nor a half-written one: the earlier file is as it was.
   EXPECT_EQ(TempDrive::readFile(onC("Apps/Demo/bin/app.exe")), "the earlier version");
   EXPECT_FALSE(TempDrive::exists(onC("Apps/Demo/bin/app.exe.~install")));
@@ -416,11 +420,7 @@ TEST_F(ManyFilesInstallationTest, AFailureInTheMiddleKeepsTheFilesBeforeIt) {
     c.spoil(installer, onC("Apps/Demo"));
     open(installer);
     walkTo("C:\\Apps\\Demo");
-    ShownFailure shown = failure();
-    EXPECT_EQ(shown.status, "Installation failed.");
-    EXPECT_TRUE(shown.details.contains("The payload file 'data\\file20.bin' could not be installed as "
-                                       "'C:\\Apps\\Demo\\data\\file20.bin'."))
-        << shown.details.toStdString();
+    expectFailedOn("data\\file20.bin", "C:\\Apps\\Demo\\data\\file20.bin");
     for (int i = 0; i < kFailing; ++i) {
       EXPECT_TRUE(TempDrive::readFile(onC("Apps/Demo/" + name(i))) == contents(i)) << name(i);
     }
