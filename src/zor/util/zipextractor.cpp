@@ -27,6 +27,8 @@ void closeQuietly(base::StreamBase& stream) {
 
 ZipExtractor::Target::~Target() = default;
 
+void ZipExtractor::Target::waiting() {}
+
 // What the workers and the reporting thread of one extraction share.
 struct ZipExtractor::Run {
   struct Slot {
@@ -102,6 +104,9 @@ class ZipExtractor::Worker {
 ZipExtractor::ZipExtractor(base::SmartPointer<Zipfile> zipfile, ZipPassword password, std::uint32_t threads)
     : zipfile_(std::move(zipfile)), password_(std::move(password)), threads_(threads) {}
 
+ZipExtractor::ZipExtractor(base::SmartPointer<Zipfile> zipfile, PasswordFunction passwords, std::uint32_t threads)
+    : zipfile_(std::move(zipfile)), passwords_(std::move(passwords)), threads_(threads) {}
+
 ZipExtractor::~ZipExtractor() = default;
 
 std::uint32_t ZipExtractor::getThreadCount(std::uint32_t entryCount) const {
@@ -118,7 +123,9 @@ bool ZipExtractor::extract(const std::vector<const ZipEntry*>& entries, Target& 
 
 void ZipExtractor::extractEntry(std::uint32_t index, const ZipEntry& entry, Target& target,
                                 std::uint8_t* buffer) const {
-  ZipEntryReader reader(zipfile_->getStream(), entry, password_);
+  ZipPassword own;
+  if (passwords_) own = passwords_(index, entry);
+  ZipEntryReader reader(zipfile_->getStream(), entry, passwords_ ? own : password_);
   base::SmartPointer<base::StreamBase> out = target.open(index, entry);
   try {
     for (std::uint32_t got; (got = reader.read(buffer, bufferSize)) != 0;) out->write(buffer, got);
@@ -176,7 +183,7 @@ bool ZipExtractor::extractOnWorkers(const std::vector<const ZipEntry*>& entries,
           break;
         }
       }
-      run.completed.wait();
+      if (!run.completed.wait(waitInterval)) target.waiting();
     }
     {
       base::MutexLocker locker(run.mutex);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "zor/base/io/streambase.h"
@@ -28,7 +29,19 @@ class ZipExtractor {
     // Called on the thread of extract, for the entries in the order of the list; false stops the
     // extraction.
     virtual bool finished(std::uint32_t index, const ZipEntry& entry, const Exception* failure) = 0;
+    // Called on the thread of extract about every `waitInterval` milliseconds while it waits for
+    // the next entry to report, so that the caller can serve its own events. What leaves it ends
+    // the extraction as what leaves finished does.
+    virtual void waiting();
   };
+
+  // The password of the entry at `index` of the list. Called on worker threads, for several
+  // entries at once, before the entry's stream is opened; a zor::Exception from it is the entry's
+  // failure.
+  using PasswordFunction = std::function<ZipPassword(std::uint32_t index, const ZipEntry& entry)>;
+
+  // How long the calling thread waits at most before it calls the target's waiting.
+  static constexpr std::uint32_t waitInterval = 20;
 
   // Size of the pieces that go to the streams.
   static constexpr std::uint32_t bufferSize = 65536;
@@ -37,6 +50,8 @@ class ZipExtractor {
   // side by side only when its stream is a PositionedFileStream; otherwise, and with one thread,
   // the entries are extracted on the calling thread.
   ZipExtractor(base::SmartPointer<Zipfile> zipfile, ZipPassword password, std::uint32_t threads = 0);
+  // Each entry with the password that `passwords` gives for it.
+  ZipExtractor(base::SmartPointer<Zipfile> zipfile, PasswordFunction passwords, std::uint32_t threads = 0);
   ~ZipExtractor();
   ZipExtractor(const ZipExtractor&) = delete;
   ZipExtractor& operator=(const ZipExtractor&) = delete;
@@ -62,6 +77,7 @@ class ZipExtractor {
 
   base::SmartPointer<Zipfile> zipfile_;
   ZipPassword password_;
+  PasswordFunction passwords_;  // when set, instead of password_
   std::uint32_t threads_;
 };
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <chrono>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <set>
@@ -242,6 +244,91 @@ TEST_F(ZipExtractorTest, ForeignFailuresReachTheCallerAfterTheWorkersEnded) {
   RecordingTarget target;
   EXPECT_TRUE(extractor.extract(entries_, target));
   expectReportedInOrder(target, entries_.size());
+}
+
+TEST_F(ZipExtractorTest, EachEntryTakesThePasswordGivenForIt) {
+  // An archive whose encrypted entries each have a password of their own, made from the CRC.
+  auto passwordOf = [](const ZipEntry& entry) { return test::bytesOf("key-" + test::narrow(StringConverter::toWString(entry.crc))); };
+  {
+    SmartPointer<Zipfile> plain = open();
+    SmartPointer<base::FileStream> file(new base::FileStream);
+    path_ = drive_.tempDir() + "/own-passwords.zip";
+    file->open(windowsPath(path_), 4);
+    SmartPointer<Zipfile> zip(new Zipfile(file, false));
+    for (const ZipEntry* entry : entries_) {
+      const std::string& data = data_.at(test::narrow(entry->path.getText()));
+      zip->openWriteStream(entry->path, entry->isEncrypted() ? passwordOf(*entry) : ZipPassword(),
+                           os::WindowsFileProperties());
+      zip->write(reinterpret_cast<const std::uint8_t*>(data.data()), static_cast<std::uint32_t>(data.size()));
+      zip->closeStream();
+    }
+  }
+  for (std::uint32_t threads : {1u, 4u}) {
+    SCOPED_TRACE(threads);
+    SmartPointer<Zipfile> zip = open();
+    std::uint32_t wrong = 10;
+    while (!entries_.at(wrong)->isEncrypted()) ++wrong;
+    std::mutex mutex;
+    std::set<std::uint32_t> asked;
+    // The index and entry agree, every entry is asked for; one entry gets a wrong password.
+    ZipExtractor extractor(
+        zip,
+        [&](std::uint32_t index, const ZipEntry& entry) {
+          std::lock_guard<std::mutex> lock(mutex);
+          EXPECT_EQ(&entry, entries_.at(index));
+          asked.insert(index);
+          return index == wrong ? test::bytesOf("not the one") : passwordOf(entry);
+        },
+        threads);
+    RecordingTarget target;
+    EXPECT_TRUE(extractor.extract(entries_, target));
+    expectReportedInOrder(target, entries_.size());
+    EXPECT_EQ(asked.size(), entries_.size());
+    ASSERT_EQ(target.failures.size(), 1u);
+    EXPECT_TRUE(target.failures[wrong] == &MSG_BadPassword || target.failures[wrong] == &MSG_CrcError ||
+                target.failures[wrong] == &MSG_CorruptZipFile);
+    for (std::uint32_t i = 0; i < entries_.size(); ++i) {
+      if (i == wrong) continue;
+      EXPECT_EQ(target.contents(i), data_.at(test::narrow(entries_[i]->path.getText()))) << i;
+    }
+    // One password for all fails every encrypted entry.
+    RecordingTarget shared;
+    EXPECT_TRUE(ZipExtractor(zip, kPassword, threads).extract(entries_, shared));
+    EXPECT_EQ(shared.failures.size(), 20u);
+  }
+}
+
+TEST_F(ZipExtractorTest, TheCallerIsCalledWhileItWaits) {
+  // The first entry is held by its worker until the calling thread said it waits.
+  SmartPointer<Zipfile> zip = open();
+  ZipExtractor extractor(zip, kPassword, 4);
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool waited = false;
+
+  class WaitingTarget : public RecordingTarget {
+   public:
+    std::function<void()> onWaiting;
+    void waiting() override { onWaiting(); }
+  } target;
+  std::thread::id waitingThread;
+  target.onWaiting = [&] {
+    std::lock_guard<std::mutex> lock(mutex);
+    waited = true;
+    waitingThread = std::this_thread::get_id();
+    changed.notify_all();
+  };
+  target.openHook = [&](std::uint32_t index) {
+    if (index != 0) return;
+    // Bounded, so that an extractor that never calls waiting fails instead of hanging.
+    std::unique_lock<std::mutex> lock(mutex);
+    changed.wait_for(lock, std::chrono::seconds(60), [&] { return waited; });
+  };
+  EXPECT_TRUE(extractor.extract(entries_, target));
+  expectReportedInOrder(target, entries_.size());
+  EXPECT_TRUE(waited);
+  EXPECT_EQ(waitingThread, std::this_thread::get_id());
+  EXPECT_EQ(target.contents(0), data_.at(test::narrow(entries_[0]->path.getText())));
 }
 
 }  // namespace

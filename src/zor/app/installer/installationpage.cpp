@@ -1,14 +1,22 @@
 #include "zor/app/installer/installationpage.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include <functional>
 #include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <utility>
+#include <vector>
 
 #include "zor/app/installer/records.h"
 #include "zor/app/install/secrets.h"
 #include "zor/base/io/filestream.h"
+#include "zor/base/memory/mutex.h"
 #include "zor/exception.h"
 #include "zor/os/filebase.h"
 #include "zor/os/filesystem.h"
@@ -22,6 +30,9 @@
 #include "zor/ui/qt/label.h"
 #include "zor/ui/qt/pushbutton.h"
 #include "zor/util/archive.h"
+#include "zor/util/positionedfilestream.h"
+#include "zor/util/zipextractor.h"
+#include "zor/util/zipfile.h"
 
 namespace zor::app::installer {
 
@@ -50,26 +61,117 @@ void removeQuietly(const WindowsPath& file) {
   }
 }
 
-// The entry's bytes, checked by the archive against their size and CRC, into `file`.
-void extractEntry(util::Archive& archive, const WindowsPath& entry, const WindowsPath& file) {
-  if (FileSystem::exists(file)) {
-    setReadOnly(file, false);
-    FileSystem::deleteFile(file);
-  }
-  try {
-    base::FileStream stream;
-    stream.open(file, os::FileBase::modeTruncate);
-    archive.extractToStream(entry, stream);
-    stream.close();
-  } catch (...) {
-    removeQuietly(file);
-    throw;
-  }
-}
-
 // The order of Windows paths: their texts without regard to case.
 struct SamePath {
   bool operator()(const WString& a, const WString& b) const { return StringConverter::compare(a, b, false) < 0; }
+};
+
+// One payload file of the installation: the entry, its password, the script's file and the target.
+struct Placement {
+  WindowsPath path;
+  const util::ZipEntry* entry;
+  util::ZipPassword password;
+  SmartPointer<InstallFile> file;
+  WindowsPath target;
+};
+
+// Workers write each file beside its target; on the installing thread, in the order of the list,
+// a checked file takes its target's place. The first failure stops the extraction and is kept;
+// after it no file is moved, and no partial file stays behind, also when the extraction ends
+// through a foreign exception.
+class PayloadTarget : public util::ZipExtractor::Target {
+ public:
+  // `progress` hears of the file finished or waited for (null after a failure), on the installing
+  // thread.
+  PayloadTarget(const Placement* placements, std::function<void(const WindowsPath*)> progress)
+      : placements_(placements), progress_(std::move(progress)) {}
+
+  ~PayloadTarget() override {
+    for (std::uint32_t index : open_) removeQuietly(partialFile(placements_[index].target));
+  }
+
+  SmartPointer<base::StreamBase> open(std::uint32_t index, const util::ZipEntry&) override {
+    const WindowsPath& target = placements_[index].target;
+    {
+      // Files of one folder are opened side by side: the folder is made once.
+      base::MutexLocker locker(mutex_);
+      WindowsPath parent;
+      parent.assignParent(target);
+      if (!parent.getText().empty() && !FileSystem::isDirectory(parent)) FileSystem::createPath(parent);
+      open_.insert(index);
+    }
+    const WindowsPath partial = partialFile(target);
+    if (FileSystem::exists(partial)) {
+      setReadOnly(partial, false);
+      FileSystem::deleteFile(partial);
+    }
+    SmartPointer<base::FileStream> stream(new base::FileStream);
+    stream->open(partial, os::FileBase::modeTruncate);
+    return stream;
+  }
+
+  bool finished(std::uint32_t index, const util::ZipEntry&, const Exception* failure) override {
+    const Placement& placement = placements_[index];
+    if (failure == nullptr && failed_ == nullptr) {
+      bool placed = false;
+      try {
+        place(placement);
+        placed = true;
+      } catch (const Exception& exception) {
+        fail(index, exception);
+      }
+      if (placed) {
+        forget(index);
+        reported_ = index + 1;
+        progress_(&placement.target);
+        return true;
+      }
+    } else if (failure != nullptr && failed_ == nullptr) {
+      fail(index, *failure);
+    }
+    // A failed file, or one that finished after the first failure.
+    removeQuietly(partialFile(placement.target));
+    forget(index);
+    return false;
+  }
+
+  void waiting() override { progress_(failed_ == nullptr ? &placements_[reported_].target : nullptr); }
+
+  // The first failure and the index of its file; null when every file was placed.
+  const Exception* getFailure() const { return failed_.get(); }
+  std::uint32_t getFailedIndex() const { return failedIndex_; }
+
+ private:
+  // The checked file in the target's place, read-only when the script says so.
+  static void place(const Placement& placement) {
+    const WindowsPath partial = partialFile(placement.target);
+    try {
+      if (FileSystem::exists(placement.target)) setReadOnly(placement.target, false);
+      FileSystem::replaceFile(partial, placement.target);
+    } catch (...) {
+      removeQuietly(partial);
+      throw;
+    }
+    if (placement.file->getAttributes() == InstallFile::readOnly) setReadOnly(placement.target, true);
+  }
+
+  void fail(std::uint32_t index, const Exception& failure) {
+    failed_ = std::make_unique<Exception>(failure);
+    failedIndex_ = index;
+  }
+
+  void forget(std::uint32_t index) {
+    base::MutexLocker locker(mutex_);
+    open_.erase(index);
+  }
+
+  const Placement* placements_;
+  std::function<void(const WindowsPath*)> progress_;
+  base::Mutex mutex_;
+  std::set<std::uint32_t> open_;  // files whose partial file may exist
+  std::uint32_t reported_ = 0;    // the next file to report
+  std::unique_ptr<Exception> failed_;
+  std::uint32_t failedIndex_ = 0;
 };
 
 }  // namespace
@@ -121,59 +223,78 @@ void InstallationPage::configureCommonDataDirectory() {
   os::AccessRights::grantFullPermissionOnContentsToAllUsers(directory);
 }
 
-void InstallationPage::installFile(util::ZipArchive& archive, const WindowsPath& entry, const InstallFile& file,
-                                   const WindowsPath& target) {
-  WindowsPath parent;
-  parent.assignParent(target);
-  if (!parent.getText().empty() && !FileSystem::isDirectory(parent)) FileSystem::createPath(parent);
-  setStatus(StringConverter::format(translate(u"Installing...\n%1"), target.getText()));
-  QCoreApplication::processEvents();
-
-  archive.setPassword(payloadEntryPassword(archive.getCrc(entry)));
-  const WindowsPath partial = partialFile(target);
-  extractEntry(archive, entry, partial);
-  try {
-    if (FileSystem::exists(target)) setReadOnly(target, false);
-    FileSystem::replaceFile(partial, target);
-  } catch (...) {
-    removeQuietly(partial);
-    throw;
-  }
-  if (file.getAttributes() == InstallFile::readOnly) setReadOnly(target, true);
-}
-
 void InstallationPage::installFiles() {
   if (directories_ == nullptr) zor::raise(MSG_NoInstallDirectory, FNC_installFiles, CLS_InstallationPage, kFile, 146);
-  SmartPointer<util::ZipArchive> archive(
-      new util::ZipArchive(executable_, util::archiveflag::readOnly, util::ZipPassword(), false));
-  // The first file of the script for each source. A file that no entry holds would be missing
-  // without a word: nothing is installed then.
-  std::map<WString, SmartPointer<InstallFile>, SamePath> files;
-  for (std::uint32_t i = 0; i < script_->countFiles(); ++i) {
-    SmartPointer<InstallFile> file = script_->getFile(i);
-    const WindowsPath& source = file->getSource();
-    files.emplace(source.getText(), file);
-    if (!archive->exists(source)) {
-      zor::raise(MSG_PayloadFileMissing, FNC_installFiles, CLS_InstallationPage, kFile, 157,
-                 makeArguments(source.getText()));
+  std::vector<Placement> placements;
+  SmartPointer<util::Zipfile> zip;
+  {
+    SmartPointer<util::ZipArchive> archive(
+        new util::ZipArchive(executable_, util::archiveflag::readOnly, util::ZipPassword(), false));
+    // The first file of the script for each source. A file that no entry holds would be missing
+    // without a word: nothing is installed then.
+    std::map<WString, SmartPointer<InstallFile>, SamePath> files;
+    for (std::uint32_t i = 0; i < script_->countFiles(); ++i) {
+      SmartPointer<InstallFile> file = script_->getFile(i);
+      const WindowsPath& source = file->getSource();
+      files.emplace(source.getText(), file);
+      if (!archive->exists(source)) {
+        zor::raise(MSG_PayloadFileMissing, FNC_installFiles, CLS_InstallationPage, kFile, 157,
+                   makeArguments(source.getText()));
+      }
     }
+    // The archive once more, read at positions by the workers.
+    SmartPointer<util::PositionedFileStream> stream(new util::PositionedFileStream);
+    stream->open(executable_);
+    zip = SmartPointer<util::Zipfile>(new util::Zipfile(stream, false));
+    zip->getDirectory().readAll();
+    for (os::DirectoryIterator entries = archive->list(WindowsPath(), true), end; entries != end; entries.next()) {
+      if (entries.isDirectory()) continue;
+      const WindowsPath path = entries.getPath();
+      auto found = files.find(path.getText());
+      if (found == files.end()) continue;
+      const util::ZipEntry* entry = zip->findEntry(path);
+      if (entry == nullptr) {
+        zor::raise(MSG_PayloadFileMissing, FNC_installFiles, CLS_InstallationPage, kFile, 157,
+                   makeArguments(path.getText()));
+      }
+      placements.push_back({path, entry, payloadEntryPassword(entry->crc), found->second,
+                            directories_->resolve(WindowsPath(found->second->getDestination(), u"\\"), false)});
+    }
+    archive->close();
   }
-  for (os::DirectoryIterator entries = archive->list(WindowsPath(), true), end; entries != end; entries.next()) {
-    if (entries.isDirectory()) continue;
-    const WindowsPath entry = entries.getPath();
-    auto found = files.find(entry.getText());
-    if (found == files.end()) continue;
-    const SmartPointer<InstallFile>& file = found->second;
 
-    const WindowsPath target = directories_->resolve(WindowsPath(file->getDestination(), u"\\"), false);
-    try {
-      installFile(*archive, entry, *file, target);
-    } catch (const Exception& failure) {
-      raiseWithContext(failure, MSG_FileNotInstalled, FNC_installFiles, CLS_InstallationPage, kFile, 172,
-                       makeArguments(entry.getText(), target.getText()));
+  // The status names the file last finished, shown at most every kRepaintInterval; events are
+  // served as often.
+  constexpr qint64 kRepaintInterval = 50;
+  QElapsedTimer shown;
+  auto progress = [&](const WindowsPath* target) {
+    if (shown.isValid() && shown.elapsed() < kRepaintInterval) return;
+    if (target != nullptr) setStatus(StringConverter::format(translate(u"Installing...\n%1"), target->getText()));
+    QCoreApplication::processEvents();
+    shown.start();
+  };
+  if (!placements.empty()) progress(&placements.front().target);
+
+  // Runs of files with distinct targets: a later file of the same target replaces the earlier one
+  // only once that is in place.
+  for (std::size_t first = 0; first < placements.size();) {
+    std::set<WString, SamePath> targets;
+    std::size_t last = first;
+    while (last < placements.size() && targets.insert(placements[last].target.getText()).second) ++last;
+    std::vector<const util::ZipEntry*> entries;
+    for (std::size_t i = first; i < last; ++i) entries.push_back(placements[i].entry);
+    const Placement* run = placements.data() + first;
+    util::ZipExtractor extractor(
+        zip, [run](std::uint32_t index, const util::ZipEntry&) { return run[index].password; });
+    PayloadTarget target(run, progress);
+    extractor.extract(entries, target);
+    if (const Exception* failure = target.getFailure()) {
+      const Placement& failed = run[target.getFailedIndex()];
+      raiseWithContext(*failure, MSG_FileNotInstalled, FNC_installFiles, CLS_InstallationPage, kFile, 172,
+                       makeArguments(failed.path.getText(), failed.target.getText()));
     }
+    first = last;
   }
-  archive->close();
   setStatus(translate(u"All files have been copied."));
 }
 

@@ -19,10 +19,6 @@ class Label;
 class PushButton;
 }  // namespace zor::ui::qt
 
-namespace zor::util {
-class ZipArchive;
-}
-
 namespace zor::app::installer {
 
 // A centred status text and, after a failure, an "Information" button that shows the failure in a
@@ -47,7 +43,9 @@ class InstallationPage : public ui::qt::Qt3Frame {
   // file is written beside its target first and takes the target's place only when its bytes have
   // passed the archive's size and CRC checks: a damaged entry or a wrong password leaves neither a
   // partly written file nor a changed earlier file. The failure of a file names its entry and
-  // target, with the cause. Files installed before a failure stay.
+  // target, with the cause. Files installed before a failure stay. The files are extracted side by
+  // side on worker threads and take their places in the archive's order; the first failure in that
+  // order ends the step, and the files after it are not placed.
   // A file of the script that the archive does not hold fails the step before anything is
   // installed. Without an installation directory nothing is installed ("No installation directory
   // ...").
@@ -66,10 +64,6 @@ class InstallationPage : public ui::qt::Qt3Frame {
 
  private:
   void setStatus(const WString& text);
-  // One file: parent folders, status, the checked bytes beside the target, then in its place with
-  // the script's attributes.
-  void installFile(util::ZipArchive& archive, const os::WindowsPath& entry, const InstallFile& file,
-                   const os::WindowsPath& target);
 
   ui::qt::Label* status_;
   ui::qt::PushButton* information_;

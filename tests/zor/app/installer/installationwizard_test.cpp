@@ -7,6 +7,9 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <functional>
+
 #include "support/lnkreader.h"
 #include "zor/app/install/secrets.h"
 #include "zor/app/installer/wizardtest.h"
@@ -302,6 +305,14 @@ class FailedInstallationTest : public InstallationTest {
     return shown;
   }
 
+  // The step failed on the payload file `entry`, to be installed as `target`.
+  void expectFailedOn(const char* entry, const char* target) {
+    ShownFailure shown = failure();
+    EXPECT_EQ(shown.status, "Installation failed.");
+    const QString text = QStringLiteral("The payload file '%1' could not be installed as '%2'.").arg(entry, target);
+    EXPECT_TRUE(shown.details.contains(text)) << shown.details.toStdString();
+  }
+
   // Flips one byte in the middle of the data of the installer's first payload entry.
   void damageFirstEntry(const os::WindowsPath& installer, const std::string& entryName) {
     const std::string hostPath = hostPathOf(installer);
@@ -321,11 +332,7 @@ TEST_F(FailedInstallationTest, DamagedPayloadFailsTheInstallation) {
   TempDrive::writeFile(onC("Apps/Demo/bin/app.exe"), "the earlier version");
   open(installer);
   walkTo("C:\\Apps\\Demo");
-  ShownFailure shown = failure();
-  EXPECT_EQ(shown.status, "Installation failed.");
-  EXPECT_TRUE(shown.details.contains("The payload file 'bin\\app.exe' could not be installed as "
-                                     "'C:\\Apps\\Demo\\bin\\app.exe'."))
-      << shown.details.toStdString();
+  expectFailedOn("bin\\app.exe", "C:\\Apps\\Demo\\bin\\app.exe");
   // Neither a damaged file nor a half-written one: the earlier file is as it was.
   EXPECT_EQ(TempDrive::readFile(onC("Apps/Demo/bin/app.exe")), "the earlier version");
   EXPECT_FALSE(TempDrive::exists(onC("Apps/Demo/bin/app.exe.~install")));
@@ -341,6 +348,108 @@ TEST_F(FailedInstallationTest, DamagedPayloadFailsTheInstallation) {
   // Back leads to the directory page, and a new run starts from the first step.
   QTest::mouseClick(wizard().backButton(), Qt::LeftButton);
   EXPECT_EQ(current(), wizard().directoryPage());
+}
+
+// Many files installed side by side, one of them failing in the middle of the list.
+class ManyFilesInstallationTest : public FailedInstallationTest {
+ protected:
+  static constexpr int kFiles = 40;
+  static constexpr int kFailing = 20;
+
+  ManyFilesInstallationTest() {
+    TempDrive::makeDirectory(files() + "/data");
+    for (int i = 0; i < kFiles; ++i) TempDrive::writeFile(files() + "/" + name(i), contents(i));
+  }
+
+  // "data/file07.bin": the list of the archive is in path order.
+  static std::string name(int i) { return "data/file" + std::string(1, char('0' + i / 10)) + char('0' + i % 10) + ".bin"; }
+  static std::string contents(int i) {
+    std::string bytes = "file " + name(i) + "\n";
+    for (int n = 0; n < 5000 + i * 997; ++n) bytes.push_back(static_cast<char>((n * 31 + i * 7 + n / 7) & 0xFF));
+    return bytes;
+  }
+
+  // The files below the installation folder that are left from writing.
+  std::vector<std::string> partialFiles() const {
+    std::vector<std::string> found;
+    for (const auto& item : std::filesystem::recursive_directory_iterator(onC("Apps/Demo"))) {
+      const std::string path = item.path().string();
+      if (path.size() > 9 && path.compare(path.size() - 9, 9, ".~install") == 0) found.push_back(path);
+    }
+    return found;
+  }
+};
+
+TEST_F(ManyFilesInstallationTest, AFailureInTheMiddleKeepsTheFilesBeforeIt) {
+  struct Case {
+    const char* what;
+    const char* installer;
+    // Spoils the installer or the installation folder (a host path).
+    std::function<void(const os::WindowsPath&, const std::string&)> spoil;
+  };
+  const Case cases[] = {
+      {"damaged entry", "setup-damaged",
+       [](const os::WindowsPath& installer, const std::string&) {
+         const std::string hostPath = hostPathOf(installer);
+         util::ZipEntry entry;
+         {
+           base::SmartPointer<base::FileStream> file(new base::FileStream);
+           file->open(installer, 1);
+           base::SmartPointer<util::Zipfile> archive(new util::Zipfile(file, false));
+           entry = *archive->findEntry(os::WindowsPath(StringConverter::toWString(name(kFailing)), u"/"));
+           file->close();
+         }
+         std::string bytes = TempDrive::readFile(hostPath);
+         const std::size_t at = entry.localHeaderOffset + 30 + entry.nameLength + entry.compressedSize / 2;
+         bytes[at] = static_cast<char>(bytes[at] ^ 0x5A);
+         TempDrive::writeFile(hostPath, bytes);
+       }},
+      {"folder in the target's place", "setup-folder",
+       [](const os::WindowsPath&, const std::string& folder) {
+         TempDrive::makeDirectory(folder + "/" + name(kFailing));
+         TempDrive::writeFile(folder + "/" + name(kFailing) + "/inside", "in the way");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(onC("Apps"));
+    os::FileSystem::createPath(os::WindowsPath(u"C:\\Apps\\Demo\\data"));
+    // An earlier version of a file after the failing one stays as it was.
+    TempDrive::writeFile(onC("Apps/Demo/" + name(kFailing + 1)), "the earlier version");
+    const os::WindowsPath installer = buildFrom(kPlainDescription, c.installer);
+    c.spoil(installer, onC("Apps/Demo"));
+    open(installer);
+    walkTo("C:\\Apps\\Demo");
+    expectFailedOn("data\\file20.bin", "C:\\Apps\\Demo\\data\\file20.bin");
+    for (int i = 0; i < kFailing; ++i) {
+      EXPECT_TRUE(TempDrive::readFile(onC("Apps/Demo/" + name(i))) == contents(i)) << name(i);
+    }
+    EXPECT_EQ(TempDrive::readFile(onC("Apps/Demo/" + name(kFailing + 1))), "the earlier version");
+    for (int i = kFailing + 2; i < kFiles; ++i) EXPECT_FALSE(TempDrive::exists(onC("Apps/Demo/" + name(i)))) << name(i);
+    EXPECT_EQ(partialFiles(), std::vector<std::string>());
+    wizard_->hide();
+    wizard_.reset();
+  }
+}
+
+TEST_F(InstallationTest, FilesOfOneTargetAreInstalledInTurn) {
+  // Two entries for one target: the later one in the archive's order is the one that stays.
+  const char* description =
+      "[script]\n"
+      "moduleId = 2\n"
+      "caption = Same Target\n"
+      "directory = Demo\n"
+      "[file]\n"
+      "source = bin\\app.exe\n"
+      "destination = same.bin\n"
+      "[file]\n"
+      "source = readme.txt\n"
+      "destination = same.bin\n";
+  open(buildFrom(description));
+  walkTo("C:\\Apps\\Demo");
+  ASSERT_EQ(current(), wizard().finalPage()) << status().toStdString();
+  EXPECT_EQ(TempDrive::readFile(onC("Apps/Demo/same.bin")), "Read me first.\r\n");
+  EXPECT_FALSE(TempDrive::exists(onC("Apps/Demo/same.bin.~install")));
 }
 
 TEST_F(FailedInstallationTest, WrongPayloadKeyThatPassesTheCheckByteFailsTheInstallation) {
