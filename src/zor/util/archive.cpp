@@ -6,6 +6,7 @@
 
 #include "zor/base/io/bufferedstream.h"
 #include "zor/base/io/filestream.h"
+#include "zor/base/storage/conversionhandler.h"
 #include "zor/exception.h"
 #include "zor/log.h"
 #include "zor/os/filesystem.h"
@@ -99,6 +100,16 @@ SmartPointer<base::Array> Archive::readObject(ArchiveHandler& handler, const Win
                                               base::ConversionHandler* conversionHandler,
                                               const SmartPointer<base::LogSequence>& log,
                                               const base::ConversionExtra& extra) {
+  // Without a handler of the caller's, old data is converted by one that names this archive and
+  // entry and reports the conversion to developers only.
+  SmartPointer<base::ConversionHandler> made;
+  if (conversionHandler == nullptr) {
+    made = SmartPointer<base::ConversionHandler>(new base::ConversionHandler());
+    made->setPath(getPath());
+    made->setEntryPath(path);
+    made->setLogType(logtype::DeveloperOnly);
+    conversionHandler = made.getBody();
+  }
   StreamPointer stream = handler.openReadStream(path);
   StreamPointer buffered(new base::BufferedStream(stream, kReadBuffer, true));
   SmartPointer<base::Array> object;

@@ -2,9 +2,15 @@
 // what closing and committing make permanent.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <span>
 
 #include "support/logcapture.h"
+#include "zor/base/storage/classfactory.h"
+#include "zor/base/records.h"
 #include "zor/os/filesystem.h"
 #include "zor/base/codec/textwriter.h"
 #include "zor/base/codec/utf16encoder.h"
@@ -475,6 +481,45 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<FlagCase>& info) {
       return std::string(info.param.kind) + "_" + std::to_string(info.param.flags);
     });
+
+}  // namespace
+}  // namespace zor::util
+
+namespace zor::util {
+namespace {
+
+// Old data read from an archive without a conversion handler of the caller's: converted by one that
+// names the entry and the archive, reported to developers only.
+TEST(ArchiveConversionTest, OldDataIsConvertedAndReportedWithTheArchiveAndEntry) {
+  zor::test::TempDrive drive;
+  base::VersionTransitionRegistry::Substitute registry;
+  const std::span<base::VersionTransition> table = base::baseTransitionTable();
+  registry.tables().registerTransitions(table.data(), static_cast<std::int32_t>(table.size()));
+  registry.tables().closeRegistration(false);
+  base::registerClassFactory();
+
+  std::ifstream file(std::filesystem::path(ZOR_TEST_DATA_DIR) / "xml" / "settings-1.4.0.25.xml", std::ios::binary);
+  const std::string old((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(old.empty());
+  const std::string host = drive.base() + "/old.zip";
+  const WindowsPath path = test::windowsPath(host);
+  {
+    SmartPointer<Archive> archive(new ZipArchive(path, archiveflag::create, false));
+    writeEntry(*archive, u"settings.xml", old);
+    archive->close();
+  }
+  zor::test::LogCapture log;
+  SmartPointer<Archive> archive(new ZipArchive(path, archiveflag::readOnly, false));
+  SmartPointer<Array> read = archive->readObject(WindowsPath(u"settings.xml"), 0, nullptr, {}, {});
+  EXPECT_TRUE(read->getStorable(u"logging")->toArray()->contains(u"emptyAllowed"));
+  const LogItemBase* converted = nullptr;
+  for (const auto& item : log.items()) {
+    if (item->getReason() == &base::MSG_FileConverted) converted = item.get();
+  }
+  ASSERT_NE(converted, nullptr);
+  EXPECT_EQ(converted->getType(), logtype::DeveloperOnly);
+  EXPECT_NE(converted->getReasonText().find(u"settings.xml (" + path.getText() + u")"), WString::npos);
+}
 
 }  // namespace
 }  // namespace zor::util
