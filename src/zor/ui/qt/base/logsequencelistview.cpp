@@ -23,7 +23,7 @@ namespace {
 
 enum class Sizing { Manual, Maximum };
 
-struct ColumnSpec {
+struct ColumnLayout {
   const char16_t* header;
   int width;  // 0: as created
   Sizing mode;
@@ -31,7 +31,7 @@ struct ColumnSpec {
 };
 
 // By column id.
-const ColumnSpec columnSpecs[LogSequenceListView::columnIdCount] = {
+const ColumnLayout columnLayouts[LogSequenceListView::columnIdCount] = {
     {u"Time", 140, Sizing::Manual, Qt::AlignRight},
     {u"Type", 70, Sizing::Manual, Qt::AlignLeft},
     {u"Description", 400, Sizing::Manual, Qt::AlignLeft},
@@ -174,15 +174,15 @@ void LogSequenceListView::buildColumns() {
   for (int id = 0; id < columnIdCount; ++id) {
     const int position = positionOf(id);
     if (position < 0) continue;
-    const ColumnSpec& spec = columnSpecs[id];
+    const ColumnLayout& layout = columnLayouts[id];
     if (id == DataColumn) {
-      setColumnText(position, qt::getIconSet(2, u"Paperclip"), WString(spec.header));
+      setColumnText(position, qt::getIconSet(2, u"Paperclip"), WString(layout.header));
     } else {
-      setColumnText(position, isDeveloperColumn(id) ? developerText(spec.header) : translate(spec.header));
+      setColumnText(position, isDeveloperColumn(id) ? developerText(layout.header) : translate(layout.header));
     }
-    setColumnWidthMode(position, spec.mode == Sizing::Maximum ? Maximum : Manual);
-    setColumnAlignment(position, spec.alignment);
-    if (spec.width > 0) setColumnWidth(position, spec.width);
+    setColumnWidthMode(position, layout.mode == Sizing::Maximum ? Maximum : Manual);
+    setColumnAlignment(position, layout.alignment);
+    if (layout.width > 0) setColumnWidth(position, layout.width);
   }
 }
 
