@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "support/logcapture.h"
 #include "zor/util/ziptest.h"
@@ -861,6 +862,64 @@ TEST(ZipfileTest, CountsAndSizesBeyondTheFormatAreRefused) {
   fresh->write(bytes, 0xFF);
   expectUtilFailure(raised([&] { fresh->write(bytes, 1); }), MSG_ArchiveTooBig,
                     "The archive is too big for the zip format.");
+}
+
+// An archive of `count` empty stored entries "f00000", "f00001", ... without ZIP64 records, whose end
+// record counts `recorded` entries; its directory size and offset are right.
+std::string manyEntries(std::uint32_t count, std::uint16_t recorded) {
+  std::string archive, directory;
+  zipformat::RecordWriter local(archive), central(directory);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::string number = std::to_string(i);
+    const std::string name = "f" + std::string(5 - number.size(), '0') + number;
+    const auto offset = static_cast<std::uint32_t>(archive.size());
+    local.u32(zipformat::localHeaderSignature).u16(10).u16(0).u16(0).u16(0).u16(0x21).u32(0).u32(0).u32(0);
+    local.u16(6).u16(0).bytes(name);
+    central.u32(zipformat::centralHeaderSignature).u16(0).u16(10).u16(0).u16(0).u16(0).u16(0x21).u32(0).u32(0).u32(0);
+    central.u16(6).u16(0).u16(0).u16(0).u16(0).u32(0x20).u32(offset).bytes(name);
+  }
+  const auto offset = static_cast<std::uint32_t>(archive.size());
+  const auto size = static_cast<std::uint32_t>(directory.size());
+  archive += directory;
+  zipformat::RecordWriter(archive).u32(zipformat::endRecordSignature).u16(0).u16(0).u16(recorded).u16(recorded);
+  zipformat::RecordWriter(archive).u32(size).u32(offset).u16(0);
+  return archive;
+}
+
+// A producer that writes more than 65,535 entries without ZIP64 records leaves only the low 16 bits
+// of the count in the end record. The directory's size shows the records beyond: all are read, as
+// other readers read them. A count that fits neither the records nor their number less a multiple
+// of 65,536 describes another directory: the archive is refused.
+TEST(ZipfileTest, ACountThatWrappedBeyond65535IsTakenFromTheDirectory) {
+  const struct {
+    const char* name;
+    std::uint32_t entries;
+    std::uint16_t recorded;
+    std::uint32_t read;  // 0: refused
+  } cases[] = {
+      {"65,540 counted as 4", 65540, 4, 65540},
+      {"65,536 counted as 0", 65536, 0, 65536},
+      {"65,540 counted as 5", 65540, 5, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string archive = manyEntries(c.entries, c.recorded);
+    if (c.read == 0) {
+      expectUtilFailure(raised([&] { SmartPointer<Zipfile> zip(new Zipfile(streamWith(archive), false)); }),
+                        MSG_WrongFormat, "Wrong format.");
+      continue;
+    }
+    SmartPointer<Zipfile> zip(new Zipfile(streamWith(archive), false));
+    EXPECT_EQ(zip->getEntryCount(), c.read);
+    ASSERT_NE(zip->findEntry(WindowsPath(u"f65535")), nullptr);
+    EXPECT_EQ(test::narrow(zip->getEntryPath(c.read - 1).getText()), "f" + std::to_string(c.read - 1));
+    EXPECT_TRUE(zip->test(kNone));
+  }
+
+  // Such an archive can be read, not rewritten: its end record could not count its entries.
+  SmartPointer<Zipfile> zip(new Zipfile(streamWith(manyEntries(65540, 4)), false));
+  EXPECT_EQ(zip->removeEntry(WindowsPath(u"f00000")), 1u);
+  expectUtilFailure(raised([&] { zip->commit(); }), MSG_TooManyEntries, "Too many entries for the zip format.");
 }
 
 TEST(ZipfileTest, WritingNeedsAnEntryOpenForWriting) {
