@@ -922,6 +922,76 @@ TEST(ZipfileTest, ACountThatWrappedBeyond65535IsTakenFromTheDirectory) {
   expectUtilFailure(raised([&] { zip->commit(); }), MSG_TooManyEntries, "Too many entries for the zip format.");
 }
 
+// A stream that takes `limit` bytes, then refuses every write as a full disk would.
+class FullStream : public MemoryStream {
+ public:
+  explicit FullStream(std::uint32_t limit) : MemoryStream(4096), limit_(limit) {}
+  using MemoryStream::write;
+  void write(const std::uint8_t* bytes, std::uint32_t count) override {
+    if (getPosition() + std::uint64_t{count} > limit_) raise(MSG_ZipStreamError, FNC_write, CLS_Zipfile, "test", 1);
+    MemoryStream::write(bytes, count);
+  }
+  std::uint32_t limit_;
+};
+
+// An entry whose writing fails leaves the archive: the entry that outgrows the format, the one whose
+// bytes the stream refuses, and the one whose writer is interrupted by a failure of its own (its
+// entry stream goes while the exception unwinds). The entries before it stay, the caller may add
+// more, and the archive tests clean; closing the failed entry does not bring it back.
+TEST(ZipfileTest, AnEntryThatCanNotBeCompletedLeavesTheArchive) {
+  const std::string data = sampleData(100000, false, 5);
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(data.data());
+  const auto size = static_cast<std::uint32_t>(data.size());
+  const struct {
+    const char* name;
+    std::uint32_t limit;  // of the stream's size; 0: none
+    std::function<void(Zipfile&)> fail;
+  } cases[] = {
+      {"the entry outgrows the format", 0,
+       [&](Zipfile& zip) {
+         zip.write(bytes, size);
+         zip.getCurrentEntry()->uncompressedSize = 0xFFFFFF00u;  // as after writing almost 4 GiB
+         expectUtilFailure(raised([&] { zip.write(bytes, size); }), MSG_ArchiveTooBig,
+                           "The archive is too big for the zip format.");
+       }},
+      {"the stream refuses its bytes", 60000,
+       [&](Zipfile& zip) {
+         expectUtilFailure(raised([&] { zip.write(bytes, size); }), MSG_ZipStreamError, "Zip stream error.");
+       }},
+      {"its writer fails", 0,
+       [&](Zipfile& zip) {
+         EXPECT_TRUE(raised([&] {
+           base::StreamPointer entry(new ZipfileStream(SmartPointer<Zipfile>(&zip)));
+           entry->write(bytes, size);
+           raise(MSG_CorruptZipFile, FNC_read, CLS_Zipfile, "test", 2);  // the source it copies from
+         }));
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SmartPointer<MemoryStream> stream(c.limit == 0 ? new MemoryStream(4096) : new FullStream(0xFFFFFFFFu));
+    SmartPointer<Zipfile> zip(new Zipfile(stream, false));
+    addEntry(*zip, u"before.txt", "before", kNone);
+    if (c.limit != 0) static_cast<FullStream&>(*stream).limit_ = c.limit;
+    zip->openWriteStream(WindowsPath(u"big.bin"), kPassword, propertiesAt(1600000000));
+    c.fail(*zip);
+    EXPECT_EQ(zip->getState(), 0u);
+    zip->closeStream();
+    EXPECT_EQ(zip->findEntry(WindowsPath(u"big.bin")), nullptr);
+    expectUtilFailure(raised([&] { zip->write(bytes, 1); }), MSG_ZipStreamError, "Zip stream error.");
+    if (c.limit != 0) static_cast<FullStream&>(*stream).limit_ = 0xFFFFFFFFu;
+    addEntry(*zip, u"after.txt", "after", kPassword);
+    zip->commit();
+
+    SmartPointer<Zipfile> read(new Zipfile(streamWith(test::contentsOf(*stream)), false));
+    ASSERT_EQ(read->getEntryCount(), 2u);
+    EXPECT_EQ(test::narrow(read->getEntryPath(0).getText()), "after.txt");
+    EXPECT_EQ(test::narrow(read->getEntryPath(1).getText()), "before.txt");
+    EXPECT_TRUE(read->test(kPassword));
+    EXPECT_EQ(readEntry(*read, u"after.txt", kPassword), "after");
+  }
+}
+
 TEST(ZipfileTest, WritingNeedsAnEntryOpenForWriting) {
   Sample sample;
   SmartPointer<Zipfile> zip(new Zipfile(streamWith(sample.build(kNone)), false));
