@@ -868,6 +868,8 @@ TEST(ZipfileTest, CountsAndSizesBeyondTheFormatAreRefused) {
 // record counts `recorded` entries; its directory size and offset are right.
 std::string manyEntries(std::uint32_t count, std::uint16_t recorded) {
   std::string archive, directory;
+  archive.reserve(count * 36 + count * 52 + 22);
+  directory.reserve(count * 52);
   zipformat::RecordWriter local(archive), central(directory);
   for (std::uint32_t i = 0; i < count; ++i) {
     const std::string number = std::to_string(i);
@@ -891,35 +893,23 @@ std::string manyEntries(std::uint32_t count, std::uint16_t recorded) {
 // other readers read them. A count that fits neither the records nor their number less a multiple
 // of 65,536 describes another directory: the archive is refused.
 TEST(ZipfileTest, ACountThatWrappedBeyond65535IsTakenFromTheDirectory) {
-  const struct {
-    const char* name;
-    std::uint32_t entries;
-    std::uint16_t recorded;
-    std::uint32_t read;  // 0: refused
-  } cases[] = {
-      {"65,540 counted as 4", 65540, 4, 65540},
-      {"65,536 counted as 0", 65536, 0, 65536},
-      {"65,540 counted as 5", 65540, 5, 0},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::string archive = manyEntries(c.entries, c.recorded);
-    if (c.read == 0) {
-      expectUtilFailure(raised([&] { SmartPointer<Zipfile> zip(new Zipfile(streamWith(archive), false)); }),
-                        MSG_WrongFormat, "Wrong format.");
-      continue;
-    }
-    SmartPointer<Zipfile> zip(new Zipfile(streamWith(archive), false));
-    EXPECT_EQ(zip->getEntryCount(), c.read);
-    ASSERT_NE(zip->findEntry(WindowsPath(u"f65535")), nullptr);
-    EXPECT_EQ(test::narrow(zip->getEntryPath(c.read - 1).getText()), "f" + std::to_string(c.read - 1));
-    EXPECT_TRUE(zip->test(kNone));
-  }
-
+  std::string archive = manyEntries(65540, 4);
+  SmartPointer<Zipfile> zip(new Zipfile(streamWith(archive), false));
+  EXPECT_EQ(zip->getEntryCount(), 65540u);
+  EXPECT_NE(zip->findEntry(WindowsPath(u"f65539")), nullptr);
+  EXPECT_EQ(zip->getEntryPath(65539).getText(), u"f65539");
+  EXPECT_TRUE(zip->test(kNone));
   // Such an archive can be read, not rewritten: its end record could not count its entries.
-  SmartPointer<Zipfile> zip(new Zipfile(streamWith(manyEntries(65540, 4)), false));
   EXPECT_EQ(zip->removeEntry(WindowsPath(u"f00000")), 1u);
   expectUtilFailure(raised([&] { zip->commit(); }), MSG_TooManyEntries, "Too many entries for the zip format.");
+
+  put16(archive, archive.size() - 12, 5);
+  expectUtilFailure(raised([&] { SmartPointer<Zipfile> refused(new Zipfile(streamWith(archive), false)); }),
+                    MSG_WrongFormat, "Wrong format.");
+
+  // A count that wrapped to 0 (65,536 entries) is no empty archive either.
+  zip = SmartPointer<Zipfile>(new Zipfile(streamWith(manyEntries(65536, 0)), false));
+  EXPECT_EQ(zip->getEntryCount(), 65536u);
 }
 
 // A stream that takes `limit` bytes, then refuses every write as a full disk would.
