@@ -285,6 +285,8 @@ std::uint32_t CentralZipDir::remove(const os::WindowsPath& path) {
 void CentralZipDir::write() {
   if (!modified_) return;
   readAll();
+  // The end record counts in 16 bits: more entries are refused, never written as their low bits.
+  if (entries_.size() > maximumEntries) raise(MSG_TooManyEntries, FNC_write, CLS_CentralZipDir, kSource, 277);
   std::string out;
   RecordWriter record(out);
   for (const std::unique_ptr<ZipEntry>& e : entries_) {
@@ -308,8 +310,6 @@ void CentralZipDir::write() {
         .u32(e->localHeaderOffset)
         .bytes(e->name);
   }
-  // The end record counts in 16 bits: more entries are refused, never written as their low bits.
-  if (entries_.size() > maximumEntries) raise(MSG_TooManyEntries, FNC_write, CLS_CentralZipDir, kSource, 277);
   std::uint64_t directorySize = out.size();
   auto count = static_cast<std::uint16_t>(entries_.size());
   // The comment goes back byte for byte, also one of an odd length.
