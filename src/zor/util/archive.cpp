@@ -124,7 +124,9 @@ void Archive::createManifest(ArchiveHandler& handler) {
   auto manifest = std::make_unique<ArchiveManifest>();
   const WindowsPath entry(ArchiveManifest::entryName());
   if (handler.exists(entry)) {
-    SmartPointer<base::Array> stored = readObject(handler, entry, 0, nullptr, {}, {});
+    // Whatever program wrote the archive, its manifest is read as it stands.
+    SmartPointer<ArchiveManifestConversionHandler> conversion(new ArchiveManifestConversionHandler());
+    SmartPointer<base::Array> stored = readObject(handler, entry, 0, conversion.getBody(), {}, {});
     manifest->read(*stored, false);
   }
   handler.setManifest(std::move(manifest));

@@ -136,4 +136,12 @@ AnsiTime ArchiveManifest::unpackTime(std::uint32_t packed) {
   return AnsiTime(static_cast<std::int64_t>(std::mktime(&fields)));
 }
 
+// --- ArchiveManifestConversionHandler ---------------------------------------------------------------
+
+ArchiveManifestConversionHandler::ArchiveManifestConversionHandler() : ConversionHandler(true, true) {}
+
+base::ConversionDecision ArchiveManifestConversionHandler::check(const Vrmbc&, const Vrmbc&) {
+  return base::ConversionDecision{base::ConversionDecision::current, 0};
+}
+
 }  // namespace zor::util

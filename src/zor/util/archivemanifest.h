@@ -7,6 +7,7 @@
 
 #include "zor/ansitime.h"
 #include "zor/base/storage/arraysupport.h"
+#include "zor/base/storage/conversionhandler.h"
 #include "zor/softwaremodule.h"
 #include "zor/vrmbc.h"
 
@@ -59,6 +60,16 @@ class ArchiveManifest : public base::ArraySupport {
   std::optional<SoftwareModuleList> modules_;
   Vrmbc dataVrm_ = firstReleaseVrmbc;
   Vrmbc scdVersion_ = currentDataVrmbc;
+};
+
+// Reads a manifest whatever the versions of its document: accepts newer and old data and answers
+// every check with "current" ({1, 0}), so that the manifest of an archive of a newer or a much older
+// program still tells its versions.
+class ArchiveManifestConversionHandler : public base::ConversionHandler {
+ public:
+  ArchiveManifestConversionHandler();
+
+  base::ConversionDecision check(const Vrmbc& storedTarget, const Vrmbc& storedCurrent) override;
 };
 
 }  // namespace zor::util

@@ -100,6 +100,17 @@ bool CentralZipDir::tryEndRecord(std::uint32_t position, std::uint32_t size, boo
   } else if (!directoryThere()) {
     return false;
   }
+  // The count has 16 bits: a producer that writes more entries without ZIP64 records keeps only
+  // the low bits (65,540 entries count 4). A directory large enough to hold 65,536 records more
+  // than counted is walked to count them; the walk must find the count or the count plus a
+  // multiple of 65,536, else the record does not describe the directory.
+  std::uint32_t records = total;
+  const std::uint32_t directorySize = get32(record + 12);
+  if (directorySize / centralHeaderSize >= total + 0x10000u) {
+    const std::uint64_t directoryEnd = std::min<std::uint64_t>(std::uint64_t{directoryOffset} + directorySize, position);
+    records = countRecords(directoryOffset, static_cast<std::uint32_t>(directoryEnd));
+    if (records < total || (records - total) % 0x10000u != 0) return false;
+  }
   commentBytes_.assign(commentLength, '\0');
   std::uint32_t got = readAt(*stream_, position + endRecordSize,
                              reinterpret_cast<std::uint8_t*>(commentBytes_.data()), commentLength);
@@ -113,10 +124,20 @@ bool CentralZipDir::tryEndRecord(std::uint32_t position, std::uint32_t size, boo
   offset_ = directoryOffset;
   readPosition_ = directoryOffset;
   recordsRead_ = 0;
-  recordCount_ = total;
-  entryCount_ = total;
+  recordCount_ = records;
+  entryCount_ = records;
   endRecordPosition_ = position;
   return true;
+}
+
+std::uint32_t CentralZipDir::countRecords(std::uint32_t from, std::uint32_t end) {
+  std::uint32_t count = 0;
+  for (std::uint64_t at = from; at + centralHeaderSize <= end; ++count) {
+    const std::uint8_t* p = fetch(static_cast<std::uint32_t>(at), centralHeaderSize);
+    if (p == nullptr || get32(p) != centralHeaderSignature) break;
+    at += centralHeaderSize + get16(p + 28) + get16(p + 30) + get16(p + 32);
+  }
+  return count;
 }
 
 const std::uint8_t* CentralZipDir::fetch(std::uint32_t position, std::uint32_t count) {
@@ -264,6 +285,8 @@ std::uint32_t CentralZipDir::remove(const os::WindowsPath& path) {
 void CentralZipDir::write() {
   if (!modified_) return;
   readAll();
+  // The end record counts in 16 bits: more entries are refused, never written as their low bits.
+  if (entries_.size() > maximumEntries) raise(MSG_TooManyEntries, FNC_write, CLS_CentralZipDir, kSource, 277);
   std::string out;
   RecordWriter record(out);
   for (const std::unique_ptr<ZipEntry>& e : entries_) {

@@ -46,8 +46,9 @@ class CentralZipDir {
   CentralZipDir& operator=(const CentralZipDir&) = delete;
 
   // Finds the end record and takes the directory's offset and entry count from it; reads no
-  // entry yet. Raises "Wrong format." when there is none, and "The archive is too big for the zip
-  // format." when its counts stand in a ZIP64 record.
+  // entry yet, unless the directory is large enough for a count that wrapped beyond 65,535: then
+  // its records are counted. Raises "Wrong format." when there is none, and "The archive is too big
+  // for the zip format." when its counts stand in a ZIP64 record.
   void init();
   // No archive yet: no entries, the directory (and the first new entry) goes at `offset`.
   void initEmpty(std::uint32_t offset);
@@ -70,7 +71,8 @@ class CentralZipDir {
   // Drops every entry with this path (letter case ignored) from the directory; its data stay in the
   // stream unreferenced. Answers how many were dropped; the directory is then modified.
   std::uint32_t remove(const os::WindowsPath& path);
-  // Writes the directory and the end record at the directory offset when modified.
+  // Writes the directory and the end record at the directory offset when modified; more than
+  // 65,535 entries raise "Too many entries for the zip format.".
   void write();
 
   std::uint32_t getEntryCount() const { return entryCount_; }
@@ -87,6 +89,8 @@ class CentralZipDir {
  private:
   // Takes the end record at `position` when it is one: `atEnd` for the last 22 bytes of the stream.
   bool tryEndRecord(std::uint32_t position, std::uint32_t size, bool atEnd);
+  // The central records that follow each other from `from`, each beginning before `end`.
+  std::uint32_t countRecords(std::uint32_t from, std::uint32_t end);
   // The `count` bytes at `position`, through a read-ahead buffer; null when the stream holds fewer.
   const std::uint8_t* fetch(std::uint32_t position, std::uint32_t count);
   std::unique_ptr<ZipEntry> readRecord();

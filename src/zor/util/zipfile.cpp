@@ -1,6 +1,7 @@
 #include "zor/util/zipfile.h"
 
 #include <algorithm>
+#include <exception>
 #include <utility>
 
 #include "zor/exception.h"
@@ -45,6 +46,9 @@ Zipfile::Zipfile(base::SmartPointer<base::StreamBase> stream, bool create)
 
 Zipfile::~Zipfile() {
   try {
+    // An entry still being written while an exception unwinds was interrupted: it is dropped, not
+    // completed with what it got so far.
+    if (std::uncaught_exceptions() > exceptions_) discardStream();
     commit();
   } catch (const Exception&) {
   }
@@ -157,12 +161,18 @@ void Zipfile::openWriteStream(const os::WindowsPath& path, const ZipPassword& pa
 
 void Zipfile::write(const std::uint8_t* buffer, std::uint32_t count) {
   if ((state_ & stateWriting) == 0) raise(MSG_ZipStreamError, FNC_write, CLS_Zipfile, kSource, 290);
-  if (static_cast<std::uint64_t>(current_->uncompressedSize) + count > maximumOffset) {
-    raise(MSG_ArchiveTooBig, FNC_write, CLS_Zipfile, kSource, 292);
+  try {
+    if (static_cast<std::uint64_t>(current_->uncompressedSize) + count > maximumOffset) {
+      raise(MSG_ArchiveTooBig, FNC_write, CLS_Zipfile, kSource, 292);
+    }
+    crc_ = updateCrc32(crc_, buffer, count);
+    current_->uncompressedSize += count;
+    coder_->write(buffer, count);
+  } catch (...) {
+    // The entry can not be completed: it leaves the archive.
+    discardStream();
+    throw;
   }
-  crc_ = updateCrc32(crc_, buffer, count);
-  current_->uncompressedSize += count;
-  coder_->write(buffer, count);
 }
 
 void Zipfile::closeStream() {
@@ -176,28 +186,58 @@ void Zipfile::closeStream() {
   resetStreams();
   if ((state & stateWriting) == 0) return;
 
-  coder->close();  // the rest of the deflate data
-  entry->crc = crc_;
-  std::uint64_t compressedSize = static_cast<std::uint64_t>(entry->compressedSize) + deflater->getCompressedCount();
+  try {
+    finishEntry(*entry, *coder, *deflater);
+  } catch (...) {
+    dropEntry(*entry);
+    throw;
+  }
+}
+
+void Zipfile::finishEntry(ZipEntry& entry, base::StreamBase& coder, ZipStream& deflater) {
+  coder.close();  // the rest of the deflate data
+  entry.crc = crc_;
+  std::uint64_t compressedSize = static_cast<std::uint64_t>(entry.compressedSize) + deflater.getCompressedCount();
   std::uint64_t dataEnd =
-      static_cast<std::uint64_t>(entry->localHeaderOffset) + localHeaderSize + entry->name.size() + compressedSize;
-  std::uint64_t end = dataEnd + (entry->hasDataDescriptor() ? dataDescriptorSize : 0);
+      static_cast<std::uint64_t>(entry.localHeaderOffset) + localHeaderSize + entry.name.size() + compressedSize;
+  std::uint64_t end = dataEnd + (entry.hasDataDescriptor() ? dataDescriptorSize : 0);
   if (compressedSize > maximumOffset || end > maximumOffset) {
     raise(MSG_ArchiveTooBig, FNC_closeStream, CLS_Zipfile, kSource, 316);
   }
-  entry->compressedSize = static_cast<std::uint32_t>(compressedSize);
+  entry.compressedSize = static_cast<std::uint32_t>(compressedSize);
 
   std::string values;
-  RecordWriter(values).u32(entry->crc).u32(entry->compressedSize).u32(entry->uncompressedSize);
+  RecordWriter(values).u32(entry.crc).u32(entry.compressedSize).u32(entry.uncompressedSize);
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(values.data());
-  if (entry->hasDataDescriptor()) {
+  if (entry.hasDataDescriptor()) {
     stream_->setPosition(static_cast<std::uint32_t>(dataEnd));
     stream_->write(bytes, dataDescriptorSize);
   } else {
-    stream_->setPosition(entry->localHeaderOffset + localCrcOffset);
+    stream_->setPosition(entry.localHeaderOffset + localCrcOffset);
     stream_->write(bytes, dataDescriptorSize);
   }
   writePosition_ = static_cast<std::uint32_t>(end);
+  directory_.setOffset(writePosition_);
+}
+
+void Zipfile::discardStream() {
+  if ((state_ & stateWriting) == 0) return;
+  ZipEntry* entry = current_;
+  state_ = 0;
+  current_ = nullptr;
+  resetStreams();
+  dropEntry(*entry);
+}
+
+void Zipfile::dropEntry(ZipEntry& entry) {
+  // Its bytes stay in the stream, unreferenced; what comes next goes behind them, so that no byte
+  // of the dropped entry can follow the end record.
+  const os::WindowsPath path = entry.path;
+  directory_.remove(path);
+  try {
+    writePosition_ = std::max(writePosition_, stream_->getSize());
+  } catch (const Exception&) {
+  }
   directory_.setOffset(writePosition_);
 }
 
@@ -283,10 +323,14 @@ os::WindowsPath Zipfile::getEntryPath(std::uint32_t index) {
   return entry != nullptr ? entry->path : os::WindowsPath();
 }
 
-ZipfileStream::ZipfileStream(base::SmartPointer<Zipfile> zipfile) : zipfile_(std::move(zipfile)) {}
+ZipfileStream::ZipfileStream(base::SmartPointer<Zipfile> zipfile)
+    : zipfile_(std::move(zipfile)), entry_(zipfile_->getCurrentEntry()) {}
 
 ZipfileStream::~ZipfileStream() {
   try {
+    if (std::uncaught_exceptions() > exceptions_ && entry_ != nullptr && zipfile_->getCurrentEntry() == entry_) {
+      zipfile_->discardStream();
+    }
     zipfile_->closeStream();
   } catch (const Exception&) {
   }

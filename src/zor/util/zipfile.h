@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -32,7 +33,7 @@ class Zipfile : public base::SmartBodyTmpl<base::Mutex> {
   // the archive starts empty and new entries follow whatever the stream holds.
   Zipfile(base::SmartPointer<base::StreamBase> stream, bool create);
   // Closes the open entry and writes the central directory when it changed; a zor::Exception
-  // from that is swallowed.
+  // from that is swallowed. An entry open for writing while an exception unwinds is dropped.
   ~Zipfile() override;
 
   // Opens an entry for reading; mode 1 is the only mode.
@@ -45,8 +46,16 @@ class Zipfile : public base::SmartBodyTmpl<base::Mutex> {
   // Reads the open entry. Its data are checked against the directory: delivering more or fewer
   // bytes than its size, or bytes whose CRC-32 differs, raises an error instead of ending.
   std::uint32_t read(std::uint8_t* buffer, std::uint32_t count);
+  // Writes to the entry open for writing. A write that fails (the entry would outgrow the format,
+  // or the stream refuses the bytes) drops the entry from the archive before the failure passes on.
   void write(const std::uint8_t* buffer, std::uint32_t count);
+  // Closes the open entry; an entry being written is then complete. When completing it fails, the
+  // entry is dropped from the archive.
   void closeStream();
+  // Drops the entry open for writing from the archive, as if it had never been added: its bytes
+  // stay in the stream unreferenced and what is written next goes behind them. Does nothing
+  // unless an entry is open for writing.
+  void discardStream();
   // Closes the open entry, then writes the central directory if entries were added or dropped.
   void commit();
   // Closes the open entry and drops the entries with this path from the directory (their data stay
@@ -79,6 +88,10 @@ class Zipfile : public base::SmartBodyTmpl<base::Mutex> {
  private:
   ZipEntry& requireEntry(const os::WindowsPath& path, const FunctionRecord& function, std::int32_t line);
   void resetStreams();
+  // Writes the rest of the entry's data and its CRC and sizes.
+  void finishEntry(ZipEntry& entry, base::StreamBase& coder, ZipStream& deflater);
+  // Takes the entry out of the directory; new entries and the directory go behind its bytes.
+  void dropEntry(ZipEntry& entry);
 
   base::SmartPointer<base::StreamBase> stream_;
   CentralZipDir directory_;
@@ -90,13 +103,15 @@ class Zipfile : public base::SmartBodyTmpl<base::Mutex> {
   std::unique_ptr<ZipEntryReader> reader_;      // the entry open for reading
   base::SmartPointer<base::StreamBase> coder_;  // deflating stream of the entry open for writing
   ZipStream* deflater_ = nullptr;               // the deflating stream held by coder_
+  int exceptions_ = std::uncaught_exceptions();  // unwinding when made
 };
 
 // The open entry of a Zipfile as a stream.
 class ZipfileStream : public base::StreamBase {
  public:
   explicit ZipfileStream(base::SmartPointer<Zipfile> zipfile);
-  // Closes the entry; a zor::Exception from that is swallowed.
+  // Closes the entry; a zor::Exception from that is swallowed. When it goes while an exception
+  // unwinds, its entry, still open for writing, was not finished: it is dropped from the archive.
   ~ZipfileStream() override;
 
   using StreamBase::write;
@@ -115,6 +130,8 @@ class ZipfileStream : public base::StreamBase {
 
  private:
   base::SmartPointer<Zipfile> zipfile_;
+  const ZipEntry* entry_;                        // the entry open when made
+  int exceptions_ = std::uncaught_exceptions();  // unwinding when made
 };
 
 }  // namespace zor::util

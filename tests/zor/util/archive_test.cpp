@@ -2,10 +2,12 @@
 // what closing and committing make permanent.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <span>
 
 #include "support/logcapture.h"
@@ -190,6 +192,56 @@ TEST_F(ManifestTest, DumpNamesTimesModulesAndVersions) {
   EXPECT_NE(text.find(u"\r\nModules:\r\n- \uE000Orva: "), WString::npos);
   EXPECT_NE(text.find(u"\r\nStored Target Data Version (STD): 1.2.3.4\r\n"), WString::npos);
   EXPECT_NE(text.find(u"\r\nStored Current Data Version (SCD): 1.0.0.0\r\n"), WString::npos);
+}
+
+// The document with the attribute `name` of its data element set to `value`; the document is the
+// UTF-16 text the writer writes.
+std::string withDataAttribute(const std::string& document, const std::u16string& name, const std::u16string& value) {
+  std::u16string text(document.size() / 2, u'\0');
+  std::memcpy(text.data(), document.data(), text.size() * 2);
+  const std::size_t data = text.find(u"<data ");
+  const std::size_t start = text.find(u" " + name + u"=\"", data) + name.size() + 3;
+  const std::size_t end = text.find(u'"', start);
+  EXPECT_TRUE(data != std::u16string::npos && end != std::u16string::npos && end < text.find(u'>', data));
+  text.replace(start, end - start, value);
+  return std::string(reinterpret_cast<const char*>(text.data()), text.size() * 2);
+}
+
+// The manifest of an archive written by a newer program (a target version this program does not
+// know) or by a much older one (a current version below the oldest convertible) is read as it
+// stands, while the same document read as any other object is refused as incompatible.
+TEST_F(ManifestTest, ManifestsOfNewerAndMuchOlderProgramsAreReadAsTheyStand) {
+  {
+    SmartPointer<Archive> archive = zipArchive(path("a.zip"), archiveflag::create);
+    archive->createManifest();
+    archive->setDataVrm(Vrmbc(1, 5, 0, 1));
+    archive->close();
+  }
+  const std::string written = readEntry(*zipArchive(path("a.zip"), archiveflag::readOnly), kManifest);
+  const struct {
+    const char* name;
+    std::u16string attribute;
+    std::u16string value;
+  } cases[] = {{"newer target version", u"ver", u"1.5.0.1"}, {"much older current version", u"scd", u"0.54.0.0"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      SmartPointer<Archive> archive = zipArchive(path("b.zip"), archiveflag::create);
+      writeEntry(*archive, kManifest, withDataAttribute(written, c.attribute, c.value));
+      writeEntry(*archive, u"data.txt", "data");
+      archive->close();
+    }
+    SmartPointer<Archive> archive = zipArchive(path("b.zip"), archiveflag::readOnly);
+    ASSERT_TRUE(archive->loadManifest());
+    EXPECT_EQ(archive->getManifest()->getDataVrm(), Vrmbc(1, 5, 0, 1));
+    EXPECT_EQ(archive->getManifest()->getScdVersion(), currentDataVrmbc);
+
+    std::optional<Exception> refused = raised([&] { archive->readObject(WindowsPath(kManifest), 0, nullptr, {}, {}); });
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(refused->getReason(), &base::MSG_UnableToConstructData);
+    ASSERT_NE(refused->getCause(), nullptr);
+    EXPECT_EQ(refused->getCause()->getReason(), &base::MSG_IncompatibleDataVersion);
+  }
 }
 
 // --- Objects --------------------------------------------------------------------------------------

@@ -5,9 +5,15 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 
+#include "zor/base/io/memorystream.h"
 #include "zor/util/archivetest.h"
+#include "zor/util/zipfilehandler.h"
 
 namespace zor::util {
 namespace {
@@ -16,6 +22,7 @@ using base::SmartPointer;
 using os::WindowsPath;
 using test::listed;
 using test::readEntry;
+using test::windowsPath;
 using test::writeEntry;
 using zor::test::raised;
 using zor::test::TempDrive;
@@ -110,6 +117,101 @@ TEST_F(ArchiveFaultTest, ADirectArchiveWhoseCloseFailsLeavesTheOldArchive) {
   EXPECT_FALSE(archive->isOpen());
   expectOldArchive();
   EXPECT_EQ(test::filesBelow(dir_), std::vector<std::string>{"a.zip"});
+}
+
+// A source that fails after its first `good` bytes, as a file that becomes unreadable.
+class FailingSource : public base::MemoryStream {
+ public:
+  FailingSource(const std::string& data, std::uint32_t good) : MemoryStream(4096), good_(good) {
+    MemoryStream::write(reinterpret_cast<const std::uint8_t*>(data.data()), static_cast<std::uint32_t>(data.size()));
+    setPosition(0);
+  }
+  using MemoryStream::write;
+  std::uint32_t read(std::uint8_t* buffer, std::uint32_t count) override {
+    if (getPosition() >= good_) raise(MSG_CorruptZipFile, FNC_read, CLS_ZipArchive, "test", 1);
+    return MemoryStream::read(buffer, std::min(count, good_ - getPosition()));
+  }
+
+ private:
+  std::uint32_t good_;
+};
+
+// A file is written into an archive and fails on the way; the caller goes on and closes the archive.
+// The failed entry is not in it, cut short or otherwise: the archive holds what it held and what
+// was added after, and tests clean, also for unzip and Python.
+TEST_F(ArchiveFaultTest, AnEntryThatFailsIsLeftOutAndTheRestIsKept) {
+  const std::string noise = test::sampleData(3 * kLimit, false);
+  const struct {
+    const char* name;
+    std::function<void(Archive&)> fail;
+  } cases[] = {
+      {"a file of 4 GiB and more (sparse)",
+       [&](Archive& archive) {
+         const std::string sparse = host("sparse.bin");
+         { std::ofstream(sparse, std::ios::binary); }
+         std::filesystem::resize_file(sparse, 4600ull << 20);
+         std::ofstream(sparse, std::ios::binary | std::ios::app) << "tail";
+         EXPECT_TRUE(raised([&] { archive.checkHandler().addFile(windowsPath(sparse), WindowsPath(u"big.bin"), 0); }));
+         std::filesystem::remove(sparse);
+       }},
+      {"an entry that outgrows the format",
+       [&](Archive& archive) {
+         base::StreamPointer entry = archive.openStream(WindowsPath(u"big.bin"), 4);
+         entry->write(reinterpret_cast<const std::uint8_t*>(noise.data()), 8192);
+         // As after almost 4 GiB: the writes that go on reach the format's limit.
+         dynamic_cast<ZipfileStream&>(*entry).getZipfile()->getCurrentEntry()->uncompressedSize = 0xFFFF0000u;
+         EXPECT_TRUE(raised([&] {
+           for (std::uint32_t i = 0; i < 16; ++i) entry->write(reinterpret_cast<const std::uint8_t*>(noise.data()), 8192);
+         }));
+         entry->close();
+       }},
+      {"a full disk",
+       [&](Archive& archive) {
+         FileSizeLimit limit;
+         EXPECT_TRUE(raised([&] { writeEntry(archive, u"big.bin", noise); }));
+       }},
+      {"a source that fails",
+       [&](Archive& archive) {
+         FailingSource source(noise, 100000);
+         EXPECT_TRUE(raised([&] {
+           archive.checkHandler().writeFromStream(source, os::WindowsFileProperties(), WindowsPath(u"big.bin"));
+         }));
+       }},
+  };
+  std::vector<std::string> kept;  // the archive of each case
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDrive::writeFile(host("a.zip"), original_);
+    {
+      SmartPointer<Archive> archive(new ZipArchive(path("a.zip"), 0, false));
+      archive->createManifest();
+      c.fail(*archive);
+      writeEntry(*archive, u"after.txt", "after");
+      archive->close();
+    }
+    SmartPointer<ZipArchive> archive(new ZipArchive(path("a.zip"), archiveflag::readOnly, false));
+    EXPECT_EQ(listed(archive->list(WindowsPath(), true)),
+              (std::vector<std::string>{"__manifest__.xml", "after.txt", "old.txt"}));
+    EXPECT_TRUE(archive->test());
+    EXPECT_EQ(readEntry(*archive, u"old.txt"), "old");
+    EXPECT_EQ(readEntry(*archive, u"after.txt"), "after");
+    archive->close();
+    kept.push_back(host("case" + std::to_string(kept.size()) + ".zip"));
+    std::filesystem::copy_file(host("a.zip"), kept.back());
+  }
+  if (!test::haveTool("unzip") || !test::haveTool("python3")) return;
+  std::string names;
+  for (const std::string& each : kept) {
+    EXPECT_EQ(test::run("unzip -tq '" + each + "'"), 0) << each;
+    names += " '" + each + "'";
+  }
+  EXPECT_EQ(test::run("python3 -c \"import zipfile, sys\n"
+                      "for name in sys.argv[1:]:\n"
+                      "    z = zipfile.ZipFile(name)\n"
+                      "    assert z.testzip() is None and sorted(z.namelist()) == "
+                      "['__manifest__.xml', 'after.txt', 'old.txt'], name\"" +
+                      names),
+            0);
 }
 
 TEST_F(ArchiveFaultTest, AProcessThatDiesWhileItRebuildsAnArchiveLeavesTheOldOneReadable) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "support/logcapture.h"
 #include "zor/util/ziptest.h"
@@ -861,6 +862,124 @@ TEST(ZipfileTest, CountsAndSizesBeyondTheFormatAreRefused) {
   fresh->write(bytes, 0xFF);
   expectUtilFailure(raised([&] { fresh->write(bytes, 1); }), MSG_ArchiveTooBig,
                     "The archive is too big for the zip format.");
+}
+
+// An archive of `count` empty stored entries "f00000", "f00001", ... without ZIP64 records, whose end
+// record counts `recorded` entries; its directory size and offset are right.
+std::string manyEntries(std::uint32_t count, std::uint16_t recorded) {
+  std::string archive, directory;
+  archive.reserve(count * 36 + count * 52 + 22);
+  directory.reserve(count * 52);
+  zipformat::RecordWriter local(archive), central(directory);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::string number = std::to_string(i);
+    const std::string name = "f" + std::string(5 - number.size(), '0') + number;
+    const auto offset = static_cast<std::uint32_t>(archive.size());
+    local.u32(zipformat::localHeaderSignature).u16(10).u16(0).u16(0).u16(0).u16(0x21).u32(0).u32(0).u32(0);
+    local.u16(6).u16(0).bytes(name);
+    central.u32(zipformat::centralHeaderSignature).u16(0).u16(10).u16(0).u16(0).u16(0).u16(0x21).u32(0).u32(0).u32(0);
+    central.u16(6).u16(0).u16(0).u16(0).u16(0).u32(0x20).u32(offset).bytes(name);
+  }
+  const auto offset = static_cast<std::uint32_t>(archive.size());
+  const auto size = static_cast<std::uint32_t>(directory.size());
+  archive += directory;
+  zipformat::RecordWriter(archive).u32(zipformat::endRecordSignature).u16(0).u16(0).u16(recorded).u16(recorded);
+  zipformat::RecordWriter(archive).u32(size).u32(offset).u16(0);
+  return archive;
+}
+
+// A producer that writes more than 65,535 entries without ZIP64 records leaves only the low 16 bits
+// of the count in the end record. The directory's size shows the records beyond: all are read, as
+// other readers read them. A count that fits neither the records nor their number less a multiple
+// of 65,536 describes another directory: the archive is refused.
+TEST(ZipfileTest, ACountThatWrappedBeyond65535IsTakenFromTheDirectory) {
+  std::string archive = manyEntries(65540, 4);
+  SmartPointer<Zipfile> zip(new Zipfile(streamWith(archive), false));
+  EXPECT_EQ(zip->getEntryCount(), 65540u);
+  EXPECT_NE(zip->findEntry(WindowsPath(u"f65539")), nullptr);
+  EXPECT_EQ(zip->getEntryPath(65539).getText(), u"f65539");
+  EXPECT_TRUE(zip->test(kNone));
+  // Such an archive can be read, not rewritten: its end record could not count its entries.
+  EXPECT_EQ(zip->removeEntry(WindowsPath(u"f00000")), 1u);
+  expectUtilFailure(raised([&] { zip->commit(); }), MSG_TooManyEntries, "Too many entries for the zip format.");
+
+  put16(archive, archive.size() - 12, 5);
+  expectUtilFailure(raised([&] { SmartPointer<Zipfile> refused(new Zipfile(streamWith(archive), false)); }),
+                    MSG_WrongFormat, "Wrong format.");
+
+  // A count that wrapped to 0 (65,536 entries) is no empty archive either.
+  zip = SmartPointer<Zipfile>(new Zipfile(streamWith(manyEntries(65536, 0)), false));
+  EXPECT_EQ(zip->getEntryCount(), 65536u);
+}
+
+// A stream that takes `limit` bytes, then refuses every write as a full disk would.
+class FullStream : public MemoryStream {
+ public:
+  explicit FullStream(std::uint32_t limit) : MemoryStream(4096), limit_(limit) {}
+  using MemoryStream::write;
+  void write(const std::uint8_t* bytes, std::uint32_t count) override {
+    if (getPosition() + std::uint64_t{count} > limit_) raise(MSG_ZipStreamError, FNC_write, CLS_Zipfile, "test", 1);
+    MemoryStream::write(bytes, count);
+  }
+  std::uint32_t limit_;
+};
+
+// An entry whose writing fails leaves the archive: the entry that outgrows the format, the one whose
+// bytes the stream refuses, and the one whose writer is interrupted by a failure of its own (its
+// entry stream goes while the exception unwinds). The entries before it stay, the caller may add
+// more, and the archive tests clean; closing the failed entry does not bring it back.
+TEST(ZipfileTest, AnEntryThatCanNotBeCompletedLeavesTheArchive) {
+  const std::string data = sampleData(100000, false, 5);
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(data.data());
+  const auto size = static_cast<std::uint32_t>(data.size());
+  const struct {
+    const char* name;
+    std::uint32_t limit;  // of the stream's size; 0: none
+    std::function<void(Zipfile&)> fail;
+  } cases[] = {
+      {"the entry outgrows the format", 0,
+       [&](Zipfile& zip) {
+         zip.write(bytes, size);
+         zip.getCurrentEntry()->uncompressedSize = 0xFFFFFF00u;  // as after writing almost 4 GiB
+         expectUtilFailure(raised([&] { zip.write(bytes, size); }), MSG_ArchiveTooBig,
+                           "The archive is too big for the zip format.");
+       }},
+      {"the stream refuses its bytes", 60000,
+       [&](Zipfile& zip) {
+         expectUtilFailure(raised([&] { zip.write(bytes, size); }), MSG_ZipStreamError, "Zip stream error.");
+       }},
+      {"its writer fails", 0,
+       [&](Zipfile& zip) {
+         EXPECT_TRUE(raised([&] {
+           base::StreamPointer entry(new ZipfileStream(SmartPointer<Zipfile>(&zip)));
+           entry->write(bytes, size);
+           raise(MSG_CorruptZipFile, FNC_read, CLS_Zipfile, "test", 2);  // the source it copies from
+         }));
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SmartPointer<MemoryStream> stream(c.limit == 0 ? new MemoryStream(4096) : new FullStream(0xFFFFFFFFu));
+    SmartPointer<Zipfile> zip(new Zipfile(stream, false));
+    addEntry(*zip, u"before.txt", "before", kNone);
+    if (c.limit != 0) static_cast<FullStream&>(*stream).limit_ = c.limit;
+    zip->openWriteStream(WindowsPath(u"big.bin"), kPassword, propertiesAt(1600000000));
+    c.fail(*zip);
+    EXPECT_EQ(zip->getState(), 0u);
+    zip->closeStream();
+    EXPECT_EQ(zip->findEntry(WindowsPath(u"big.bin")), nullptr);
+    expectUtilFailure(raised([&] { zip->write(bytes, 1); }), MSG_ZipStreamError, "Zip stream error.");
+    if (c.limit != 0) static_cast<FullStream&>(*stream).limit_ = 0xFFFFFFFFu;
+    addEntry(*zip, u"after.txt", "after", kPassword);
+    zip->commit();
+
+    SmartPointer<Zipfile> read(new Zipfile(streamWith(test::contentsOf(*stream)), false));
+    ASSERT_EQ(read->getEntryCount(), 2u);
+    EXPECT_EQ(test::narrow(read->getEntryPath(0).getText()), "after.txt");
+    EXPECT_EQ(test::narrow(read->getEntryPath(1).getText()), "before.txt");
+    EXPECT_TRUE(read->test(kPassword));
+    EXPECT_EQ(readEntry(*read, u"after.txt", kPassword), "after");
+  }
 }
 
 TEST(ZipfileTest, WritingNeedsAnEntryOpenForWriting) {

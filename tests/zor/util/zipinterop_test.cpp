@@ -250,14 +250,29 @@ class PythonArchiveTest : public ZipInteropTest {
 };
 
 TEST_F(PythonArchiveTest, MoreEntriesThanTheClassicRecordsCountAreRefusedNotCut) {
-  // 65540 entries: the end record says 65535 and a ZIP64 record the true count.
+  // 65540 entries: the end record says 65535 and a ZIP64 record the true count. A copy without the
+  // ZIP64 records has only the classic end record, which counts 4 (65540 mod 65536); its directory
+  // size and offset are right.
   ASSERT_EQ(python("with zipfile.ZipFile('many.zip', 'w') as z:\n"
                    "    for i in range(65540):\n"
                    "        z.writestr('f%05d' % i, b'')\n"
-                   "assert len(zipfile.ZipFile('many.zip').namelist()) == 65540\n"),
+                   "assert len(zipfile.ZipFile('many.zip').namelist()) == 65540\n"
+                   "data = open('many.zip', 'rb').read()\n"
+                   "end = data.rfind(b'PK\\x06\\x06')\n"
+                   "count, size, offset = struct.unpack('<QQQ', data[end + 32:end + 56])\n"
+                   "open('wrapped.zip', 'wb').write(data[:end] + struct.pack('<IHHHHIIH', 0x06054b50, 0, 0, "
+                   "count % 65536, count % 65536, size, offset, 0))\n"
+                   "assert len(zipfile.ZipFile('wrapped.zip').namelist()) == 65540\n"),
             0);
   auto failure = test::raised([&] { openArchive(dir_ + "/many.zip"); });
   test::expectUtilFailure(failure, MSG_ArchiveTooBig, "The archive is too big for the zip format.");
+
+  // Read whole, as Python and unzip read it.
+  SmartPointer<Zipfile> wrapped = openArchive(dir_ + "/wrapped.zip");
+  EXPECT_EQ(wrapped->getEntryCount(), 65540u);
+  EXPECT_EQ(wrapped->getEntryPath(65539).getText(), u"f65539");
+  EXPECT_TRUE(wrapped->test(ZipPassword()));
+  EXPECT_EQ(run(dir_, "unzip -l wrapped.zip | tail -1 | grep -q ' 65540 files'"), 0);
 }
 
 TEST_F(PythonArchiveTest, SizesForcedIntoZip64LocalHeadersTestAndReadAlike) {

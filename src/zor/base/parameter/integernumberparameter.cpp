@@ -151,7 +151,9 @@ void IntegerNumberParameter::read(Array& array, bool notify) {
     const SmartPointer<Array> stored = array.getArray(u"padding");
     padding.head = stored->getBool(u"head", padding.head);
     padding.character = stored->getWChar(u"character", padding.character);
-    padding.length = stored->getInt(u"length", padding.length);
+    // A stored length beyond any text that fills an edit field is cut, so that stored data can not
+    // make formatting ask for gigabytes.
+    padding.length = std::min(stored->getInt(u"length", padding.length), maximumPaddingLength);
   }
   NumberParameter::read(array, false);
   format_ = format;

@@ -32,7 +32,8 @@ namespace zor::base {
 //
 // Stored keys after those of NumberParameter: "format" (Int; read default 0) and "padding" (an array of
 // "head" (Bool), "character" (WChar) and "length" (Int); each missing key, or all, read as true, ' '
-// and 0); the kinds add "minimum" and "maximum" of their type.
+// and 0; a stored length above maximumPaddingLength reads as that length); the kinds add "minimum"
+// and "maximum" of their type.
 class IntegerNumberParameter : public NumberParameter {
   ZOR_IDENTITY(classid::IntegerNumberParameter, u"IntegerNumberParameter", NumberParameter)
  public:
@@ -40,6 +41,9 @@ class IntegerNumberParameter : public NumberParameter {
   static constexpr std::int32_t Hexadecimal = 1;
   static constexpr std::int32_t HexadecimalWithSuffix = 2;
   static constexpr std::int32_t HexadecimalWithPrefix = 3;
+  // The longest padding read from stored data. The widest text of any of the types has 11
+  // characters ("-2147483648"), so every length that pads a readable text stays as stored.
+  static constexpr std::int32_t maximumPaddingLength = 256;
 
   struct Padding {
     // In front of the digits, else behind them.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 
@@ -91,6 +92,72 @@ TEST_F(ScanTest, NothingToFindGivesNoCandidates) {
   // Neither without the shared data folder, nor for a directory that does not exist.
   std::filesystem::remove_all(drive_.driveC() + "/ProgramData");
   EXPECT_TRUE(findInstallations(WindowsPath(u"C:\\nowhere")).empty());
+}
+
+// Rewrites the manifest of a ZIP archive with one attribute of its document's data element
+// changed, as a program with other data versions would have written it; the other entries stay as
+// they are, encrypted with `password`.
+void setManifestDocumentAttribute(const WindowsPath& path, const util::ZipPassword& password,
+                                  const std::u16string& name, const std::u16string& value) {
+  const WindowsPath manifest(util::ArchiveManifest::entryName());
+  std::string bytes;
+  {
+    SmartPointer<util::Archive> archive(new util::ZipArchive(path, util::archiveflag::readOnly, false));
+    base::StreamPointer stream = archive->openStream(manifest, 1);
+    std::uint8_t buffer[4096];
+    for (std::uint32_t got; (got = stream->read(buffer, sizeof buffer)) != 0;) bytes.append(reinterpret_cast<char*>(buffer), got);
+  }
+  std::u16string text(bytes.size() / 2, u'\0');
+  std::memcpy(text.data(), bytes.data(), text.size() * 2);
+  const std::size_t start = text.find(u" " + name + u"=\"", text.find(u"<data ")) + name.size() + 3;
+  text.replace(start, text.find(u'"', start) - start, value);
+
+  SmartPointer<util::Archive> archive(new util::ZipArchive(path, util::archiveflag::shadowCopy, password, false));
+  base::StreamPointer stream = archive->openStream(manifest, 4);
+  stream->write(reinterpret_cast<const std::uint8_t*>(text.data()), static_cast<std::uint32_t>(text.size() * 2));
+  stream->close();
+  archive->commit();
+  archive->close();
+}
+
+// The password of the entries of a settings archive.
+util::ZipPassword settingsArchivePassword(const WindowsPath& path) {
+  SmartPointer<util::Archive> archive(new util::EncryptedZipArchive(path, util::archiveflag::readOnly, false));
+  return util::EncryptedZipArchive::derivePassword(*archive->getManifest());
+}
+
+// Settings archives and CMM settings files of a newer program, whose manifest documents carry a
+// data version this program does not know, and of a much older one, whose documents carry a
+// current data version below the oldest convertible: each manifest is read, and the row shows
+// what its version means rather than a failure to read it.
+TEST_F(ScanTest, ManifestsOfNewerAndMuchOlderProgramsGiveTheStatusOfTheirVersion) {
+  struct Case {
+    const char16_t* folder;
+    bool settingsFile;  // the CMM settings file's manifest, else the settings archive's
+    bool newer;         // written with a newer data version, else with an old current version
+    const char* row;
+  } cases[] = {
+      {u"1.3.4", false, true, "1.3.4|new|2||undated"},
+      {u"1.3.3", false, false, "1.3.3|new|1|AB123456789-C123|dated"},
+      {u"1.3.2", true, true, "1.3.2|new|5|AB123456789-C123|dated"},
+      {u"1.3.1", true, false, "1.3.1|new|1|AB123456789-C123|dated"},
+  };
+  std::vector<std::string> expected;
+  for (const Case& c : cases) {
+    NewStyle style(c.folder);
+    if (c.newer && c.settingsFile) style.withFile(SettingsFile().newerVersion());
+    if (c.newer && !c.settingsFile) style.newerArchiveVersion();
+    const WindowsPath folder = addNewStyle(style);
+    const WindowsPath archive = c.settingsFile ? folder / u"Machine.cmm" : folder / u"Orva.uopt";
+    const util::ZipPassword password =
+        c.settingsFile ? secrets::settingsFilePassword.getBytes() : settingsArchivePassword(archive);
+    setManifestDocumentAttribute(archive, password, c.newer ? u"ver" : u"scd", c.newer ? u"1.5.0.1" : u"0.54.0.0");
+    if (c.settingsFile) setFileTime(archive, style.time);
+    expected.push_back(c.row);
+  }
+  FoundInstallations found = findInstallations(installDir_);
+  sortByVersion(found);
+  EXPECT_EQ(summary(found), expected);
 }
 
 TEST_F(ScanTest, TheVersionComesFromTheNameOfTheFolderThatHoldsTheArchive) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -599,6 +600,27 @@ TEST(IntegerParameterStoreTest, MissingKeysTakeTheirDefaults) {
   Array values;
   values.addShort(u"n", 12, noNotification);
   EXPECT_EQ(parameter->editValueToWString(values, 0), u" 12");
+}
+
+// A stored padding length is data like any other: an absurd one is cut on reading, so that the
+// value's text stays small, while any length that pads a readable text is kept.
+TEST(IntegerParameterStoreTest, AStoredPaddingLengthIsBounded) {
+  struct Case {
+    std::int32_t stored;
+    std::int32_t read;
+  } cases[] = {{20, 20}, {256, 256}, {257, 256}, {2147483647, 256}, {-5, -5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    const SmartPointer<IntParameter> parameter = make<IntParameter>(Format::Decimal);
+    Array stored;
+    parameter->write(stored);
+    stored.getArray(u"padding")->setInt(2, c.stored, noNotification);
+    parameter->read(stored, false);
+    EXPECT_EQ(parameter->getPadding().length, c.read);
+    const WString text = parameter->formatValue(Int(-12), Format::Decimal, false, true);
+    EXPECT_EQ(text.size(), static_cast<std::size_t>(std::max(c.read, 3)));
+    EXPECT_EQ(text.substr(text.size() - 3), u"-12");
+  }
 }
 
 TEST(IntegerParameterStoreTest, ReadIsAnnouncedOnceByTheParameter) {
