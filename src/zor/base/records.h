@@ -157,6 +157,7 @@ inline constexpr MessageRecord MSG_ReferenceLineNotPreviousBranch{460, u"\uE000T
 inline constexpr MessageRecord MSG_NotLogDataClass{461, u"Wrong format: the class [%1|UID] of the stored log data is not a log data class.", &NS_zor_base};
 inline constexpr MessageRecord MSG_LegacyLogTimeOutOfRange{462, u"Wrong format: the stored time [%1|Packed time] is out of range.", &NS_zor_base};
 inline constexpr MessageRecord MSG_LogItemCausesTooDeep{463, u"Wrong format: the causes of the stored log item nest deeper than [%1|Depth] levels.", &NS_zor_base};
+inline constexpr MessageRecord MSG_LogItemDataDropped{494, u"\uE000The data of a stored log item cannot be read: the item is kept without its data.", &NS_zor_base};
 
 // The dependency list that rebuilds the object tree of a read document.
 inline constexpr MessageRecord MSG_UnableToConstructData{400, u"\uE000Unable to construct data.", &NS_zor_base};
