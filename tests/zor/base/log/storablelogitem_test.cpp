@@ -10,6 +10,7 @@
 
 #include "support/logcapture.h"
 #include "support/raised.h"
+#include "support/timezone.h"
 #include "zor/base/array/array.h"
 #include "zor/base/array/arrayexception.h"
 #include "zor/base/event/event.h"
@@ -30,6 +31,7 @@ namespace {
 
 using zor::test::LogCapture;
 using zor::test::raised;
+using zor::test::TimeZone;
 using Ids = std::vector<WString>;
 
 constexpr NamespaceRecord NS_sample{77, "NS_zor_sample"};
@@ -215,6 +217,12 @@ TEST_F(StoredLogItem, TimeOfOlderFilesAndNilCause) {
   StorableLogItem read = readBack(*array);
   EXPECT_EQ(read.getTime().toInt64(), 0);
   EXPECT_EQ(read.getCause(), nullptr);
+
+  // East of Greenwich that time lies before the epoch: the item reads with an invalid time.
+  TimeZone east("UTC-2");
+  StorableLogItem eastern = readBack(*array);
+  EXPECT_FALSE(eastern.getTime().isValid());
+  EXPECT_EQ(eastern.getComment(), u"x");
 }
 
 TEST_F(StoredLogItem, CopiesOwnTheirRecords) {
