@@ -43,6 +43,8 @@ WString LogArguments::Value::numberText(std::int32_t number) {
   return untranslatedMark() + StringConverter::toWString(number);
 }
 
+void LogArguments::addUntranslatable(const WString& text) { arguments_.push_back(untranslatedMark() + text); }
+
 WString LogArgumentsBase::format(const WString& text) const {
   const std::size_t count = size();
   WString result;

@@ -67,6 +67,9 @@ class LogArguments : public LogArgumentsBase {
   WString getArgument(std::size_t index) const override { return arguments_.at(index); }
   LogArguments* deepCopy() const override { return new LogArguments(*this); }
 
+  // Appends the text with U+E000 in front: it is shown as it is, never translated.
+  void addUntranslatable(const WString& text);
+
  private:
   std::vector<WString> arguments_;
 };

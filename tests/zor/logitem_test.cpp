@@ -71,6 +71,22 @@ TEST(LogArguments, FormattingTranslatesArguments) {
   resetLanguage();
 }
 
+TEST(LogArguments, UntranslatableTextsAreShownAsTheyAre) {
+  resetLanguage();
+  addTranslation(u"door", u"Tuer");
+  LogArguments arguments(u"door");
+  arguments.addUntranslatable(u"door");
+  arguments.addUntranslatable(u"");
+  ASSERT_EQ(arguments.size(), 3u);
+  EXPECT_EQ(arguments.getArgument(1), M + u"door");
+  EXPECT_EQ(arguments.getArgument(2), M);
+  EXPECT_EQ(arguments.format(u"[%1|a] [%2|b] <[%3|c]>"), u"Tuer door <>");
+  // A copy keeps the appended texts.
+  std::unique_ptr<LogArguments> copy(arguments.deepCopy());
+  EXPECT_EQ(copy->getArgument(1), M + u"door");
+  resetLanguage();
+}
+
 LogItem makeItem(const MessageRecord* reason, const FunctionRecord* function, const ClassRecord* cls,
                  std::unique_ptr<LogArguments> arguments = nullptr) {
   return LogItem(reason, function, cls, company::Torvel, logtype::Error, std::move(arguments), nullptr, "file", 12,

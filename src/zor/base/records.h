@@ -155,8 +155,8 @@ inline constexpr MessageRecord MSG_LineBaseSubNotMaximum{458, u"\uE000The base t
 inline constexpr MessageRecord MSG_LineMemberCountMismatch{459, u"\uE000The number of limited line members does not match.", &NS_zor_base};
 inline constexpr MessageRecord MSG_ReferenceLineNotPreviousBranch{460, u"\uE000The reference transition line does not refer to the previous data branch.", &NS_zor_base};
 inline constexpr MessageRecord MSG_NotLogDataClass{461, u"Wrong format: the class [%1|UID] of the stored log data is not a log data class.", &NS_zor_base};
-inline constexpr MessageRecord MSG_LegacyLogTimeOutOfRange{462, u"Wrong format: the stored time [%1|Packed time] is out of range.", &NS_zor_base};
 inline constexpr MessageRecord MSG_LogItemCausesTooDeep{463, u"Wrong format: the causes of the stored log item nest deeper than [%1|Depth] levels.", &NS_zor_base};
+inline constexpr MessageRecord MSG_LogItemDataDropped{494, u"\uE000The data of a stored log item cannot be read: the item is kept without its data.", &NS_zor_base};
 
 // The dependency list that rebuilds the object tree of a read document.
 inline constexpr MessageRecord MSG_UnableToConstructData{400, u"\uE000Unable to construct data.", &NS_zor_base};
@@ -575,7 +575,6 @@ inline constexpr FunctionRecord FNC_classify{"FNC_classify", &NS_zor_base};
 inline constexpr FunctionRecord FNC_checkBirth{"FNC_checkBirth", &NS_zor_base};
 inline constexpr FunctionRecord FNC_checkGlobal{"FNC_checkGlobal", &NS_zor_base};
 inline constexpr FunctionRecord FNC_checkIntegrity{"FNC_checkIntegrity", &NS_zor_base};
-inline constexpr FunctionRecord FNC_decodeLegacyTime{"FNC_decodeLegacyTime", &NS_zor_base};
 inline constexpr FunctionRecord FNC_check{"FNC_check", &NS_zor_base};
 inline constexpr FunctionRecord FNC_report{"FNC_report", &NS_zor_base};
 inline constexpr FunctionRecord FNC_askForConversion{"FNC_askForConversion", &NS_zor_base};

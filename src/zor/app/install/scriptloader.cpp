@@ -33,7 +33,8 @@ base::SmartPointer<InstallScript> readInstallScript(const base::SmartPointer<bas
 
 base::SmartPointer<base::Array> readStoredArray(const base::SmartPointer<base::StreamBase>& document) {
   base::SmartPointer<base::Array> stored;
-  // Read mode 0: documents of every data version are taken as they are.
+  // Read mode 0: the default conversion handler checks the document's data version; older data is
+  // converted through the registered version transitions and a version it cannot take is refused.
   xml::ArrayReader::readFromStream(stored, document, 0, nullptr, nullptr, nullptr);
   return stored;
 }

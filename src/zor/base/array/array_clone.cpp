@@ -18,17 +18,7 @@ struct RelinkWalk {};
 // The copy of one element's value for a new array: a nested array is cloned within the context,
 // a reference is copied unlinked, anything else deeply.
 std::unique_ptr<ValueType> copyValue(const ValueType& value, CloneContext* cloneContext) {
-  if (const auto* arrayValue = dynamic_cast<const ArrayValue*>(&value)) {
-    // The flag byte from the source value, the array from the clone.
-    std::unique_ptr<ValueType> copy = arrayValue->shallowClone();
-    SmartPointer<Array> nested = arrayValue->getArray();
-    if (nested.isValid()) {
-      SmartPointer<Array> nestedCopy;
-      nested->clone(nestedCopy, cloneContext);
-      copy->fromArray(nestedCopy, false);
-    }
-    return copy;
-  }
+  if (const auto* arrayValue = dynamic_cast<const ArrayValue*>(&value)) return arrayValue->cloneWithContext(cloneContext);
   if (const auto* referenceValue = dynamic_cast<const ReferenceValue*>(&value)) {
     return std::make_unique<ReferenceValue>(*referenceValue, false);
   }

@@ -1,12 +1,6 @@
 #include "zor/base/log/legacylogtime.h"
 
 #include <ctime>
-#include <limits>
-
-#include "zor/base/records.h"
-#include "zor/exception.h"
-#include "zor/stringconverter.h"
-#include "zor/translate.h"
 
 namespace zor::base {
 
@@ -25,11 +19,9 @@ AnsiTime decodeLegacyLogTime(std::uint32_t packed) {
   local.tm_mon = static_cast<int>(rest % 12);
   rest /= 12;
   local.tm_year = 70 + static_cast<int>(rest);
-  const std::time_t time = std::mktime(&local);
-  if (time < 0 || time > std::numeric_limits<std::int32_t>::max())
-    raise(MSG_LegacyLogTimeOutOfRange, FNC_decodeLegacyTime, CLS_StorableLogItem, "base/storablelogitem", 402,
-          makeArguments(untranslatedMark() + StringConverter::toWString(packed)));
-  return AnsiTime(static_cast<std::int64_t>(time));
+  AnsiTime time(static_cast<std::int64_t>(std::mktime(&local)));
+  if (!time.isValid()) time.invalidate();
+  return time;
 }
 
 }  // namespace zor::base

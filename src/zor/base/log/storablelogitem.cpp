@@ -11,6 +11,7 @@
 #include "zor/base/log/storablelogdata.h"
 #include "zor/base/settings/ansitimecustomizable.h"
 #include "zor/exception.h"
+#include "zor/log.h"
 #include "zor/translate.h"
 
 namespace zor::base {
@@ -86,15 +87,15 @@ AnsiTime readTime(const Array& array) {
   return recordTime(*storedArray(array, timeKey, CLS_StorableLogItem));
 }
 
-// Data of a class that is not stored log data fails the read; stored log data that cannot be made
-// or read leaves the item without data.
+// Data that cannot be made or read, or that is of a class other than stored log data, is dropped:
+// the item is kept without data, and a developer log item tells why.
 std::unique_ptr<LogDataBase> readData(const Array& array) {
   if (!array.contains(dataKey)) return nullptr;
-  SmartPointer<Array> stored = storedArray(array, dataKey, CLS_StorableLogItem);
-  StorableLogData::checkLogDataClass(stored->getIdentity());
   try {
-    return StorableLogData::make(*stored);
-  } catch (const Exception&) {
+    return StorableLogData::make(*storedArray(array, dataKey, CLS_StorableLogItem));
+  } catch (const Exception& failure) {
+    Log::writeItemWithContext(failure, MSG_LogItemDataDropped, FNC_read, CLS_StorableLogItem, company::Torvel,
+                              logtype::DeveloperOnly, nullptr, nullptr, kFile, 371, WString());
     return nullptr;
   }
 }

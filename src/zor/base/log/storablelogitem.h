@@ -20,9 +20,10 @@ namespace zor::base {
 //
 // Stored items come from files that other users may write. A read either takes every member from
 // the array or, when it fails, leaves the item as it was: "count", "description" and "file" are
-// required, "data" must name a class of stored log data, and causes nest at most
-// maximumCauseDepth levels below the item. Writing leaves out the causes below that depth, so that
-// every written item can be read back.
+// required, and causes nest at most maximumCauseDepth levels below the item. "data" that names no
+// class of stored log data, or that does not read, is dropped: the item is read without data and a
+// developer log item tells why. Writing leaves out the causes below the maximum depth, so that every
+// written item can be read back.
 class StorableLogItem : public LogItemBase, public ArraySupport {
   ZOR_IDENTITY(classid::StorableLogItem, u"StorableLogItem", LogItemBase)
  public:

@@ -19,9 +19,9 @@ void WStringTrimmer::write(Array& array) {
 }
 
 void WStringTrimmer::read(Array& array, bool) {
-  const bool trailing = array.getBool(u"trailing", false);
-  const bool leading = array.getBool(u"leading", false);
-  const char16_t what = array.getWChar(u"what", u' ');
+  const bool trailing = array.getBool(u"trailing");
+  const bool leading = array.getBool(u"leading");
+  const char16_t what = array.getWChar(u"what");
   trailing_ = trailing;
   leading_ = leading;
   what_ = what;

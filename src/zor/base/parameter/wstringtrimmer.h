@@ -7,7 +7,8 @@
 namespace zor::base {
 
 // Active when it strips at either end. Stored as "trailing" (Bool), "leading" (Bool) and "what"
-// (WChar); a read gives each missing key its default (false, false, ' ').
+// (WChar); a read needs all three ("Item '[%1|Identifier]' not found." for a missing one) and changes
+// nothing when it fails.
 class WStringTrimmer : public ArraySupport {
  public:
   WStringTrimmer() = default;

@@ -133,6 +133,8 @@ class Customizable : public Array, public Modifiable {
   virtual DisplayName getDisplayName() const;
   // A fixed text that names the kind of record; empty here.
   virtual WString getTypeText() const;
+  // The same text, under the name the settings records use for it.
+  WString getKindText() const { return getTypeText(); }
   // A record with a display name puts it in front, then the walk goes on as for any array.
   PathNode* determineDisplayPath(DisplayPath& displayPath, PathNode* base) override;
 

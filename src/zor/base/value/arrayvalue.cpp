@@ -124,6 +124,16 @@ std::unique_ptr<ValueType> ArrayValue::copy() const { return deepClone(true, fal
 
 std::unique_ptr<ValueType> ArrayValue::shallowClone() const { return std::make_unique<ArrayValue>(*this); }
 
+std::unique_ptr<ArrayValue> ArrayValue::cloneWithContext(CloneContext* cloneContext) const {
+  auto result = std::make_unique<ArrayValue>(*this);
+  if (array_.isValid()) {
+    SmartPointer<Array> copy;
+    array_->clone(copy, cloneContext);
+    result->array_ = copy;
+  }
+  return result;
+}
+
 std::unique_ptr<ValueType> ArrayValue::deepClone(bool relinkExternal, bool allowOutsideBase) const {
   auto result = std::make_unique<ArrayValue>(*this);
   if (array_.isValid()) {

@@ -10,6 +10,8 @@
 
 namespace zor::base {
 
+class CloneContext;
+
 // Holds a shared array (null allowed); every holder of the same array shares it. The element that
 // holds the value is an element node, and the nested array's back pointer follows that node, so that
 // paths and changes continue through it. An array has one back pointer: of two holders in a tree only
@@ -67,6 +69,10 @@ class ArrayValue : public ValueType {
   // A new value holding a deep copy of the array (nested arrays and values copied, identifiers,
   // duplicate permission, identity and conversion mode kept); a null array stays null.
   std::unique_ptr<ValueType> deepClone(bool relinkExternal, bool allowOutsideBase) const override;
+  // A new value (flag byte kept) holding the array's class-checked clone made within `cloneContext`
+  // (null: outside any tree); a null array stays null. The array's copy constructor copies its array
+  // values this way.
+  std::unique_ptr<ArrayValue> cloneWithContext(CloneContext* cloneContext) const;
   // A new value with a new empty array.
   std::unique_ptr<ValueType> newDerivedValueType() const override;
   // The arrays compared element by element in position order, identifiers included: sizes -21/+21,

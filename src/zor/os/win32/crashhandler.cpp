@@ -153,17 +153,11 @@ std::string narrowText(const WString& text) {
   return narrow;
 }
 
-// The diagnostics log: documents folder (else the temporary folder), long name of the current
-// product, " Diagnostics.log"; as a host path.
+// The diagnostics log: documents folder (else the root of the drive, the system drive C: on this
+// host), long name of the current product, " Diagnostics.log"; as a host path.
 std::string diagnosticsLogPath() {
   WindowsPath path = FileSystem::getMyDocumentsDirectory();
-  if (path.getText().empty()) {
-    try {
-      path = FileSystem::getTempDirectory();
-    } catch (const Exception&) {
-      return {};
-    }
-  }
+  if (path.getText().empty()) path = WindowsPath(u"C:\\");
   path.appendComponent(translate(SoftwareModuleTable::longName(ProductVersion::current().getId())) +
                        u" Diagnostics.log");
   std::string text, hostPath;

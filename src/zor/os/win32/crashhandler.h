@@ -1,6 +1,6 @@
 // The crash handler: a report of every fault that nothing handles, appended to the diagnostics log
-// "<long name of the current product> Diagnostics.log" in the user's documents folder (in the
-// temporary folder when there is no documents folder).
+// "<long name of the current product> Diagnostics.log" in the user's documents folder (at the root
+// of the drive, the system drive C: on this host, when there is no documents folder).
 //
 // A report reads, line by line: the local time followed by "R" (release build) or "D" (debug
 // build); one line per active software module; the fault description; three register lines; the

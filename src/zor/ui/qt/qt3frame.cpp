@@ -9,7 +9,11 @@ Qt3Frame::Qt3Frame(QWidget* parent, const char* name, Qt::WindowFlags flags) : q
 
 void Qt3Frame::setForegroundColor(const QColor& colour) { setRoleColor(*this, foregroundRole(), colour); }
 
+void Qt3Frame::setForegroundColor(zor::base::Color colour) { setForegroundColor(toQColor(colour)); }
+
 void Qt3Frame::setBackgroundColor(const QColor& colour) { setRoleColor(*this, backgroundRole(), colour); }
+
+void Qt3Frame::setBackgroundColor(zor::base::Color colour) { setBackgroundColor(toQColor(colour)); }
 
 void Qt3Frame::fillContextMenu(Qt3ContextMenuOwner&) {}
 

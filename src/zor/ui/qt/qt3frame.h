@@ -4,6 +4,7 @@
 #include <QColor>
 
 #include "zor/base/storage/arraysupport.h"
+#include "zor/base/value/color.h"
 #include "zor/identifiable.h"
 #include "zor/types.h"
 #include "zor/ui/qt/qt3/frame.h"
@@ -24,9 +25,12 @@ class Qt3Frame : public qt3::Frame, public Identifiable, public zor::base::Array
   // Override points that nothing in the toolkit calls: a query that answers true, an empty hook.
   virtual bool isReady() { return true; }
   virtual void refresh() {}
-  // The colour of the widget's foreground or background role in every colour group.
+  // The colour of the widget's foreground or background role in every colour group; the framework's
+  // colours go through the QColor forms.
   virtual void setForegroundColor(const QColor& colour);
+  virtual void setForegroundColor(zor::base::Color colour);
   virtual void setBackgroundColor(const QColor& colour);
+  virtual void setBackgroundColor(zor::base::Color colour);
 
   // Entries a derived frame adds to a context menu when its owner walks past the frame, and the
   // frame's own entries; both empty here.

@@ -207,6 +207,8 @@ class Qt3ListView : public qt3::ListView, public zor::ui::ReadOnly, public Ident
   using QTreeWidget::takeTopLevelItem;
   virtual void insertTopLevelItem(qt3::ListViewItem* item) { insertItem(item); }
   virtual void takeTopLevelItem(qt3::ListViewItem* item) { takeItem(item); }
+  // An override point that nothing in the toolkit calls: a query that answers 4.
+  virtual int getViewKind() const { return 4; }
   // 0, 1 and 2 are the list view's resize modes; 3 stretches the first column only; negative modes
   // are ignored.
   virtual void setColumnResizeMode(int mode);

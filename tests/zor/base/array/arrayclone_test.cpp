@@ -246,6 +246,39 @@ TEST_F(ArrayCloneReferenceTest, UnresolvedInternalReferenceStaysUnresolvedInTheC
   EXPECT_EQ(r.getBase(), static_cast<LinkParentBase*>(copy.getBody()));
 }
 
+// An array value copied within a context: the nested array is cloned as its own class, and the
+// context collects the copied references for its caller to resolve.
+TEST_F(ArrayCloneReferenceTest, ArrayValueClonesItsArrayWithinTheContext) {
+  SmartPointer<test::RecordArray> record(new test::RecordArray());
+  record->tag = 7;
+  addReference(*record, u"e", root.getBody(), pathOf({u"n"}));
+  ArrayValue value{SmartPointer<Array>(record)};
+  value.setFlags(0);
+
+  CloneContext context(nullptr, nullptr, SharedWStringList(), true, true);
+  std::unique_ptr<ArrayValue> copy = value.cloneWithContext(&context);
+  EXPECT_EQ(copy->getFlags(), 0);
+  SmartPointer<Array> copied = copy->getArray();
+  ASSERT_TRUE(copied.isValid());
+  EXPECT_NE(copied.getBody(), static_cast<Array*>(record.getBody()));
+  ASSERT_EQ(copied->getClassId(), test::recordArrayUid);
+  EXPECT_EQ(static_cast<test::RecordArray&>(*copied).tag, 7);
+  ASSERT_EQ(context.getExternalReferences().size(), 1u);
+  EXPECT_EQ(context.getExternalReferences()[0], copied->getValue(u"e"));
+  EXPECT_FALSE(referenceIn(*copied, u"e").isLinked());
+
+  // Outside any context nothing is collected; the copy is a copy all the same.
+  SmartPointer<Array> plain = value.cloneWithContext(nullptr)->getArray();
+  plain->addInt(u"more", 1, noNotification);
+  EXPECT_EQ(record->size(), 1u);
+
+  // The clone is class-checked; a missing array stays missing.
+  ArrayValue forgetful{SmartPointer<Array>(new test::ForgetfulArray())};
+  expectArrayFailure(raised([&] { forgetful.cloneWithContext(&context); }), MSG_CloneNotImplementedCorrectly,
+                     FNC_clone);
+  EXPECT_FALSE(ArrayValue(SmartPointer<Array>()).cloneWithContext(&context)->getArray().isValid());
+}
+
 // --- Arrays that contain themselves ---------------------------------------------------------------------
 
 TEST(ArrayCloneTest, ArrayThatContainsItselfIsRefused) {

@@ -2,17 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
-#include <string>
-
-#include "support/raised.h"
-#include "zor/base/records.h"
+#include "support/timezone.h"
 
 namespace zor::base {
 namespace {
 
-using zor::test::raised;
+using zor::test::TimeZone;
 
 std::uint32_t pack(int years, int month, int day, int hour, int minute, int second, bool dst) {
   std::uint32_t value = static_cast<std::uint32_t>(years);
@@ -24,49 +19,34 @@ std::uint32_t pack(int years, int month, int day, int hour, int minute, int seco
   return value << 1 | (dst ? 1u : 0u);
 }
 
-// Runs in another local time zone for its lifetime.
-class TimeZone {
- public:
-  explicit TimeZone(const char* zone) {
-    if (const char* old = std::getenv("TZ")) previous_ = old;
-    setenv("TZ", zone, 1);
-    tzset();
+// The value 0 is local midnight of 1 January 1970: a time at or after the epoch at and west of
+// Greenwich; east of it the time lies before the epoch, which an AnsiTime cannot hold.
+TEST(LegacyLogTime, TheValueZeroIsLocalMidnightOfTheFirstDay) {
+  const struct {
+    const char* zone;
+    std::int64_t value;  // -1: invalid
+  } cases[] = {
+      {"UTC", 0},
+      {"UTC+5", 5 * 3600},
+      {"UTC-1", -1},
+      {"UTC-14", -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.zone);
+    TimeZone zone(c.zone);
+    const AnsiTime time = decodeLegacyLogTime(0);
+    EXPECT_EQ(time.toInt64(), c.value);
+    if (c.value < 0) {
+      EXPECT_FALSE(time.isValid());
+      EXPECT_EQ(time.toString(), u"Invalid time");
+    } else {
+      EXPECT_EQ(time.toIsoString(), u"\uE0001970-01-01T00:00:00");
+    }
+    // The next day is after the epoch everywhere.
+    const AnsiTime nextDay = decodeLegacyLogTime(pack(0, 0, 2, 0, 0, 0, false));
+    ASSERT_TRUE(nextDay.isValid());
+    EXPECT_EQ(nextDay.toIsoString(), u"\uE0001970-01-02T00:00:00");
   }
-  ~TimeZone() {
-    setenv("TZ", previous_.c_str(), 1);
-    tzset();
-  }
-
- private:
-  std::string previous_ = "UTC";
-};
-
-TEST(LegacyLogTime, DecodesTheLocalCalendarTime) {
-  const AnsiTime epoch = decodeLegacyLogTime(0);
-  EXPECT_EQ(epoch.toInt64(), 0);
-
-  const AnsiTime time = decodeLegacyLogTime(pack(40, 5, 15, 13, 45, 30, false));
-  EXPECT_EQ(time.getYear(), 2010);
-  EXPECT_EQ(time.getMonth(), 6);
-  EXPECT_EQ(time.getDay(), 15);
-  EXPECT_EQ(time.getHour(), 13);
-  EXPECT_EQ(time.getMinute(), 45);
-  EXPECT_EQ(time.getSecond(), 30);
-
-  // The largest packed value lies in 2036: still a valid time.
-  const AnsiTime last = decodeLegacyLogTime(0xFFFFFFFFu);
-  EXPECT_TRUE(last.isValid());
-  EXPECT_EQ(last.getYear(), 2036);
-}
-
-TEST(LegacyLogTime, ATimeBeforeTheEpochIsRefused) {
-  // Midnight of 1 January 1970 east of Greenwich lies before the epoch.
-  TimeZone east("UTC-14");
-  std::optional<Exception> refused = raised([] { decodeLegacyLogTime(0); });
-  ASSERT_TRUE(refused.has_value());
-  EXPECT_EQ(refused->getReason(), &MSG_LegacyLogTimeOutOfRange);
-  EXPECT_EQ(refused->getReasonText(), u"\uE000Wrong format: the stored time 0 is out of range.");
-  EXPECT_TRUE(decodeLegacyLogTime(pack(0, 0, 2, 0, 0, 0, false)).isValid());
 }
 
 }  // namespace

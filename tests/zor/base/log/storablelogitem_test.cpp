@@ -8,11 +8,14 @@
 #include <optional>
 #include <vector>
 
+#include "support/logcapture.h"
 #include "support/raised.h"
+#include "support/timezone.h"
 #include "zor/base/array/array.h"
 #include "zor/base/array/arrayexception.h"
 #include "zor/base/event/event.h"
 #include "zor/base/log/logdataarray.h"
+#include "zor/base/log/loghistory.h"
 #include "zor/base/log/storablelogarguments.h"
 #include "zor/base/records.h"
 #include "zor/base/storage/classfactory.h"
@@ -26,7 +29,9 @@
 namespace zor::base {
 namespace {
 
+using zor::test::LogCapture;
 using zor::test::raised;
+using zor::test::TimeZone;
 using Ids = std::vector<WString>;
 
 constexpr NamespaceRecord NS_sample{77, "NS_zor_sample"};
@@ -212,6 +217,12 @@ TEST_F(StoredLogItem, TimeOfOlderFilesAndNilCause) {
   StorableLogItem read = readBack(*array);
   EXPECT_EQ(read.getTime().toInt64(), 0);
   EXPECT_EQ(read.getCause(), nullptr);
+
+  // East of Greenwich that time lies before the epoch: the item reads with an invalid time.
+  TimeZone east("UTC-2");
+  StorableLogItem eastern = readBack(*array);
+  EXPECT_FALSE(eastern.getTime().isValid());
+  EXPECT_EQ(eastern.getComment(), u"x");
 }
 
 TEST_F(StoredLogItem, CopiesOwnTheirRecords) {
@@ -282,7 +293,9 @@ TEST_F(StoredLogItem, AReadThatFailsLeavesTheItemAsItWas) {
   }
 }
 
-TEST_F(StoredLogItem, DataMustBeStoredLogData) {
+// Data that is not stored log data, or that does not read, is dropped: the item keeps everything
+// else, and a developer item tells why. No object of another class is made for it.
+TEST_F(StoredLogItem, DataThatIsNotStoredLogDataIsDropped) {
   static std::atomic<int> made{0};
   GlobalObjectFactory::registerPredefinedFactory(
       [](Uid uid) -> Identifiable* {
@@ -290,27 +303,61 @@ TEST_F(StoredLogItem, DataMustBeStoredLogData) {
         return uid == makeUid(77, 1) ? new PlainData() : nullptr;
       },
       77);
-  for (Uid uid : {makeUid(77, 1), Uid{classid::LogHistory}, Uid{classid::StorableLogArguments}, Uid{0}}) {
-    SCOPED_TRACE(uid);
+  struct Case {
+    const char* name;
+    std::function<void(Array&)> spoil;
+    const MessageRecord* cause;
+  };
+  auto identity = [](Uid uid) { return [uid](Array& a) { a.getArray(u"data")->setIdentity(uid); }; };
+  const Case cases[] = {
+      {"data of another class", identity(makeUid(77, 1)), &MSG_NotLogDataClass},
+      {"a log history", identity(classid::LogHistory), &MSG_NotLogDataClass},
+      {"log arguments", identity(classid::StorableLogArguments), &MSG_NotLogDataClass},
+      {"no class", identity(0), &MSG_NotLogDataClass},
+      {"an empty array of log data", [](Array& a) {
+         SmartPointer<Array> data = a.getArray(u"data");
+         data->remove(u"Array", noNotification);
+         data->add(u"Array", std::make_unique<ArrayValue>(SmartPointer<Array>()), noNotification);
+       }, &MSG_IncompatibleTypes},
+      {"no array at all", [](Array& a) { a.setArray(u"data", SmartPointer<Array>(), noNotification); },
+       &MSG_IncompatibleTypes},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     SmartPointer<Array> array = stored(fullItem());
-    array->getArray(u"data")->setIdentity(uid);
-    StorableLogItem item;
-    std::optional<Exception> refused = raised([&] { item.read(*array, false); });
-    ASSERT_TRUE(refused.has_value());
-    EXPECT_EQ(refused->getReason(), &MSG_NotLogDataClass);
-    EXPECT_EQ(item.getReason(), nullptr);
+    c.spoil(*array);
+    LogCapture log;
+    StorableLogItem item = readBack(*array);
+    EXPECT_EQ(item.getData(), nullptr);
+    EXPECT_EQ(item.getReasonText(), u"\uE000File C:\\a.txt is missing.");
+    EXPECT_EQ(item.getComment(), u"comment");
+    EXPECT_EQ(item.getCount(), 2u);
+    ASSERT_EQ(log.items().size(), 1u);
+    const LogItemBase& told = *log.items()[0];
+    EXPECT_EQ(told.getReason(), &MSG_LogItemDataDropped);
+    EXPECT_EQ(told.getType(), logtype::DeveloperOnly);
+    ASSERT_NE(told.getCause(), nullptr);
+    EXPECT_EQ(told.getCause()->getReason()->number, c.cause->number);
   }
   EXPECT_EQ(made, 0);
   GlobalObjectFactory::registerPredefinedFactory(nullptr, 77);
+}
 
-  // Stored log data that does not read leaves the item without data.
-  SmartPointer<Array> array = stored(fullItem());
-  SmartPointer<Array> data = array->getArray(u"data");
-  data->remove(u"Array", noNotification);
-  data->add(u"Array", std::make_unique<ArrayValue>(SmartPointer<Array>()), noNotification);
-  StorableLogItem read = readBack(*array);
-  EXPECT_EQ(read.getData(), nullptr);
-  EXPECT_EQ(read.getComment(), u"comment");
+// One item with odd data does not cost the sequence its other items.
+TEST_F(StoredLogItem, ASequenceKeepsAnItemWhoseDataIsDropped) {
+  SmartPointer<LogHistory> history(new LogHistory(10));
+  history->add(fullItem(), noNotification);
+  history->add(bareItem(u"after"), noNotification);
+  SmartPointer<Array> array(new Array());
+  history->write(*array);
+  array->getArray(u"LogItems")->getArray(0)->getArray(u"data")->setIdentity(0);
+
+  SmartPointer<LogHistory> read(new LogHistory(10));
+  read->read(*array, false);
+  std::vector<WString> comments;
+  std::unique_ptr<LogSequenceIterator> items = read->createIterator(false, nullptr);
+  for (; !items->isAtEnd(); items->step()) comments.push_back(items->current()->getComment());
+  EXPECT_EQ(comments, (std::vector<WString>{u"comment", u"after"}));
 }
 
 TEST_F(StoredLogItem, CausesNestToABoundedDepth) {

@@ -369,20 +369,35 @@ TEST(StringParameterTest, ReadTakesDefaultsForMissingKeys) {
     EXPECT_EQ(read->getCharacterCase(), keep);
   }
 
-  // A trimmer array without keys takes each default.
+  // Without a trimmer array the trimmer is the default one.
   WStringParameter wide(u"", u"", true, true, u"", u"", u"", u"", noLimit, false, keep, SmartPointer<Array>());
   wide.setTrimming(WStringTrimmer(true, true, u'x'));
   SmartPointer<Array> stored = wide.toArray();
-  SmartPointer<Array> partial = newArray();
-  partial->addBool(u"leading", true, noNotification);
-  stored->setArray(u"trimming", partial, noNotification);
-  wide.read(*stored, false);
-  EXPECT_FALSE(wide.getTrimming().isTrailing());
-  EXPECT_TRUE(wide.getTrimming().isLeading());
-  EXPECT_EQ(wide.getTrimming().getWhat(), u' ');
   stored->remove(u"trimming", noNotification);
   wide.read(*stored, false);
   EXPECT_FALSE(wide.getTrimming().isActive());
+  EXPECT_EQ(wide.getTrimming().getWhat(), u' ');
+}
+
+// A trimmer array needs all three keys: a missing one fails the read, which changes nothing.
+TEST(StringParameterTest, ATrimmerWithoutOneOfItsKeysFailsTheRead) {
+  for (const WString missing : {u"trailing", u"leading", u"what"}) {
+    SCOPED_TRACE(StringConverter::toString(missing));
+    WStringParameter wide(u"", u"", true, true, u"", u"", u"", u"", noLimit, false, keep, SmartPointer<Array>());
+    wide.setTrimming(WStringTrimmer(false, true, u'x'));
+    SmartPointer<Array> stored = wide.toArray();
+    stored->getArray(u"trimming")->remove(missing, noNotification);
+    wide.setTrimming(WStringTrimmer(true, false, u'-'));
+    wide.setLimit(3, noNotification);
+    std::optional<Exception> failure = raised([&] { wide.read(*stored, false); });
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->getReason(), &MSG_ItemNotFound);
+    EXPECT_EQ(failure->getReasonText(), u"\uE000Item '" + missing + u"' not found.");
+    EXPECT_TRUE(wide.getTrimming().isTrailing());
+    EXPECT_FALSE(wide.getTrimming().isLeading());
+    EXPECT_EQ(wide.getTrimming().getWhat(), u'-');
+    EXPECT_EQ(wide.getLimit(), 3u);
+  }
 }
 
 TEST(StringParameterTest, ReadWithoutDefaultTakesTheFirstListEntry) {

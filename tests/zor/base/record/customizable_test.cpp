@@ -133,6 +133,7 @@ TEST(Customizable, NewRecordIsAStrictArrayOfItsOwnClass) {
   EXPECT_EQ(record->getTypeInfo(), TypeInfo::forClass(0x2002F, ValueEnum::Array));
   EXPECT_TRUE(record->getDisplayName().isEmpty());
   EXPECT_EQ(record->getTypeText(), u"");
+  EXPECT_EQ(record->getKindText(), u"");
   EXPECT_FALSE(record->isLinked());
   // Held in an array, the element's descriptor names the record's class too.
   SmartPointer<Array> root(new Array());

@@ -224,6 +224,8 @@ TEST(DimensionSettingsElement, HoldsTheDisplaySettingsOfThreeQuantities) {
   EXPECT_EQ(settings->getDisplaySettings(length)->getQuantity(), length);
   EXPECT_FALSE(settings->getDisplaySettings(3).isValid());
   EXPECT_EQ(settings->getTypeText(), u"Dimension Settings");
+  // Asked through the record base, the kind text is the element's own.
+  EXPECT_EQ(static_cast<const Customizable&>(*settings).getKindText(), u"Dimension Settings");
   EXPECT_EQ(settings->getClassId(), 0x20051);
   EXPECT_TRUE(settings->isKindOf(classid::ListElement));
 }

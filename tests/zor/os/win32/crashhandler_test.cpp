@@ -212,16 +212,16 @@ TEST_F(CrashHandlerTest, ReportsAreAppended) {
   EXPECT_THAT(reports[1], HasSubstr("EXCEPTION_INT_DIVIDE_BY_ZERO"));
 }
 
-TEST_F(CrashHandlerTest, WithoutADocumentsFolderTheLogGoesToTheTemporaryFolder) {
+TEST_F(CrashHandlerTest, WithoutADocumentsFolderTheLogGoesToTheRootOfTheDrive) {
   std::string documents = documentsLog(drive_);
   documents.erase(documents.rfind('/'));
   ASSERT_EQ(::rmdir(documents.c_str()), 0) << std::strerror(errno);
   EXPECT_EXIT(crashChild(+[] { crashByNullPointer(); }), KilledBySignal(SIGSEGV), "");
-  std::string log = zor::test::TempDrive::readFile(drive_.tempDir() + "/Unknown Diagnostics.log");
+  std::string log = zor::test::TempDrive::readFile(drive_.driveC() + "/Unknown Diagnostics.log");
   std::vector<std::string> reports = reportsOf(log);
   ASSERT_EQ(reports.size(), 1u);
   expectReportLayout(reports[0], "EXCEPTION_ACCESS_VIOLATION", "crashByNullPointer");
-  EXPECT_FALSE(zor::test::TempDrive::exists(drive_.driveC() + "/Unknown Diagnostics.log"));
+  EXPECT_FALSE(zor::test::TempDrive::exists(drive_.tempDir() + "/Unknown Diagnostics.log"));
 }
 
 // The register dump and the fault description from a given context, exactly.

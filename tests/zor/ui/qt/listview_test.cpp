@@ -130,6 +130,12 @@ TEST_F(ListViewTest, AViewSortsByItsFirstColumnUntilToldOtherwise) {
   EXPECT_EQ(topTexts(view).front(), QStringLiteral("5"));
 }
 
+TEST_F(ListViewTest, TheViewHasItsIdentityAndItsKindQuery) {
+  EXPECT_EQ(view.getClassId(), 0xA0009u);
+  EXPECT_EQ(view.getClassName(), u"Qt3ListView");
+  EXPECT_EQ(static_cast<Qt3ListView&>(view).getViewKind(), 4);
+}
+
 TEST_F(ListViewTest, FrameworkItemsKnowTheirKind) {
   auto* item = new Qt3ListViewItem(&view);
   auto* check = new Qt3CheckListItem(&view, qt3::CheckListItem::CheckBox);

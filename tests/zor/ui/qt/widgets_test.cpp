@@ -5,6 +5,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <string>
+#include <vector>
+
 #include "zor/ui/qt/checkbox.h"
 #include "zor/ui/qt/clipboard.h"
 #include "zor/ui/qt/label.h"
@@ -40,6 +43,31 @@ TEST(Qt3FrameTest, SetsRoleColoursInEveryGroupAndTheCaption) {
   frame.setCaption(u"Caption");
   EXPECT_EQ(frame.windowTitle(), QStringLiteral("Caption"));
   EXPECT_TRUE(frame.isReady());
+}
+
+// The framework's colours reach the frame through its QColor forms, which a derived frame may replace.
+TEST(Qt3FrameTest, FrameworkColoursGoThroughTheQColorForms) {
+  struct Recording : Qt3Frame {
+    using Qt3Frame::setBackgroundColor;
+    using Qt3Frame::setForegroundColor;
+    void setForegroundColor(const QColor& colour) override {
+      calls.push_back("foreground " + colour.name().toStdString());
+      Qt3Frame::setForegroundColor(colour);
+    }
+    void setBackgroundColor(const QColor& colour) override {
+      calls.push_back("background " + colour.name().toStdString());
+      Qt3Frame::setBackgroundColor(colour);
+    }
+    std::vector<std::string> calls;
+  } frame;
+  Qt3Frame& base = frame;
+  base.setForegroundColor(zor::base::Color(255, 128, 0));
+  base.setBackgroundColor(zor::base::Color(0, 0, 16));
+  EXPECT_EQ(frame.calls, (std::vector<std::string>{"foreground #ff8000", "background #000010"}));
+  for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+    EXPECT_EQ(frame.palette().color(group, frame.foregroundRole()), QColor(255, 128, 0, 255)) << group;
+    EXPECT_EQ(frame.palette().color(group, frame.backgroundRole()), QColor(0, 0, 16, 255)) << group;
+  }
 }
 
 TEST(Qt3BoxLayoutTest, TheThreeConstructorFormsLayOutNestAndStandAlone) {
