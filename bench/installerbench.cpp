@@ -18,12 +18,10 @@
 #include <string>
 
 #include "host/drives.h"
-#include "zor/app/install/classfactory.h"
 #include "zor/app/installer/installationpage.h"
 #include "zor/app/installer/installationwizard.h"
+#include "zor/app/installer/installerprogram.h"
 #include "zor/app/installer/selectdirectorypage.h"
-#include "zor/base/storage/classfactory.h"
-#include "zor/base/version/versiontransitionregistry.h"
 #include "zor/exception.h"
 #include "zor/stringconverter.h"
 #include "zor/ui/qt/conversion.h"
@@ -80,10 +78,10 @@ bool processUntilPainted(const PaintWatch& watch) {
 }
 
 int run(int argc, char** argv, Clock::time_point launched) {
-  app::install::registerClasses();
-  base::registerClasses();
-  base::VersionTransitionRegistry::closeRegistration(true);
-
+  // The set-up program's own start-up.
+  app::installer::reserveStartHeap();
+  app::installer::PermissionSets sets;
+  app::installer::startFramework(sets);
   QApplication application(argc, argv);
   os::WindowsPath installer(StringConverter::toWString(host::toWindowsPath(argv[1])));
   app::installer::InstallationWizard wizard(installer, WString());
