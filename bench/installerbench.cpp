@@ -1,16 +1,21 @@
 // Times the set-up program's wizard on an installer, offscreen (QT_QPA_PLATFORM=offscreen): the
 // time from the launch of the process until the first page is painted and, given a directory, the
-// installation step alone: from Next on the directory page until the final page is shown.
+// installation step alone: from Next on the directory page until the final page is shown. With
+// --bare it times a plain window of the wizard's size instead, shown by this same program: what the
+// windowing system alone costs a process of these libraries.
 //
 //   installerbench <installer> [<installation directory>]
+//   installerbench --bare
 // The directory is a Windows path (C: is $ZOR_DRIVE_C); the installer's script must have no licence
 // agreement, so that the directory page comes first, and the directory must exist (else the wizard
-// asks whether to create it). ZOR_BENCH_LAUNCH is the launch time as the
-// shell's `date +%s.%6N` gave it (else the start of main). Prints "first-page <microseconds>" and
-// "install <microseconds>"; a failed installation prints its status text and exits with 1.
+// asks whether to create it). ZOR_BENCH_LAUNCH is the launch time in seconds with a fraction, as
+// bash's $EPOCHREALTIME or `date +%s.%6N` gives it (else the start of main). Prints "first-page
+// <microseconds>" and "install <microseconds>"; a failed installation prints its status text and
+// exits with 1.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QWidget>
 
 #include <chrono>
 #include <cstdio>
@@ -18,12 +23,10 @@
 #include <string>
 
 #include "host/drives.h"
-#include "zor/app/install/classfactory.h"
 #include "zor/app/installer/installationpage.h"
 #include "zor/app/installer/installationwizard.h"
+#include "zor/app/installer/installerprogram.h"
 #include "zor/app/installer/selectdirectorypage.h"
-#include "zor/base/storage/classfactory.h"
-#include "zor/base/version/versiontransitionregistry.h"
 #include "zor/exception.h"
 #include "zor/stringconverter.h"
 #include "zor/ui/qt/conversion.h"
@@ -79,11 +82,27 @@ bool processUntilPainted(const PaintWatch& watch) {
   return true;
 }
 
-int run(int argc, char** argv, Clock::time_point launched) {
-  app::install::registerClasses();
-  base::registerClasses();
-  base::VersionTransitionRegistry::closeRegistration(true);
+// The first paint of a plain window of the wizard's size.
+int runBare(int argc, char** argv, Clock::time_point launched) {
+  QApplication application(argc, argv);
+  QWidget window;
+  window.resize(500, 450);
+  PaintWatch watch;
+  window.installEventFilter(&watch);
+  window.setVisible(true);
+  if (!processUntilPainted(watch)) {
+    std::fprintf(stderr, "installerbench: the window was not painted\n");
+    return 1;
+  }
+  std::printf("first-page %s\n", microseconds(watch.when - launched).c_str());
+  return 0;
+}
 
+int run(int argc, char** argv, Clock::time_point launched) {
+  // The set-up program's own start-up.
+  app::installer::reserveStartHeap();
+  app::installer::PermissionSets sets;
+  app::installer::startFramework(sets);
   QApplication application(argc, argv);
   os::WindowsPath installer(StringConverter::toWString(host::toWindowsPath(argv[1])));
   app::installer::InstallationWizard wizard(installer, WString());
@@ -125,10 +144,11 @@ int run(int argc, char** argv, Clock::time_point launched) {
 int main(int argc, char** argv) {
   Clock::time_point launched = launchTime(Clock::now());
   if (argc < 2 || argc > 3) {
-    std::fprintf(stderr, "usage: installerbench <installer> [<installation directory>]\n");
+    std::fprintf(stderr, "usage: installerbench <installer> [<installation directory>] | --bare\n");
     return 2;
   }
   try {
+    if (std::string(argv[1]) == "--bare") return argc == 2 ? runBare(argc, argv, launched) : 2;
     return run(argc, argv, launched);
   } catch (const Exception& exception) {
     std::fprintf(stderr, "installerbench: %s\n", StringConverter::toString(exception.getReasonText()).c_str());

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "host/heap.h"
 #include "host/module.h"
 #include "zor/app/install/classfactory.h"
 #include "zor/app/installer/failure.h"
@@ -31,13 +32,13 @@ const char* const kFile = "app/install/installerprogram";
 // The installer's own row of the software-module table.
 constexpr std::int16_t kInstallerModule = 4;
 
-struct PermissionSets {
-  SmartPointer<base::PermissionSet> defaultLogItems;
-  SmartPointer<base::CompositePermissionSet> main;
-};
+// Beyond the few megabytes that reading the script of an installer of thousands of files takes.
+constexpr std::size_t kStartHeap = std::size_t{64} << 20;
 
-// The framework's state for the program: language, class factories and version transitions, the
-// active module and the permission sets that decide what the log boxes show.
+}  // namespace
+
+void reserveStartHeap() { host::reserveHeap(kStartHeap); }
+
 void startFramework(PermissionSets& sets) {
   resetLanguage();
   registerClasses();
@@ -50,6 +51,8 @@ void startFramework(PermissionSets& sets) {
   sets.main->addPermissionSet(sets.defaultLogItems);
   base::setApplicationPermissionSet(SmartPointer<base::PermissionSet>(sets.main));
 }
+
+namespace {
 
 os::WindowsPath ownExecutable() {
   std::string path;
@@ -93,6 +96,7 @@ int runWizard(const os::WindowsPath& executable, const WString& captionOverride)
 int runInstaller(int argc, char** argv) {
   const CommandLine line = parseCommandLine(argc, argv);
   if (!line.valid) return exitWrongArguments;
+  reserveStartHeap();
 
   PermissionSets sets;
   WString caption;

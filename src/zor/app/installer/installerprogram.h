@@ -3,6 +3,8 @@
 #pragma once
 
 #include "zor/app/installer/records.h"
+#include "zor/base/memory/smartpointer.h"
+#include "zor/base/permission/permissionset.h"
 #include "zor/os/windowspath.h"
 #include "zor/types.h"
 
@@ -11,6 +13,20 @@ namespace zor::app::installer {
 // Exit codes besides the wizard's (InstallationWizard::exitInstalled and exitCancelled).
 inline constexpr int exitWrongArguments = 1;
 inline constexpr int exitStartFailed = 3;
+
+// Readies the heap for the start-up, whose reading of the install script makes a great many small
+// allocations (megabytes of them for an installer of thousands of files): host::reserveHeap.
+void reserveStartHeap();
+
+// The permission sets of the program, which decide what the log boxes show; kept until its end.
+struct PermissionSets {
+  base::SmartPointer<base::PermissionSet> defaultLogItems;
+  base::SmartPointer<base::CompositePermissionSet> main;
+};
+
+// The framework's state for the program: language, class factories and version transitions, the
+// active module and the permission sets.
+void startFramework(PermissionSets& sets);
 
 // The command line: none, or "/Caption" and a text. Any other count is not valid; two arguments
 // whose first is not exactly "/Caption" are ignored.

@@ -3,6 +3,11 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QSpacerItem>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+
+#include <algorithm>
+#include <vector>
 
 #include "zor/app/installer/records.h"
 #include "zor/base/text/sharedwstringlist.h"
@@ -44,6 +49,48 @@ int compareVersions(const FoundInstallation& a, const FoundInstallation& b) {
   const WString& aFile = a.getSettingsFile().getText();
   const WString& bFile = b.getSettingsFile().getText();
   return aFile == bFile ? 0 : (aFile < bFile ? 1 : -1);
+}
+
+// The widest of the characters from `first` to `last` in the font.
+QChar widest(const QFontMetrics& metrics, char16_t first, char16_t last) {
+  QChar wide(first);
+  for (char16_t c = first; c <= last; ++c) {
+    if (metrics.horizontalAdvance(QChar(c)) > metrics.horizontalAdvance(wide)) wide = QChar(c);
+  }
+  return wide;
+}
+
+// The widest text of a pattern in which 'A' stands for any capital letter and '9' for any digit.
+QString widestOf(const QFontMetrics& metrics, const QString& pattern) {
+  const QChar letter = widest(metrics, u'A', u'Z');
+  const QChar digit = widest(metrics, u'0', u'9');
+  QString text = pattern;
+  text.replace(QLatin1Char('A'), letter);
+  text.replace(QLatin1Char('9'), digit);
+  return text;
+}
+
+// The width of a column whose cells show `text` whole: the text in the view's font with the margins
+// the view's style puts around the text of a cell.
+int cellWidth(const QTreeWidget& view, const QString& text) {
+  QStyleOptionViewItem option;
+  option.initFrom(&view);
+  option.font = view.font();
+  option.fontMetrics = QFontMetrics(option.font);
+  option.features = QStyleOptionViewItem::HasDisplay;
+  option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+  option.text = text;
+  option.widget = &view;
+  return view.style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), &view).width();
+}
+
+// Makes the column as wide as the widest of its texts and its title need.
+void fitColumn(ui::qt::Qt3ListView& view, int column, const std::vector<QString>& texts) {
+  const QHeaderView& header = *view.header();
+  int width = header.fontMetrics().horizontalAdvance(view.columnText(column)) +
+              2 * header.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, &header);
+  for (const QString& text : texts) width = std::max(width, cellWidth(view, text));
+  view.setColumnWidth(column, width);
 }
 
 Exception pageItem(const MessageRecord& message, std::int32_t type, const WindowsPath& path, std::int32_t line) {
@@ -164,10 +211,8 @@ UpgradeOrvaPage::UpgradeOrvaPage(QWidget* parent) : Qt3Frame(parent) {
   listView_ = new ui::qt::Qt3ListView(this);
   listView_->addColumn(translate(u"Version"));
   listView_->addColumn(translate(u"CMM Settings File"));
-  const QFontMetrics metrics(listView_->font());
-  listView_->addColumn(translate(u"File Date"), metrics.horizontalAdvance(QStringLiteral("0000-00-00")) + 4);
-  listView_->addColumn(translate(u"CMM Serial Number"),
-                       metrics.horizontalAdvance(QStringLiteral("AB123456789-C123")) + 4);
+  listView_->addColumn(translate(u"File Date"), 0);
+  listView_->addColumn(translate(u"CMM Serial Number"), 0);
   listView_->addColumn(WString(), ui::qt::ImageProviderBase::getWidth(2, false) + 4);
   listView_->setAllColumnsShowFocus(true);
   listView_->setSorting(kVersionColumn, false);
@@ -177,6 +222,13 @@ UpgradeOrvaPage::UpgradeOrvaPage(QWidget* parent) : Qt3Frame(parent) {
   header->setStretchLastSection(false);
   for (int column = 0; column < listView_->columns(); ++column)
     header->setSectionResizeMode(column, column == kFileColumn ? QHeaderView::Stretch : QHeaderView::Interactive);
+  // Dates and serial numbers are shown whole: their columns fit the widest date, the text of a
+  // missing file and the widest serial number of 16 characters (two letters, nine digits, a hyphen,
+  // a letter, three digits) as the view's font and style show them, and their titles.
+  const QFontMetrics metrics(listView_->font());
+  fitColumn(*listView_, kDateColumn,
+            {widestOf(metrics, QStringLiteral("9999-99-99")), ui::qt::fromWString(translate(u"File Not Found"))});
+  fitColumn(*listView_, kSerialColumn, {widestOf(metrics, QStringLiteral("AA999999999-A999"))});
   inPreviousSettingsLayout->addWidget(listView_);
 
   auto* cmmGroupLayout = new ui::qt::VBoxLayout();

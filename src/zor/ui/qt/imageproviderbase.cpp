@@ -1,6 +1,9 @@
 #include "zor/ui/qt/imageproviderbase.h"
 
+#include <QBuffer>
 #include <QByteArray>
+#include <QImage>
+#include <QImageReader>
 #include <QCoreApplication>
 
 #include <algorithm>
@@ -68,11 +71,29 @@ QByteArray readEntry(util::EmbeddedArchiveHandler& archive, const os::WindowsPat
   return bytes;
 }
 
-// The picture of an entry; a null pixmap when the table has no such file.
+bool hasPngName(const WString& fileName) {
+  return fileName.size() >= 4 && StringConverter::compare(fileName.substr(fileName.size() - 4), u".png", false) == 0;
+}
+
+// The picture of an entry; a null pixmap when the table has no such file. A file named as PNG is read
+// as PNG first, without asking the image plugins which of them knows the data (that would load
+// every plugin); other data is recognised as before.
 bool loadEntry(util::EmbeddedArchiveHandler& archive, const WString& fileName, QPixmap& pixmap) {
   const os::WindowsPath path(fileName);
   if (!archive.exists(path)) return false;
-  pixmap.loadFromData(readEntry(archive, path));
+  QByteArray bytes = readEntry(archive, path);
+  if (hasPngName(fileName)) {
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "png");
+    reader.setAutoDetectImageFormat(false);
+    const QImage image = reader.read();
+    if (!image.isNull()) {
+      pixmap = QPixmap::fromImage(image);
+      return true;
+    }
+  }
+  pixmap.loadFromData(bytes);
   return true;
 }
 

@@ -7,6 +7,8 @@
 #include <QAbstractButton>
 #include <QHeaderView>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <filesystem>
 
@@ -225,6 +227,69 @@ TEST_F(UpgradePageTest, ASkippedPageUpgradesWithUseImportAndThePreselection) {
   auto failure = zor::test::raised([&] { page_.checkSettingsUpgrade(); });
   ASSERT_TRUE(failure.has_value());
   EXPECT_EQ(failure->getReason(), &MSG_SettingsFileExists);
+}
+
+// The width the view's style leaves for the text of a cell of the column (what decides whether the
+// text is cut).
+int textRoom(ui::qt::Qt3ListView& view, int column, const QString& text) {
+  QStyleOptionViewItem option;
+  option.initFrom(&view);
+  option.font = view.font();
+  option.features = QStyleOptionViewItem::HasDisplay;
+  option.text = text;
+  option.rect = QRect(0, 0, view.columnWidth(column), 20);
+  option.widget = &view;
+  QStyle* style = view.style();
+  const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1;
+  return style->subElementRect(QStyle::SE_ItemViewItemText, &option, &view).width() - 2 * margin;
+}
+
+TEST_F(UpgradePageTest, DatesAndSerialNumbersAreShownWholeAndLongFilesCutInTheMiddle) {
+  addNewStyle(NewStyle(u"1.4.0").at(1798450200).withFile(SettingsFile().serialNumber(u"AA000000132-A132")));
+  addNewStyle(NewStyle(u"1.3.9").at(1797000000).withFile(SettingsFile().serialNumber(u"WM999999999-W999")));
+  os::FileSystem::deleteFile(addNewStyle(NewStyle(u"1.3.5")) / u"Machine.cmm");
+  addNewStyle(NewStyle(u"Measuring room of the north building, second floor, cabinet 4\\1.3.2"));
+  // As in the wizard: the page is laid out before the scan fills it.
+  page_.resize(640, 300);
+  page_.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&page_));
+  scan();
+  QCoreApplication::processEvents();
+  ui::qt::test::saveScreenshot(page_, "upgrade-page.png");  // painted: the cells have decided what to cut
+
+  ui::qt::Qt3ListView& view = *page_.getListView();
+  const QFontMetrics metrics(view.font());
+  std::vector<std::string> shown;
+  for (ListViewItem* item = view.firstChild(); item != nullptr; item = item->nextSibling()) {
+    auto* row = dynamic_cast<UpgradeOrvaListViewItem*>(item);
+    for (int column : {2, 3}) {
+      const QString cell = item->text(column);
+      shown.push_back(text(cell));
+      EXPECT_LE(metrics.horizontalAdvance(cell), textRoom(view, column, cell)) << text(cell);
+      EXPECT_TRUE(row->getElidedText(column).empty()) << text(cell);
+    }
+  }
+  EXPECT_EQ(shown, (std::vector<std::string>{"2026-12-28", "AA000000132-A132", "2026-12-11", "WM999999999-W999",
+                                             "File Not Found", "", "2020-09-13", "AB123456789-C123"}));
+  // The titles are whole as well.
+  const int headerMargin = view.header()->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, view.header());
+  for (int column : {2, 3}) {
+    EXPECT_GE(view.columnWidth(column),
+              view.header()->fontMetrics().horizontalAdvance(view.columnText(column)) + 2 * headerMargin)
+        << column;
+  }
+
+  // The long file of the oldest row keeps its beginning and its end.
+  auto* last = dynamic_cast<UpgradeOrvaListViewItem*>(view.lastItem());
+  const std::string file = text(last->text(1));
+  const std::string elided = narrow(last->getElidedText(1));
+  ASSERT_FALSE(elided.empty()) << file;
+  const std::size_t mark = elided.find("\u2026");
+  ASSERT_NE(mark, std::string::npos) << elided;
+  EXPECT_GT(mark, 0u) << elided;
+  EXPECT_LT(mark + 3, elided.size()) << elided;
+  EXPECT_EQ(file.substr(0, mark), elided.substr(0, mark));
+  EXPECT_EQ(file.substr(file.size() - (elided.size() - mark - 3)), elided.substr(mark + 3));
 }
 
 }  // namespace

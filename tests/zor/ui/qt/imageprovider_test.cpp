@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QColor>
 #include <QImage>
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "support/logcapture.h"
 #include "support/raised.h"
@@ -179,6 +182,20 @@ TEST_F(SmallTableTest, TheCacheHoldsAsManyPicturesAsTheTableAndEvictsTheOldest) 
   EXPECT_EQ(provider.cachedCount(), 2u);
   provider.loadPixmap(u"X", u"SN");
   EXPECT_EQ(missingImageItems(log), 2u);
+}
+
+TEST(ImageProviderTest, AFileNamedPngThatHoldsAnotherFormatIsStillDecoded) {
+  QImage picture(20, 20, QImage::Format_ARGB32_Premultiplied);
+  picture.fill(QColor(10, 120, 200));
+  QByteArray bmp;
+  QBuffer buffer(&bmp);
+  buffer.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(picture.save(&buffer, "BMP"));
+  const std::vector<util::EmbeddedArchiveEntry> entries = {
+      {reinterpret_cast<const std::uint8_t*>(bmp.constData()), static_cast<std::uint32_t>(bmp.size()), 0,
+       u"Bitmap_SN.png"}};
+  ImageProviderBase provider({entries.data(), static_cast<std::uint32_t>(entries.size())});
+  EXPECT_EQ(pixels(provider.loadPixmap(u"Bitmap", u"SN")), picture);
 }
 
 TEST(ImageProviderTest, FreeingTheCachesLetsThemFillAgain) {
