@@ -86,7 +86,7 @@ void ArrayHandler::buildElementTables() {
   addStart(u"cus", &ArrayHandler::startCustomizable);
   addEnd(u"cus", &ArrayHandler::ignoreEnd);
   addStart(u"elem", &ArrayHandler::startArrayElement);
-  addEnd(u"elem", &ArrayHandler::ignoreEnd);
+  addEnd(u"elem", &ArrayHandler::endArrayElement);
   addStart(u"id", &ArrayHandler::ignoreStart);
   addEnd(u"id", &ArrayHandler::endId);
   addStart(u"array", &ArrayHandler::startLinkValue);
@@ -212,7 +212,19 @@ bool ArrayHandler::startArrayElement(const StartElementInfo& info) {
   return true;
 }
 
+bool ArrayHandler::endArrayElement(const EndElementInfo&) {
+  if (!element_.valueStored) {
+    raise(MSG_ElementWithoutValue, FNC_endArrayElement, CLS_ArrayHandler, kFile, 226,
+          makeArguments(marked(SC::toWString(element_.index))));
+  }
+  return true;
+}
+
 bool ArrayHandler::endId(const EndElementInfo&) {
+  if (element_.valueStored || element_.hasId) {
+    raise(element_.valueStored ? MSG_IdentifierAfterValue : MSG_IdentifierTwice, FNC_endId, CLS_ArrayHandler, kFile,
+          235, makeArguments(marked(SC::toWString(element_.index))));
+  }
   element_.id = text_;
   element_.hasId = true;
   return true;
@@ -353,11 +365,13 @@ void ArrayHandler::storeValue(std::unique_ptr<base::ValueType> value) {
   }
   if (element_.flags != 4) value->setFlags(element_.flags);
   if (element_.quantityId != 0) value->setQuantityId(element_.quantityId);
-  if (element_.hasId) {
+  // An empty identifier is none.
+  if (!element_.id.empty()) {
     current_->add(element_.id, std::move(value), base::noNotification);
   } else {
     current_->add(std::move(value), base::noNotification);
   }
+  element_.valueStored = true;
 }
 
 // --- The reader -----------------------------------------------------------------------------------------

@@ -32,8 +32,11 @@ namespace zor::xml {
 // Beyond the format's own rules the handler refuses what would build a wrong tree: a value outside
 // every array ("A value lies outside every array."), an element whose "idx" is not its position in
 // its array, so that no link lands at another element ("Element index [%1|Index] does not match its
-// position [%2|Position]."), and an entity that is not resolved, so that no text is lost silently.
-// An "id" element gives the element an identifier even when it is empty. The processing instruction
+// position [%2|Position]."), an element without value ("Element [%1|Index] holds no value."), an
+// identifier after the value or a second one ("The identifier of element [%1|Index] comes after its
+// value.", "Element [%1|Index] has more than one identifier."), and an entity that is not resolved,
+// so that no data is lost silently. An empty "id" element leaves the element without identifier, as
+// an element without "id" is. The processing instruction
 // "zor-char N" stands for the unit N, which XML cannot hold as text; Float and Double values also
 // read "nan", "inf" and "-inf", the texts the values write for themselves.
 class ArrayHandler : public DefaultHandler {
@@ -81,6 +84,7 @@ class ArrayHandler : public DefaultHandler {
     std::uint32_t index = 0;
     WString id;
     bool hasId = false;
+    bool valueStored = false;
     std::int32_t typeId = 0;
     std::uint8_t flags = 4;
     base::QuantityId quantityId = 0;
@@ -99,6 +103,7 @@ class ArrayHandler : public DefaultHandler {
   bool startCustomizable(const StartElementInfo& info);
   void readArrayHeader(const StartElementInfo& info, base::ArrayDependencyItem::Type kind, bool uidRequired);
   bool startArrayElement(const StartElementInfo& info);
+  bool endArrayElement(const EndElementInfo& info);
   bool endId(const EndElementInfo& info);
   bool startLinkValue(const StartElementInfo& info);
   bool endArrayValue(const EndElementInfo& info);
