@@ -3,7 +3,7 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
+#include <unordered_map>
 #include <memory>
 #include <vector>
 
@@ -77,7 +77,7 @@ class ArrayHandler : public DefaultHandler {
   template <class Functor>
   struct Table {
     base::Mutex lock;
-    std::map<WString, std::vector<std::unique_ptr<Functor>>> functors;
+    std::unordered_map<WString, std::vector<std::unique_ptr<Functor>>> functors;
   };
 
   struct ElementRecord {
@@ -153,7 +153,8 @@ class ArrayReader : public DefaultReaderTmpl<ArrayHandler> {
                                                          const base::SmartPointer<base::LogSequence>& log,
                                                          const base::ConversionExtra& extra);
   // Parses the stream into a new dependency list and answers a producer over it; the tree is built
-  // when the producer is asked for the root.
+  // when the producer is asked for the root. Names are taken as written (the parser's namespace
+  // processing is off; "xmlns" declarations are attributes that no element asks for).
   static base::SmartPointer<base::ArrayProducer>& parseToProducer(
       base::SmartPointer<base::ArrayProducer>& out, const base::SmartPointer<base::StreamBase>& stream,
       std::int32_t mode, base::ConversionHandler* handler, const base::SmartPointer<base::LogSequence>& log,

@@ -210,6 +210,15 @@ TEST_F(ArrayReaderTest, AcceptsWhatTheFormatAllows) {
   EXPECT_EQ(root->getValue(1u)->toInt(false), 1);
 }
 
+// Names are taken as they are written: namespace declarations are attributes like any other.
+TEST_F(ArrayReaderTest, TakesNamesAsWritten) {
+  SmartPointer<Array> root = read(document(
+      R"(<arr addr="1" size="1" xmlns="urn:a" xmlns:p="urn:p" p:size="9"><elem idx="0" p:idx="4"><id>n</id><int>5</int></elem></arr>)"));
+  EXPECT_EQ(root->getInt(u"n"), 5);
+  EXPECT_EQ(failureOf(document(R"(<arr addr="1" size="1" xmlns:p="urn:p"><elem idx="0"><p:int>5</p:int></elem></arr>)")).reason,
+            &MSG_InvalidTagName);
+}
+
 // Documents that would build a wrong tree or never finish: each ends in a clear error at once.
 TEST_F(ArrayReaderTest, RefusesHostileDocuments) {
   expectRefusals({

@@ -6,6 +6,7 @@
 
 #include "support/raised.h"
 #include "zor/base/io/streambase.h"
+#include "zor/stringconverter.h"
 #include "zor/xml/defaulthandler.h"
 #include "zor/xml/inputsource.h"
 #include "zor/xml/qt/exceptionhandler.h"
@@ -103,6 +104,27 @@ TEST(QtInputSource, RefusesTextThatDoesNotDecode) {
     ASSERT_TRUE(failure.has_value());
     EXPECT_EQ(failure->getReason(), &MSG_InvalidByteSequence);
     EXPECT_EQ(argumentsOf(*failure).at(1), WString(1, untranslatedMarkChar) + c.offset);
+  }
+}
+
+// UTF-16 is taken several units at a time: a unit that needs a look is found wherever it stands.
+TEST(QtInputSource, FindsSurrogatesAndNonCharactersAtEveryPlaceOfUtf16) {
+  for (bool littleEndian : {true, false}) {
+    for (std::size_t before = 0; before < 10; ++before) {
+      SCOPED_TRACE(std::to_string(before) + (littleEndian ? " LE" : " BE"));
+      const std::string mark = littleEndian ? "\xFF\xFE" : "\xFE\xFF";
+      const WString head = u"<a>" + WString(before, u'x');
+      EXPECT_EQ(textOf(mark + utf16(head + u"\U0001F600y\U0001F600</a>", littleEndian)),
+                WString(before, u'x') + u"\U0001F600y\U0001F600");
+      const WString offset = u"\uE000" + StringConverter::toWString(static_cast<std::uint32_t>(2 + 2 * head.size()));
+      for (char16_t unit : {u'\xD800', u'\xDBFF', u'\xDC00', u'\xDFFF', u'\xFFFE', u'\xFFFF'}) {
+        std::optional<Exception> failure =
+            raised([&] { textOf(mark + utf16(head + WString(1, unit) + u"yz</a>", littleEndian)); });
+        ASSERT_TRUE(failure.has_value());
+        EXPECT_EQ(failure->getReason(), &MSG_InvalidByteSequence);
+        EXPECT_EQ(argumentsOf(*failure).at(1), offset);
+      }
+    }
   }
 }
 

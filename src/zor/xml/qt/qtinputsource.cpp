@@ -3,6 +3,8 @@
 #include <QTextCodec>
 #include <QTextDecoder>
 
+#include <bit>
+#include <cstring>
 #include <string_view>
 
 #include "zor/stringconverter.h"
@@ -169,15 +171,15 @@ void QtInputSource::detectEncoding() {
 }
 
 QChar QtInputSource::next() {
-  if (characterPosition_ >= characters_.size() && !more()) return QChar(EndOfDocument);
-  const char16_t character = characters_[characterPosition_++];
+  if (characterPosition_ == characterCount_ && !more()) return QChar(EndOfDocument);
+  const char16_t character = characters_.data()[characterPosition_++];
   return QChar(isPlain(character) ? character : inspect(character));
 }
 
 bool QtInputSource::more() {
   if (mode_ == 0) detectEncoding();
   if (halted_) return false;
-  characters_.clear();
+  characterCount_ = 0;
   characterPosition_ = 0;
   if (fill()) return true;
   // The characters before the failure are out: the failure is due now.
@@ -187,22 +189,22 @@ bool QtInputSource::more() {
 
 bool QtInputSource::hasMore(std::size_t index) {
   if (halted_) return false;
-  while (index >= characters_.size())
+  while (index >= characterCount_)
     if (!fill()) return false;
   return true;
 }
 
 bool QtInputSource::fill() {
-  const std::size_t held = characters_.size();
-  while (characters_.size() == held) {
+  const std::size_t held = characterCount_;
+  while (characterCount_ == held) {
     if (stopped_) return false;
     // What is read is decoded first; more is read only when nothing complete is left.
     if (bytePosition_ < byteCount_) decode(streamEnded_);
-    if (characters_.size() != held || stopped_) continue;
+    if (characterCount_ != held || stopped_) continue;
     if (!readMore() && !stopped_) {
       if (bytePosition_ >= byteCount_) return false;
       decode(true);
-      if (characters_.size() == held && !stopped_) return false;
+      if (characterCount_ == held && !stopped_) return false;
     }
   }
   return true;
@@ -219,7 +221,7 @@ void QtInputSource::reset() {
   byteCount_ = 0;
   bytePosition_ = 0;
   bytesOffset_ = 0;
-  characters_.clear();
+  characterCount_ = 0;
   characterPosition_ = 0;
   streamEnded_ = false;
   context_ = back_ = Context::Text;
@@ -235,34 +237,34 @@ void QtInputSource::reset() {
 // --- The watch ------------------------------------------------------------------------------------------
 
 void QtInputSource::updateMask() {
-  // The characters each context must look at; every other one passes as it is.
-  auto bits = [](std::initializer_list<char16_t> characters) {
-    std::uint64_t low = 0;
-    for (char16_t c : characters) low |= std::uint64_t{1} << c;
-    return low;
+  // The characters each context must look at; every other one passes as it is. In the contexts that
+  // are looked at whole, every character is.
+  constexpr auto bits = [](std::initializer_list<char16_t> characters) {
+    std::uint64_t mask = 0;
+    for (char16_t c : characters) mask |= std::uint64_t{1} << c;
+    return mask;
   };
-  watchAll_ = inElementDeclaration_ || skip_ > 0 || context_ == Context::Comment || context_ == Context::CData ||
-              context_ == Context::ProcessingInstruction;
-  if (watchAll_) {
-    mask_[0] = mask_[1] = ~std::uint64_t{0};
-    return;
-  }
-  mask_[1] = 0;
-  switch (context_) {
-    case Context::Text: mask_[0] = bits({u'<', u'&'}); break;
-    case Context::Tag: mask_[0] = bits({u'<', u'"', u'\'', u'>'}); break;
-    case Context::TagQuoted: mask_[0] = bits({u'<', u'"', u'\'', u'&'}); break;
-    case Context::Doctype:
-      mask_[0] = bits({u'<', u'"', u'\'', u'>'});
-      mask_[1] = std::uint64_t{1} << (u'[' - 64);
-      break;
-    case Context::Subset:
-      mask_[0] = bits({u'<'});
-      mask_[1] = std::uint64_t{1} << (u']' - 64);
-      break;
-    case Context::Declaration: mask_[0] = bits({u'<', u'"', u'\'', u'>'}); break;
-    default: mask_[0] = bits({u'<', u'"', u'\''}); break;  // the quoted contexts
-  }
+  struct Watch {
+    char16_t limit;
+    std::uint64_t mask;
+  };
+  static constexpr Watch all{0xFFFF, ~std::uint64_t{0}};
+  static constexpr Watch watches[] = {
+      {u'<', bits({u'<', u'&'})},                  // Text
+      {u'>', bits({u'<', u'"', u'\'', u'>'})},     // Tag
+      {u'<', bits({u'<', u'"', u'\'', u'&'})},     // TagQuoted
+      all,                                         // Comment
+      all,                                         // CData
+      all,                                         // ProcessingInstruction
+      all,                                         // Doctype
+      {u'<', bits({u'<', u'"', u'\''})},           // DoctypeQuoted
+      all,                                         // Subset
+      {u'>', bits({u'<', u'"', u'\'', u'>'})},     // Declaration
+      {u'<', bits({u'<', u'"', u'\''})},           // DeclarationQuoted
+  };
+  const Watch& watch = inElementDeclaration_ || skip_ > 0 ? all : watches[static_cast<std::size_t>(context_)];
+  limit_ = watch.limit;
+  mask_ = watch.mask;
 }
 
 void QtInputSource::enter(Context context) {
@@ -273,7 +275,7 @@ void QtInputSource::enter(Context context) {
 
 char16_t QtInputSource::halt(const MessageRecord& message, std::int32_t line, const WString& argument) {
   halted_ = true;
-  characters_.clear();
+  characterCount_ = 0;
   characterPosition_ = 0;
   try {
     raise(message, FNC_next, CLS_QtInputSource, kFile, line, makeArguments(WString(1, untranslatedMarkChar) + argument));
@@ -356,6 +358,18 @@ char16_t QtInputSource::inspect(char16_t character) {
 }
 
 char16_t QtInputSource::markup() {
+  // Most often a tag: its name follows.
+  if (has(characterPosition_)) {
+    const char16_t following = characters_[characterPosition_];
+    if (following != u'!' && following != u'?') {
+      if (context_ == Context::Text) {
+        enter(Context::Tag);
+      } else if (context_ == Context::Subset) {
+        enter(Context::Declaration);
+      }
+      return u'<';
+    }
+  }
   // Wherever it stands: the parser takes what follows for a declaration only in the document type
   // declaration, but nothing that looks like one gets through.
   if (follows(u"!ENTITY", 7)) return halt(MSG_EntityDeclared, 310, WString());
@@ -448,8 +462,13 @@ bool QtInputSource::put(char16_t unit, std::uint64_t offset, const char16_t* enc
     fail(encoding, offset);
     return false;
   }
-  characters_.push_back(unit);
+  characters_[characterCount_++] = unit;
   return true;
+}
+
+char16_t* QtInputSource::room(std::size_t count) {
+  if (characters_.size() < characterCount_ + count) characters_.resize(std::max(characterCount_ + count, characters_.size() * 2));
+  return characters_.data() + characterCount_;
 }
 
 void QtInputSource::decode(bool atEnd) {
@@ -465,21 +484,28 @@ void QtInputSource::decode(bool atEnd) {
 
 void QtInputSource::decodeSingleBytes(std::uint8_t limit) {
   const char16_t* name = limit == 0x7F ? u"US-ASCII" : u"ISO-8859-1";
+  char16_t* out = room(byteCount_ - bytePosition_);
   for (; bytePosition_ < byteCount_; ++bytePosition_) {
     const std::uint8_t byte = bytes_[bytePosition_];
-    if (byte > limit) return fail(name, bytesOffset_ + bytePosition_);
-    characters_.push_back(byte);
+    if (byte > limit) {
+      characterCount_ = static_cast<std::size_t>(out - characters_.data());
+      return fail(name, bytesOffset_ + bytePosition_);
+    }
+    *out++ = byte;
   }
+  characterCount_ = static_cast<std::size_t>(out - characters_.data());
 }
 
 void QtInputSource::decodeUtf8(bool atEnd) {
   const std::size_t size = byteCount_;
   std::size_t p = bytePosition_;
+  // No sequence gives more units than it has bytes.
+  room(size - p);
   while (p < size) {
     const std::uint8_t lead = bytes_[p];
     const std::uint64_t offset = bytesOffset_ + p;
     if (lead < 0x80) {
-      characters_.push_back(lead);
+      characters_[characterCount_++] = lead;
       ++p;
       continue;
     }
@@ -515,8 +541,8 @@ void QtInputSource::decodeUtf8(bool atEnd) {
     }
     if (code >= 0x10000) {
       code -= 0x10000;
-      characters_.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
-      characters_.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
+      characters_[characterCount_++] = static_cast<char16_t>(0xD800 + (code >> 10));
+      characters_[characterCount_++] = static_cast<char16_t>(0xDC00 + (code & 0x3FF));
     } else if (!put(static_cast<char16_t>(code), offset, u"UTF-8")) {
       bytePosition_ = p;
       return;
@@ -526,40 +552,80 @@ void QtInputSource::decodeUtf8(bool atEnd) {
   bytePosition_ = p;
 }
 
+namespace {
+
+// Whether a unit needs a closer look: a surrogate, or U+FFFE or U+FFFF.
+bool isSpecialUnit(char16_t unit) { return static_cast<char16_t>(unit - 0xD800) < 0x800 || unit >= 0xFFFE; }
+
+// Whether any of the four 16-bit lanes of `word` is zero.
+constexpr bool hasZeroLane(std::uint64_t word) {
+  return ((word - 0x0001000100010001u) & ~word & 0x8000800080008000u) != 0;
+}
+
+// The units of `count` byte pairs; answers how many lead the first special unit (all when none is).
+std::size_t copyUnits(const std::uint8_t* bytes, std::size_t count, bool littleEndian, char16_t* out) {
+  std::size_t i = 0;
+  if (littleEndian && std::endian::native == std::endian::little) {
+    // Four units at a time: a surrogate has D8-DF in its high byte, U+FFFE and U+FFFF are FFFF with
+    // the lowest bit set.
+    for (; i + 4 <= count; i += 4) {
+      std::uint64_t word;
+      std::memcpy(&word, bytes + 2 * i, sizeof word);
+      if (hasZeroLane((word & 0xF800F800F800F800u) ^ 0xD800D800D800D800u) ||
+          hasZeroLane((word | 0x0001000100010001u) ^ 0xFFFFFFFFFFFFFFFFu))
+        break;
+      std::memcpy(out + i, &word, sizeof word);
+    }
+    for (std::size_t j = i; j < count && j < i + 4; ++j) out[j] = static_cast<char16_t>(bytes[2 * j] | bytes[2 * j + 1] << 8);
+    count = std::min(count, i + 4);
+  } else {
+    for (std::size_t j = 0; j < count; ++j) {
+      const std::uint8_t* pair = bytes + 2 * j;
+      out[j] = static_cast<char16_t>(littleEndian ? pair[0] | pair[1] << 8 : pair[1] | pair[0] << 8);
+    }
+  }
+  while (i < count && !isSpecialUnit(out[i])) ++i;
+  return i;
+}
+
+}  // namespace
+
 void QtInputSource::decodeUtf16(bool littleEndian, bool atEnd) {
   const char16_t* name = littleEndian ? u"UTF-16LE" : u"UTF-16BE";
   const std::size_t size = byteCount_;
   const std::uint8_t* bytes = bytes_.data();
-  const int low = littleEndian ? 0 : 1;
-  const int high = 1 - low;
-  characters_.reserve(characters_.size() + (size - bytePosition_) / 2);
+  char16_t* const out = room((size - bytePosition_) / 2);
+  std::size_t written = 0;
   std::size_t p = bytePosition_;
   while (p + 1 < size) {
-    const auto unit = static_cast<char16_t>(bytes[p + low] | (bytes[p + high] << 8));
-    if (unit < 0xD800 || (unit > 0xDFFF && unit < 0xFFFE)) {
-      characters_.push_back(unit);
-      p += 2;
-      continue;
-    }
+    const std::size_t plain = copyUnits(bytes + p, (size - p) / 2, littleEndian, out + written);
+    written += plain;
+    p += 2 * plain;
+    if (p + 1 >= size) break;
+    const char16_t unit = out[written];
     const std::uint64_t offset = bytesOffset_ + p;
     if (unit >= 0xD800 && unit <= 0xDBFF) {
       if (p + 3 >= size) {
-        if (!atEnd) break;
+        characterCount_ += written;
         bytePosition_ = p;
-        return fail(name, offset);
+        if (atEnd) fail(name, offset);
+        return;
       }
-      const auto second = static_cast<char16_t>(bytes[p + 2 + low] | (bytes[p + 2 + high] << 8));
+      const std::uint8_t* pair = bytes + p + 2;
+      const auto second = static_cast<char16_t>(littleEndian ? pair[0] | pair[1] << 8 : pair[1] | pair[0] << 8);
       if (second >= 0xDC00 && second <= 0xDFFF) {
-        characters_.push_back(unit);
-        characters_.push_back(second);
+        out[written++] = unit;
+        out[written++] = second;
         p += 4;
         continue;
       }
     }
     // A lone surrogate, or U+FFFE or U+FFFF, which the parser takes for its end marks.
+    characterCount_ += written;
     bytePosition_ = p;
     return fail(name, offset);
   }
+  characterCount_ += written;
   bytePosition_ = p;
   // A single byte left over at the end of the stream is half a character.
   if (atEnd && p < size) fail(name, bytesOffset_ + p);
@@ -573,6 +639,7 @@ void QtInputSource::decodeWithCodec(bool atEnd) {
   bytePosition_ = byteCount_;
   const WString name = toWString(QString::fromLatin1(codec_->name()));
   if (decoder_->hasFailure() || (atEnd && decoder_->needsMoreData())) return fail(name.c_str(), offset);
+  room(static_cast<std::size_t>(text.size()));
   for (QChar c : text)
     if (!put(c.unicode(), offset, name.c_str())) return;
 }

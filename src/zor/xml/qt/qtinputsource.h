@@ -92,7 +92,7 @@ class QtInputSource : public QXmlInputSource {
   // Decodes further characters after the ones held; false when nothing more comes.
   bool fill();
   // Whether the character at `index` of characters_ is there, decoding more when needed.
-  bool has(std::size_t index) { return index < characters_.size() || hasMore(index); }
+  bool has(std::size_t index) { return index < characterCount_ || hasMore(index); }
   bool hasMore(std::size_t index);
   // Reads further bytes into the free part of the byte buffer; false at the end of the stream.
   bool readMore();
@@ -102,8 +102,11 @@ class QtInputSource : public QXmlInputSource {
   void decodeUtf16(bool littleEndian, bool atEnd);
   void decodeSingleBytes(std::uint8_t limit);
   void decodeWithCodec(bool atEnd);
-  // A character of the text; a unit the parser would take for an end mark is a failure.
+  // A character of the text; a unit the parser would take for an end mark is a failure. Only into
+  // the room made.
   bool put(char16_t unit, std::uint64_t offset, const char16_t* encoding);
+  // Makes room for `count` more characters after the ones held; answers where they go.
+  char16_t* room(std::size_t count);
   // Records a failure at byte `offset`; decoding stops there.
   void fail(const char16_t* encoding, std::uint64_t offset);
   void failWith(const Exception& failure);
@@ -112,7 +115,7 @@ class QtInputSource : public QXmlInputSource {
 
   // Whether a character passes the watch without a look (most do).
   bool isPlain(char16_t character) const {
-    return character < 128 ? ((mask_[character >> 6] >> (character & 63)) & 1) == 0 : !watchAll_;
+    return character > limit_ || (character < 64 && ((mask_ >> character) & 1) == 0);
   }
   // The character to hand out for `character`, just taken: itself, the first unit of a character
   // that a reference stands for, or EndOfDocument when the characters stop.
@@ -141,7 +144,10 @@ class QtInputSource : public QXmlInputSource {
   std::size_t byteCount_ = 0;
   std::size_t bytePosition_ = 0;
   std::uint64_t bytesOffset_ = 0;
+  // The character buffer grows to the largest run decoded at once and stays; the characters held
+  // are characters_[0, characterCount_), the next one to hand out is at characterPosition_.
   std::vector<char16_t> characters_;
+  std::size_t characterCount_ = 0;
   std::size_t characterPosition_ = 0;
 
   // The watch.
@@ -153,8 +159,9 @@ class QtInputSource : public QXmlInputSource {
   bool inElementDeclaration_ = false;
   std::int32_t parentheses_ = 0;
   bool lowHalfDue_ = false;  // a reference to the low half of a surrogate pair comes next
-  std::uint64_t mask_[2] = {};
-  bool watchAll_ = false;
+  // Characters above limit_, and those below 64 whose bit in mask_ is clear, pass without a look.
+  char16_t limit_ = 0xFFFF;
+  std::uint64_t mask_ = ~std::uint64_t{0};
 
   bool halted_ = false;
   bool streamEnded_ = false;
