@@ -33,12 +33,15 @@ ZOR_QT_XML_BEGIN
 // surrogate, the non-characters U+FFFE and U+FFFF, which the parser takes for its end marks), an
 // encoding without decoder and a failing stream end the characters: next answers the end of the
 // document from there on, and the failure is kept for the reader, which raises it after the parse.
-// The characters before the failure are handed out first.
+// The characters before the failure are handed out first. The stream is read into a byte buffer
+// made once (64 KiB at a time, however few bytes each read gives) and decoded into a character
+// buffer that keeps its room from run to run.
 //
 // The characters are watched on their way to the parser, which cannot be told some things itself:
 // - An entity declaration ("<!ENTITY") stops the characters at once ("The document declares an
-//   entity; documents with entity declarations are not read."): stored documents never declare
-//   one, and the parser would expand what a document declares without bound.
+//   entity; documents with entity declarations are not read."), wherever it stands (a comment
+//   too): stored documents never declare one, and the parser would expand what a document declares
+//   without bound.
 // - The parentheses of an element declaration ("<!ELEMENT" up to ">") nested deeper than
 //   maximumNesting levels stop the characters ("The document is nested deeper than [%1|Limit]
 //   levels."), since the parser reads them recursively.
