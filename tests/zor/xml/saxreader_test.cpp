@@ -364,6 +364,7 @@ TEST(XmlReader, RefusesEntityDeclarations) {
       {"external", "<!DOCTYPE a [<!ENTITY e SYSTEM \"" + secret.string() + "\">]><a>[&e;]</a>"},
       {"parameter", "<!DOCTYPE a [<!ENTITY % p \"<!ELEMENT a ANY>\">%p;]><a/>"},
       {"UTF-16", "\xFF\xFE" + utf16(u"<!DOCTYPE a [<!ENTITY e \"x\">]><a>&e;</a>")},
+      {"even in a comment", "<!-- <!ENTITY e 'x'> --><a/>"},
       {"billion laughs", "<!DOCTYPE a [" + laughs + "]><a>&l11;</a>"},
       {"quadratic expansion", quadratic},
   };
