@@ -26,6 +26,31 @@ constexpr const char* kFile = "xml/arrayhandler";
 
 WString required(const AttributesBase& attributes, const char16_t* name) { return attributes.getValue(WString(name)); }
 
+// The framework's parsers read any number text; the plain digits that the writer writes are read
+// here at once, with the same result.
+std::uint32_t toUInt(const WString& text) {
+  if (text.empty() || text.size() > 9) return SC::wstringToUInt(text, false);
+  std::uint32_t value = 0;
+  for (char16_t c : text) {
+    if (c < u'0' || c > u'9') return SC::wstringToUInt(text, false);
+    value = value * 10 + (c - u'0');
+  }
+  return value;
+}
+
+// A plain decimal integer of at most nine digits, with an optional minus sign, in `value`.
+bool plainInt(const WString& text, std::int32_t& value) {
+  const std::size_t sign = !text.empty() && text[0] == u'-' ? 1 : 0;
+  if (text.size() == sign || text.size() - sign > 9) return false;
+  std::int32_t magnitude = 0;
+  for (std::size_t i = sign; i < text.size(); ++i) {
+    if (text[i] < u'0' || text[i] > u'9') return false;
+    magnitude = magnitude * 10 + (text[i] - u'0');
+  }
+  value = sign != 0 ? -magnitude : magnitude;
+  return true;
+}
+
 // The attribute's text in `out` when the element carries it.
 bool optional(const AttributesBase& attributes, const char16_t* name, WString& out) {
   const std::int32_t index = attributes.getIndex(WString(name));
@@ -86,7 +111,7 @@ void ArrayHandler::buildElementTables() {
   addStart(u"cus", &ArrayHandler::startCustomizable);
   addEnd(u"cus", &ArrayHandler::ignoreEnd);
   addStart(u"elem", &ArrayHandler::startArrayElement);
-  addEnd(u"elem", &ArrayHandler::ignoreEnd);
+  addEnd(u"elem", &ArrayHandler::endArrayElement);
   addStart(u"id", &ArrayHandler::ignoreStart);
   addEnd(u"id", &ArrayHandler::endId);
   addStart(u"array", &ArrayHandler::startLinkValue);
@@ -150,7 +175,7 @@ void ArrayHandler::endDocument() {
 
 bool ArrayHandler::startData(const StartElementInfo& info) {
   wrapped(MSG_InvalidDataTag, FNC_startData, 158, [&] {
-    root_.rootNumber = SC::wstringToUInt(required(info.attributes, u"root"), false);
+    root_.rootNumber = toUInt(required(info.attributes, u"root"));
     const WString storedTarget = required(info.attributes, u"ver");
     WString storedCurrent;
     if (!optional(info.attributes, u"scd", storedCurrent)) storedCurrent = storedTarget;
@@ -186,10 +211,10 @@ bool ArrayHandler::startCustomizable(const StartElementInfo& info) {
 
 void ArrayHandler::readArrayHeader(const StartElementInfo& info, ArrayDependencyItem::Type kind, bool uidRequired) {
   const AttributesBase& attributes = info.attributes;
-  const std::uint32_t number = SC::wstringToUInt(required(attributes, u"addr"), false);
-  SC::wstringToUInt(required(attributes, u"size"), false);
+  const std::uint32_t number = toUInt(required(attributes, u"addr"));
+  toUInt(required(attributes, u"size"));
   WString text;
-  const std::uint32_t owner = optional(attributes, u"bwp", text) ? SC::wstringToUInt(text, false) : 0;
+  const std::uint32_t owner = optional(attributes, u"bwp", text) ? toUInt(text) : 0;
   Uid uid = 0;
   if (uidRequired) {
     uid = static_cast<Uid>(SC::wstringToInt(required(attributes, u"uid"), false));
@@ -208,11 +233,23 @@ void ArrayHandler::readArrayHeader(const StartElementInfo& info, ArrayDependency
 bool ArrayHandler::startArrayElement(const StartElementInfo& info) {
   element_ = ElementRecord();
   wrapped(MSG_InvalidArrayElementTag, FNC_startArrayElement, 219,
-          [&] { element_.index = SC::wstringToUInt(required(info.attributes, u"idx"), false); });
+          [&] { element_.index = toUInt(required(info.attributes, u"idx")); });
+  return true;
+}
+
+bool ArrayHandler::endArrayElement(const EndElementInfo&) {
+  if (!element_.valueStored) {
+    raise(MSG_ElementWithoutValue, FNC_endArrayElement, CLS_ArrayHandler, kFile, 226,
+          makeArguments(marked(SC::toWString(element_.index))));
+  }
   return true;
 }
 
 bool ArrayHandler::endId(const EndElementInfo&) {
+  if (element_.valueStored || element_.hasId) {
+    raise(element_.valueStored ? MSG_IdentifierAfterValue : MSG_IdentifierTwice, FNC_endId, CLS_ArrayHandler, kFile,
+          235, makeArguments(marked(SC::toWString(element_.index))));
+  }
   element_.id = text_;
   element_.hasId = true;
   return true;
@@ -248,7 +285,7 @@ bool ArrayHandler::endCustomizableValue(const EndElementInfo&) {
 }
 
 void ArrayHandler::storeLink(ArrayDependencyItem::Type kind) {
-  const std::uint32_t number = SC::wstringToUInt(text_, false);
+  const std::uint32_t number = toUInt(text_);
   storeValue(std::make_unique<base::DependencyPlaceholder>(number, kind));
   list_->addDependency(currentNumber_, element_.index, number);
 }
@@ -264,7 +301,7 @@ bool ArrayHandler::startReference(const StartElementInfo& info) {
 }
 
 bool ArrayHandler::endBase(const EndElementInfo&) {
-  reference_.baseNumber = SC::wstringToUInt(text_, false);
+  reference_.baseNumber = toUInt(text_);
   return true;
 }
 
@@ -330,6 +367,11 @@ void ArrayHandler::endValue(const EndElementInfo&) { storeValue(makeValue(text_)
 std::unique_ptr<base::ValueType> ArrayHandler::makeValue(const WString& text) const {
   if (element_.typeId == ValueEnum::Nil) return std::make_unique<base::Nil>();
   std::unique_ptr<base::ValueType> value = base::ValueTypeFactory::make(element_.typeId);
+  std::int32_t number = 0;
+  if (element_.typeId == ValueEnum::Int && plainInt(text, number)) {
+    value->fromInt(number, false);
+    return value;
+  }
   if (element_.typeId == ValueEnum::Float || element_.typeId == ValueEnum::Double) {
     // The texts that the floating values write for what has no digits.
     const double special = text == u"nan"    ? std::numeric_limits<double>::quiet_NaN()
@@ -353,11 +395,13 @@ void ArrayHandler::storeValue(std::unique_ptr<base::ValueType> value) {
   }
   if (element_.flags != 4) value->setFlags(element_.flags);
   if (element_.quantityId != 0) value->setQuantityId(element_.quantityId);
-  if (element_.hasId) {
+  // An empty identifier is none.
+  if (!element_.id.empty()) {
     current_->add(element_.id, std::move(value), base::noNotification);
   } else {
     current_->add(std::move(value), base::noNotification);
   }
+  element_.valueStored = true;
 }
 
 // --- The reader -----------------------------------------------------------------------------------------
@@ -367,6 +411,9 @@ base::SmartPointer<base::ArrayProducer>& ArrayReader::parseToProducer(
     std::int32_t mode, base::ConversionHandler* handler, const base::SmartPointer<base::LogSequence>& log,
     const base::ConversionExtra& extra) {
   ArrayReader reader;
+  // The handler goes by qualified names only: the parser's namespace processing is work for nothing.
+  reader.setFeature(u"http://xml.org/sax/features/namespaces", false);
+  reader.setFeature(u"http://xml.org/sax/features/namespace-prefixes", true);
   reader.getHandler().setReadArguments(mode, handler, log, extra);
   reader.parse(stream);
   out = base::SmartPointer<base::ArrayProducer>(new base::ArrayProducer(reader.getHandler().getDependencyList()));

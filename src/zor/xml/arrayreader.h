@@ -3,7 +3,7 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
+#include <unordered_map>
 #include <memory>
 #include <vector>
 
@@ -32,8 +32,11 @@ namespace zor::xml {
 // Beyond the format's own rules the handler refuses what would build a wrong tree: a value outside
 // every array ("A value lies outside every array."), an element whose "idx" is not its position in
 // its array, so that no link lands at another element ("Element index [%1|Index] does not match its
-// position [%2|Position]."), and an entity that is not resolved, so that no text is lost silently.
-// An "id" element gives the element an identifier even when it is empty. The processing instruction
+// position [%2|Position]."), an element without value ("Element [%1|Index] holds no value."), an
+// identifier after the value or a second one ("The identifier of element [%1|Index] comes after its
+// value.", "Element [%1|Index] has more than one identifier."), and an entity that is not resolved,
+// so that no data is lost silently. An empty "id" element leaves the element without identifier, as
+// an element without "id" is. The processing instruction
 // "zor-char N" stands for the unit N, which XML cannot hold as text; Float and Double values also
 // read "nan", "inf" and "-inf", the texts the values write for themselves.
 class ArrayHandler : public DefaultHandler {
@@ -74,13 +77,14 @@ class ArrayHandler : public DefaultHandler {
   template <class Functor>
   struct Table {
     base::Mutex lock;
-    std::map<WString, std::vector<std::unique_ptr<Functor>>> functors;
+    std::unordered_map<WString, std::vector<std::unique_ptr<Functor>>> functors;
   };
 
   struct ElementRecord {
     std::uint32_t index = 0;
     WString id;
     bool hasId = false;
+    bool valueStored = false;
     std::int32_t typeId = 0;
     std::uint8_t flags = 4;
     base::QuantityId quantityId = 0;
@@ -99,6 +103,7 @@ class ArrayHandler : public DefaultHandler {
   bool startCustomizable(const StartElementInfo& info);
   void readArrayHeader(const StartElementInfo& info, base::ArrayDependencyItem::Type kind, bool uidRequired);
   bool startArrayElement(const StartElementInfo& info);
+  bool endArrayElement(const EndElementInfo& info);
   bool endId(const EndElementInfo& info);
   bool startLinkValue(const StartElementInfo& info);
   bool endArrayValue(const EndElementInfo& info);
@@ -148,7 +153,8 @@ class ArrayReader : public DefaultReaderTmpl<ArrayHandler> {
                                                          const base::SmartPointer<base::LogSequence>& log,
                                                          const base::ConversionExtra& extra);
   // Parses the stream into a new dependency list and answers a producer over it; the tree is built
-  // when the producer is asked for the root.
+  // when the producer is asked for the root. Names are taken as written (the parser's namespace
+  // processing is off; "xmlns" declarations are attributes that no element asks for).
   static base::SmartPointer<base::ArrayProducer>& parseToProducer(
       base::SmartPointer<base::ArrayProducer>& out, const base::SmartPointer<base::StreamBase>& stream,
       std::int32_t mode, base::ConversionHandler* handler, const base::SmartPointer<base::LogSequence>& log,

@@ -4,6 +4,8 @@
 #include "zor/base/array/arrayelementnode.h"
 #include "zor/base/record/customizable.h"
 #include "zor/base/record/reference.h"
+#include "zor/base/records.h"
+#include "zor/base/storage/arraydependencylist.h"
 #include "zor/base/storage/storable.h"
 #include "zor/base/transaction/informoccasiontransaction.h"
 #include "zor/base/transaction/transactionstack.h"
@@ -121,8 +123,8 @@ std::uint32_t ArrayWriter::getAddress(const void* object) const {
 
 // --- Numbering ------------------------------------------------------------------------------------------
 
-const ArrayWriter::ArrayInfo& ArrayWriter::number(Type kind, const void* identity, const SmartPointer<Array>& array,
-                                                  base::TransactionStack& occasions) {
+ArrayWriter::ArrayInfo& ArrayWriter::number(Type kind, const void* identity, const SmartPointer<Array>& array,
+                                            base::TransactionStack& occasions) {
   ArrayInfo& info = infos_[identity];
   info = ArrayInfo{kind, next_++, array};
   numbered_.push_back(&info);
@@ -137,31 +139,59 @@ const ArrayWriter::ArrayInfo& ArrayWriter::number(Type kind, const void* identit
   return info;
 }
 
+void ArrayWriter::holds(ArrayInfo& holder, const ArrayInfo& held) {
+  // What the reader refuses is not written: objects that hold themselves, and nesting deeper than
+  // the reader takes.
+  if (!held.settled) {
+    raise(base::MSG_ArraysHoldEachOther, FNC_write, CLS_ArrayWriter, kFile, 165,
+          makeArguments(marked(SC::toWString(held.number))));
+  }
+  holder.height = std::max(holder.height, held.height + 1);
+  if (holder.height > base::ArrayDependencyList::maximumDepth) nestedTooDeeply();
+}
+
+void ArrayWriter::nestedTooDeeply() {
+  raise(base::MSG_ArraysNestedTooDeeply, FNC_write, CLS_ArrayWriter, kFile, 174,
+        makeArguments(marked(SC::toWString(base::ArrayDependencyList::maximumDepth))));
+}
+
 void ArrayWriter::numberObjects(base::TransactionStack& occasions) {
   // Depth first with a stack of its own: the nesting of a tree does not reach the call stack.
   struct Walk {
-    SmartPointer<Array> array;
+    ArrayInfo* info;
     std::uint32_t next;
   };
   std::vector<Walk> walks;
-  walks.push_back({number(root_.kind, root_.array.getBody(), root_.array, occasions).array, 0});
+  walks.push_back({&number(root_.kind, root_.array.getBody(), root_.array, occasions), 0});
   while (!walks.empty()) {
     Walk& walk = walks.back();
-    if (walk.next >= walk.array->size()) {
+    const Array& array = *walk.info->array;
+    if (walk.next >= array.size()) {
+      ArrayInfo& done = *walk.info;
+      done.settled = true;
       walks.pop_back();
+      if (!walks.empty()) holds(*walks.back().info, done);
       continue;
     }
     const std::uint32_t index = walk.next++;
-    if (!walk.array->acceptsElement(index)) continue;
-    const base::ValueType& value = *walk.array->getValue(index);
+    if (!array.acceptsElement(index)) continue;
+    const base::ValueType& value = *array.getValue(index);
+    ArrayInfo* held = nullptr;
     if (value.getType() == ValueEnum::Array) {
-      SmartPointer<Array> held = heldArray(value);
-      if (infos_.count(held.getBody()) != 0) continue;
-      const ArrayInfo& info = number(isRecord(*held) ? Type::Customizable : Type::Array, held.getBody(), held, occasions);
-      walks.push_back({info.array, 0});
+      SmartPointer<Array> nested = heldArray(value);
+      auto found = infos_.find(nested.getBody());
+      if (found != infos_.end()) {
+        holds(*walk.info, found->second);
+        continue;
+      }
+      held = &number(isRecord(*nested) ? Type::Customizable : Type::Array, nested.getBody(), nested, occasions);
     } else if (value.getType() == ValueEnum::Storable) {
       SmartPointer<base::Storable> storable = heldStorable(value);
-      if (infos_.count(storable.getBody()) != 0) continue;
+      auto found = infos_.find(storable.getBody());
+      if (found != infos_.end()) {
+        holds(*walk.info, found->second);
+        continue;
+      }
       SmartPointer<Array> stored = storable->toArray();
       // Arrays that the stored form holds through its own elements are written without owner.
       for (std::uint32_t i = 0; i < stored->size(); ++i) {
@@ -170,9 +200,13 @@ void ArrayWriter::numberObjects(base::TransactionStack& occasions) {
         const auto* owner = dynamic_cast<const base::ArrayElementNode*>(nested.isValid() ? nested->getOwner() : nullptr);
         if (owner != nullptr && owner->getArray() == stored.getBody()) nested->setOwner(nullptr);
       }
-      const ArrayInfo& info = number(Type::Storable, storable.getBody(), stored, occasions);
-      walks.push_back({info.array, 0});
+      held = &number(Type::Storable, storable.getBody(), stored, occasions);
+    } else {
+      continue;
     }
+    // The chain from the root is as long as the walk: deeper than the reader takes is refused now.
+    if (walks.size() > base::ArrayDependencyList::maximumDepth) nestedTooDeeply();
+    walks.push_back({held, 0});
   }
 }
 
@@ -258,10 +292,10 @@ void ArrayWriter::writeValue(XmlWriter& writer, const base::ValueType& value) {
   writer.startElement(name);
   const std::uint8_t flags = value.getFlags() & 5;
   if (flags != 4) writer.writeAttribute(u"flags", flags);
-  // A reference's quantity is its target's, which the reader does not take back: asking for it would
-  // resolve the reference.
-  if (type != ValueEnum::Reference && value.getQuantityId() != 0)
-    writer.writeAttribute(u"qty", static_cast<std::int16_t>(value.getQuantityId()));
+  // A reference's quantity is that of its type information (asking the value would resolve it).
+  const base::QuantityId quantity =
+      type == ValueEnum::Reference ? value.getReference()->getTypeInfo().getQuantityId() : value.getQuantityId();
+  if (quantity != 0) writer.writeAttribute(u"qty", static_cast<std::int16_t>(quantity));
   if (type == ValueEnum::Array) {
     writer.writeContent(getAddress(heldArray(value).getBody()));
   } else if (type == ValueEnum::Storable) {

@@ -39,7 +39,10 @@ class XmlWriter;
 //
 // Every record written is held for writing (its update bracket, an occasion) until the write ends.
 //
-// The whole document is made before the first byte reaches the stream: a class id that the registry
+// The whole document is made before the first byte reaches the stream: a tree that the reader would
+// refuse (arrays nested deeper than the reader takes, "Arrays are nested deeper than [%1|Limit]
+// levels.", or objects that hold themselves, "Array [%1|Number] holds itself, directly or through
+// other arrays."), a class id that the registry
 // does not know, an owner or reference base outside the written tree ("Object address not found."), a
 // value that has no stored form ("A value of type [%1|Type] can not be written."), a separator that no
 // attribute can hold or a text that does not convert leave the stream as it was. Texts are written
@@ -52,6 +55,9 @@ class ArrayWriter {
     Type kind = Type::Array;
     std::uint32_t number = 0;
     base::SmartPointer<base::Array> array;
+    // The longest chain of numbered objects below it, and whether that is known (all of them met).
+    std::uint32_t height = 0;
+    bool settled = false;
   };
 
   // Writes the tree of the root (an array or a storable's stored form) and answers the stored target
@@ -86,8 +92,11 @@ class ArrayWriter {
  private:
   void numberObjects(base::TransactionStack& occasions);
   // Numbers one object and reads its class's versions.
-  const ArrayInfo& number(Type kind, const void* identity, const base::SmartPointer<base::Array>& array,
+  ArrayInfo& number(Type kind, const void* identity, const base::SmartPointer<base::Array>& array,
                           base::TransactionStack& occasions);
+  // The holder holds an object numbered before; raises for a cycle or nesting too deep.
+  void holds(ArrayInfo& holder, const ArrayInfo& held);
+  [[noreturn]] static void nestedTooDeeply();
   void computeVersions();
   void writeArray(XmlWriter& writer, const ArrayInfo& info);
   void writeBackwardPointer(XmlWriter& writer, const base::Array& array);

@@ -30,6 +30,11 @@ inline constexpr MessageRecord MSG_IndexDoesNotMatchPosition{23, u"\uE000Element
 inline constexpr MessageRecord MSG_ValueCanNotBeWritten{24, u"\uE000A value of type [%1|Type] can not be written.", &NS_zor_xml};
 inline constexpr MessageRecord MSG_NestedTooDeeply{26, u"\uE000The document is nested deeper than [%1|Limit] levels.", &NS_zor_xml};
 inline constexpr MessageRecord MSG_SeparatorCanNotBeWritten{25, u"\uE000The separator '[%1|Separator]' can not be written.", &NS_zor_xml};
+inline constexpr MessageRecord MSG_EntityDeclared{27, u"\uE000The document declares an entity; documents with entity declarations are not read.", &NS_zor_xml};
+inline constexpr MessageRecord MSG_InvalidCharacterReference{28, u"\uE000The character reference '[%1|Reference]' names no character.", &NS_zor_xml};
+inline constexpr MessageRecord MSG_ElementWithoutValue{29, u"\uE000Element [%1|Index] holds no value.", &NS_zor_xml};
+inline constexpr MessageRecord MSG_IdentifierAfterValue{30, u"\uE000The identifier of element [%1|Index] comes after its value.", &NS_zor_xml};
+inline constexpr MessageRecord MSG_IdentifierTwice{31, u"\uE000Element [%1|Index] has more than one identifier.", &NS_zor_xml};
 
 // Classes.
 inline constexpr ClassRecord CLS_ArrayHandler{"CLS_ArrayHandler", &NS_zor_xml};
@@ -44,6 +49,8 @@ inline constexpr ClassRecord CLS_XmlWriter{"CLS_XmlWriter", &NS_zor_xml};
 // Functions.
 #define ZOR_XML_FUNCTION_RECORD(name) inline constexpr FunctionRecord FNC_##name{"FNC_" #name, &NS_zor_xml}
 ZOR_XML_FUNCTION_RECORD(detectEncoding);
+ZOR_XML_FUNCTION_RECORD(endId);
+ZOR_XML_FUNCTION_RECORD(endArrayElement);
 ZOR_XML_FUNCTION_RECORD(endArrayValue);
 ZOR_XML_FUNCTION_RECORD(endCustomizableValue);
 ZOR_XML_FUNCTION_RECORD(endStorableValue);

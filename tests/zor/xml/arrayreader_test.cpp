@@ -145,8 +145,7 @@ TEST_F(ArrayReaderTest, ReadsTextThatXmlCannotHoldAsText) {
   EXPECT_EQ(root->getId(0), WString(u"a\0b", 3));
   EXPECT_EQ(root->getWString(0u), WString(u"x\0y\xD83D", 4));
   EXPECT_EQ(root->getWString(1u), u"\x01\U0001F600");
-  EXPECT_TRUE(root->hasId(2));
-  EXPECT_EQ(root->getId(2), u"");
+  EXPECT_FALSE(root->hasId(2));
   EXPECT_EQ(root->getWChar(2u), u'\0');
   EXPECT_EQ(failureOf(document(R"(<arr addr="1" size="1"><elem idx="0"><int>1<?zor-char 70000?></int></elem></arr>)")).reason,
             &MSG_InvalidValueTag);
@@ -211,6 +210,15 @@ TEST_F(ArrayReaderTest, AcceptsWhatTheFormatAllows) {
   EXPECT_EQ(root->getValue(1u)->toInt(false), 1);
 }
 
+// Names are taken as they are written: namespace declarations are attributes like any other.
+TEST_F(ArrayReaderTest, TakesNamesAsWritten) {
+  SmartPointer<Array> root = read(document(
+      R"(<arr addr="1" size="1" xmlns="urn:a" xmlns:p="urn:p" p:size="9"><elem idx="0" p:idx="4"><id>n</id><int>5</int></elem></arr>)"));
+  EXPECT_EQ(root->getInt(u"n"), 5);
+  EXPECT_EQ(failureOf(document(R"(<arr addr="1" size="1" xmlns:p="urn:p"><elem idx="0"><p:int>5</p:int></elem></arr>)")).reason,
+            &MSG_InvalidTagName);
+}
+
 // Documents that would build a wrong tree or never finish: each ends in a clear error at once.
 TEST_F(ArrayReaderTest, RefusesHostileDocuments) {
   expectRefusals({
@@ -250,8 +258,59 @@ TEST_F(ArrayReaderTest, RefusesHostileDocuments) {
       {"external entity",
        "<!DOCTYPE data [<!ENTITY e SYSTEM \"/etc/hostname\">]>" +
            document(R"(<arr addr="1" size="1"><elem idx="0"><wstring>&e;</wstring></elem></arr>)").substr(39),
-       &MSG_UnresolvedEntity, nullptr},
+       &MSG_EntityDeclared, nullptr},
+      {"internal entity of a million characters used a thousand times", [] {
+         std::string uses;
+         for (int i = 0; i < 1000; ++i) uses += "&e;";
+         return "<!DOCTYPE data [<!ENTITY e \"" + std::string(1000000, 'x') + "\">]>" +
+                document(R"(<arr addr="1" size="1"><elem idx="0"><wstring>)" + uses + "</wstring></elem></arr>").substr(39);
+       }(),
+       &MSG_EntityDeclared, nullptr},
+      {"reference above U+10FFFF",
+       document(R"(<arr addr="1" size="1"><elem idx="0"><wstring>&#x110000;</wstring></elem></arr>)"),
+       &MSG_InvalidCharacterReference, nullptr},
+      {"lone surrogate reference",
+       document(R"(<arr addr="1" size="1"><elem idx="0"><id>&#xDC00;</id><int>1</int></elem></arr>)"),
+       &MSG_InvalidCharacterReference, nullptr},
   });
+}
+
+// Elements out of place would lose data silently.
+TEST_F(ArrayReaderTest, RefusesElementsOutOfPlace) {
+  const struct {
+    const char* name;
+    const char* elements;
+    const MessageRecord* reason;
+    const char16_t* index;
+  } cases[] = {
+      {"element without value", R"(<elem idx="0"><id>a</id><int>1</int></elem><elem idx="1"><id>b</id></elem>)",
+       &MSG_ElementWithoutValue, u"1"},
+      {"empty element", R"(<elem idx="0"/>)", &MSG_ElementWithoutValue, u"0"},
+      {"identifier after the value", R"(<elem idx="0"><int>1</int><id>a</id></elem>)", &MSG_IdentifierAfterValue, u"0"},
+      {"empty identifier after the value", R"(<elem idx="0"><int>1</int><id/></elem>)", &MSG_IdentifierAfterValue, u"0"},
+      {"two identifiers", R"(<elem idx="0"><id>a</id><id>b</id><int>1</int></elem>)", &MSG_IdentifierTwice, u"0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::optional<Exception> failure =
+        raised([&] { read(document(std::string(R"(<arr addr="1" size="2">)") + c.elements + "</arr>")); });
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->getReason(), c.reason);
+    EXPECT_EQ(failure->getCause(), nullptr);
+    EXPECT_EQ(zor::test::argumentsOf(*failure), std::vector<WString>{WString(1, untranslatedMarkChar) + c.index});
+  }
+}
+
+TEST_F(ArrayReaderTest, AnEmptyIdentifierIsNone) {
+  SmartPointer<Array> root = read(document(R"(<arr addr="1" size="3">
+  <elem idx="0"><id/><int>1</int></elem>
+  <elem idx="1"><id></id><int>2</int></elem>
+  <elem idx="2"><id>a</id><int>3</int></elem>
+ </arr>)"));
+  ASSERT_EQ(root->size(), 3u);
+  EXPECT_FALSE(root->hasId(0));
+  EXPECT_FALSE(root->hasId(1));
+  EXPECT_EQ(root->getId(2), u"a");
 }
 
 TEST_F(ArrayReaderTest, HostileSizesEndQuickly) {

@@ -70,7 +70,7 @@ SmartPointer<Array> richTree() {
   root->addNil(u"nil", undefinedIid);
   root->setFlags(root->getIndex(u"nil"), 1, undefinedIid);
   root->addWString(WString(u"with\0nul", 8), u"x", undefinedIid);
-  root->addWString(u"", u"empty identifier", undefinedIid);
+  root->add(std::make_unique<base::WStringValue>(u"without identifier"), undefinedIid);
   root->addInt(u"dotted.name", 3, undefinedIid);
 
   SmartPointer<Array> group = newArray();
@@ -192,7 +192,8 @@ TEST_F(Interoperability, XmllintAcceptsEveryDocumentOfTheWriter) {
 TEST_F(Interoperability, ReadsDocumentsThatXmllintEncodedAgain) {
   SmartPointer<Array> original = richTree();
   const std::string path = save("rich.xml", written(original));
-  for (const char* encoding : {"UTF-8", "UTF-16"}) {
+  // The single-byte encodings carry every other character, those above U+FFFF too, as a reference.
+  for (const char* encoding : {"UTF-8", "UTF-16", "US-ASCII", "ISO-8859-1"}) {
     SCOPED_TRACE(encoding);
     const std::string converted = (directory_ / (std::string("converted-") + encoding + ".xml")).string();
     ASSERT_EQ(run(std::string("xmllint --encode ") + encoding + " --output '" + converted + "' '" + path + "'"), 0);

@@ -47,6 +47,29 @@ WString body(const std::string& bytes) {
 
 SmartPointer<Array> newArray() { return SmartPointer<Array>(new Array()); }
 
+// A note whose stored form holds an array besides.
+class NoteWithArray : public base::test::Note {
+ public:
+  using Note::Note;
+  void write(Array& array) override {
+    Note::write(array);
+    array.addArray(u"extra", extra, undefinedIid);
+  }
+  SmartPointer<Array> extra;
+};
+
+// `count` arrays, each holding the next one.
+SmartPointer<Array> chain(int count) {
+  SmartPointer<Array> root = newArray();
+  SmartPointer<Array> current = root;
+  for (int i = 1; i < count; ++i) {
+    SmartPointer<Array> next = newArray();
+    current->addArray(next, base::noNotification);
+    current = next;
+  }
+  return root;
+}
+
 class ArrayWriterTest : public test::StoredTreeTest {};
 
 TEST_F(ArrayWriterTest, WritesTheExampleDocumentByteForByte) {
@@ -189,6 +212,38 @@ TEST_F(ArrayWriterTest, ChecksEverythingBeforeTheFirstByte) {
     root->add(std::make_unique<base::StringValue>(std::string("\xFF")), undefinedIid);
     cases.push_back({"narrow text that does not convert", root, &MSG_InvalidMultiByte});
   }
+  {
+    // 514 arrays in a chain: the root holds 513 levels below it.
+    SmartPointer<Array> root = chain(514);
+    cases.push_back({"arrays nested deeper than the reader takes", root, &base::MSG_ArraysNestedTooDeeply});
+  }
+  {
+    // Met first right below the root, then again five levels further down.
+    SmartPointer<Array> root = newArray();
+    SmartPointer<Array> shared = chain(510);
+    root->addArray(u"shared", shared, undefinedIid);
+    SmartPointer<Array> path = chain(5);
+    root->addArray(u"path", path, undefinedIid);
+    SmartPointer<Array> last = path;
+    while (last->size() != 0) last = last->getArray(0u);
+    last->addArray(u"again", shared, undefinedIid);
+    cases.push_back({"a deep array met again", root, &base::MSG_ArraysNestedTooDeeply});
+  }
+  {
+    SmartPointer<Array> root = newArray();
+    auto* note = new NoteWithArray(u"n");
+    note->extra = chain(513);
+    root->addStorable(u"note", SmartPointer<base::Storable>(note), undefinedIid);
+    cases.push_back({"nesting that goes on in a stored form", root, &base::MSG_ArraysNestedTooDeeply});
+  }
+  SmartPointer<Array> looped = newArray();
+  {
+    SmartPointer<Array> root = newArray();
+    root->addArray(u"looped", looped, undefinedIid);
+    looped->addArray(u"inner", chain(2), undefinedIid);
+    looped->getArray(u"inner")->getArray(0u)->addArray(u"back", looped, undefinedIid);
+    cases.push_back({"arrays that hold each other", root, &base::MSG_ArraysHoldEachOther});
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     base::SmartPointer<base::StreamBase> stream(new base::MemoryStream(256));
@@ -199,6 +254,31 @@ TEST_F(ArrayWriterTest, ChecksEverythingBeforeTheFirstByte) {
     EXPECT_EQ(innermost->getReason(), c.reason);
     EXPECT_EQ(stream->getSize(), 0u);
   }
+  looped->getArray(u"inner")->getArray(0u)->remove(u"back", undefinedIid);
+}
+
+// As deep as the reader takes is written and read back.
+TEST_F(ArrayWriterTest, WritesTheDeepestTreeTheReaderTakes) {
+  SmartPointer<Array> root = chain(513);
+  SmartPointer<Array> read = readBack(written(root), 0);
+  EXPECT_EQ(describe(*read), describe(*root));
+}
+
+// A reference's quantity is that of its type information.
+TEST_F(ArrayWriterTest, WritesTheQuantityOfAReference) {
+  SmartPointer<Array> root = newArray();
+  root->add(u"length", std::make_unique<base::Int>(3, 12, 4), undefinedIid);
+  base::ArrayElementReference reference(base::TypeInfo::forType(ValueEnum::Int, 12),
+                                        base::SharedWStringList(u"length", u"."), root.getBody(), 1);
+  reference.getLinkedItem();
+  root->addReference(u"r", reference, undefinedIid);
+  const std::string bytes = written(root);
+  EXPECT_NE(body(bytes).find(u"<reference qty=\"12\" lnk=\"true\" usg=\"1\">"), WString::npos);
+  EXPECT_NE(body(bytes).find(u"<type qty=\"12\">101</type>"), WString::npos);
+  SmartPointer<Array> read = readBack(bytes, 0);
+  EXPECT_EQ(read->getValue(u"r")->getReference()->getTypeInfo(), base::TypeInfo::forType(ValueEnum::Int, 12));
+  EXPECT_EQ(read->getQuantityId(1), 12);
+  EXPECT_EQ(written(read), bytes);
 }
 
 TEST_F(ArrayWriterTest, EscapesTheSeparatorOfAReferencePath) {

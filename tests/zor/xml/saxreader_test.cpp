@@ -6,6 +6,7 @@
 
 #include "support/raised.h"
 #include "zor/base/io/streambase.h"
+#include "zor/stringconverter.h"
 #include "zor/xml/defaulthandler.h"
 #include "zor/xml/inputsource.h"
 #include "zor/xml/qt/exceptionhandler.h"
@@ -106,6 +107,27 @@ TEST(QtInputSource, RefusesTextThatDoesNotDecode) {
   }
 }
 
+// UTF-16 is taken several units at a time: a unit that needs a look is found wherever it stands.
+TEST(QtInputSource, FindsSurrogatesAndNonCharactersAtEveryPlaceOfUtf16) {
+  for (bool littleEndian : {true, false}) {
+    for (std::size_t before = 0; before < 10; ++before) {
+      SCOPED_TRACE(std::to_string(before) + (littleEndian ? " LE" : " BE"));
+      const std::string mark = littleEndian ? "\xFF\xFE" : "\xFE\xFF";
+      const WString head = u"<a>" + WString(before, u'x');
+      EXPECT_EQ(textOf(mark + utf16(head + u"\U0001F600y\U0001F600</a>", littleEndian)),
+                WString(before, u'x') + u"\U0001F600y\U0001F600");
+      const WString offset = u"\uE000" + StringConverter::toWString(static_cast<std::uint32_t>(2 + 2 * head.size()));
+      for (char16_t unit : {u'\xD800', u'\xDBFF', u'\xDC00', u'\xDFFF', u'\xFFFE', u'\xFFFF'}) {
+        std::optional<Exception> failure =
+            raised([&] { textOf(mark + utf16(head + WString(1, unit) + u"yz</a>", littleEndian)); });
+        ASSERT_TRUE(failure.has_value());
+        EXPECT_EQ(failure->getReason(), &MSG_InvalidByteSequence);
+        EXPECT_EQ(argumentsOf(*failure).at(1), offset);
+      }
+    }
+  }
+}
+
 TEST(QtInputSource, RefusesAnEncodingWithoutDecoderAndFourByteMarks) {
   std::optional<Exception> failure = raised([] { textOf("<?xml version='1.0' encoding='x-none'?><a/>"); });
   ASSERT_TRUE(failure.has_value());
@@ -125,6 +147,37 @@ TEST(QtInputSource, DecodesCharactersAcrossChunkBoundaries) {
     const std::string wide = "\xFF\xFE" + utf16(u"<a>" + WString(32767 - 4 + shift, u'x'));
     EXPECT_EQ(textOf(wide + utf16(u"\U0001F600</a>")).substr(32763 + shift), u"\U0001F600");
   }
+}
+
+// A stream that returns a few bytes per read gives the same characters, read into one buffer.
+TEST(QtInputSource, ReadsStreamsThatReturnFewBytesAtATime) {
+  const WString text = u"\u00e9\u20ac\U0001F600 x";
+  const std::string documents[] = {
+      "\xEF\xBB\xBF" + utf8(u"<a b='\u00e9'>" + text + u"&#x1F600;</a>"),
+      "\xFF\xFE" + utf16(u"<a b='\u00e9'>" + text + u"&#x1F600;</a>"),
+      "\xFE\xFF" + utf16(u"<a b='\u00e9'>" + text + u"&#x1F600;</a>", false),
+      "<?xml version='1.0' encoding='windows-1252'?><a b='\xE9'>\x80&#x1F600;</a>",
+  };
+  for (const std::string& bytes : documents) {
+    DefaultReaderTmpl<RecordingHandler> whole;
+    whole.parse(streamOf(bytes));
+    for (std::uint32_t chunk : {1u, 2u, 3u, 5u}) {
+      SCOPED_TRACE(chunk);
+      base::SmartPointer<test::TrickleStream> stream(new test::TrickleStream(bytes, chunk));
+      DefaultReaderTmpl<RecordingHandler> reader;
+      reader.parse(base::SmartPointer<base::StreamBase>(stream.getBody()));
+      EXPECT_EQ(reader.getHandler().events, whole.getHandler().events);
+      EXPECT_GE(stream->reads, bytes.size() / chunk);
+    }
+  }
+  // A failure in the middle still comes after the characters before it.
+  base::SmartPointer<test::TrickleStream> broken(new test::TrickleStream("<a>xy\xC3\x28</a>", 1));
+  DefaultReaderTmpl<RecordingHandler> reader;
+  std::optional<Exception> failure =
+      raised([&] { reader.parse(base::SmartPointer<base::StreamBase>(broken.getBody())); });
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->getReason(), &MSG_InvalidByteSequence);
+  EXPECT_EQ(argumentsOf(*failure).at(1), u"\uE0005");
 }
 
 TEST(XmlReader, ReportsMalformedDocumentsWithTheirPosition) {
@@ -216,32 +269,118 @@ TEST(XmlReader, RaisesTheFailureOfTheStream) {
 
 TEST(XmlReader, HandsProcessingInstructionsAndCharacterReferencesOn) {
   DefaultReaderTmpl<RecordingHandler> reader;
-  reader.parse(streamOf("<a x=\"1&amp;2\">&#1;&#55357;&#56832;<?zor-char 0?>&#0;</a>"));
-  EXPECT_EQ(reader.getHandler().events,
-            WString(u"<a x=1&2>'\x01\xD83D\xDE00'?zor-char 0'") + char16_t(0) + u"'</a>");
+  reader.parse(streamOf("<a x=\"1&amp;2\">&#1;&#55357;&#56832;<?zor-char 0?>&#65535;</a>"));
+  EXPECT_EQ(reader.getHandler().events, u"<a x=1&2>'\x01\xD83D\xDE00'?zor-char 0'\xFFFF'</a>");
 }
 
-TEST(XmlReader, ReadsNoExternalEntity) {
+// Qt's parser cuts the value of a reference to 16 bits: the source hands such references out as
+// the characters they stand for, and refuses those that name none.
+TEST(XmlReader, ReadsReferencesToCharactersAboveTheFirstPlane) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char16_t* events;
+  } cases[] = {
+      {"hexadecimal", "<a>&#x1F600;</a>", u"<a>'\U0001F600'</a>"},
+      {"upper-case digits and leading zeros", "<a>&#x0001f600;&#x0010FFFF;</a>", u"<a>'\U0001F600\U0010FFFF'</a>"},
+      {"decimal", "<a>&#128512;x&#65536;</a>", u"<a>'\U0001F600x\U00010000'</a>"},
+      {"in attribute values", "<a b=\"&#x1F600;\" c='&#1114111;'/>", u"<a b=\U0001F600 c=\U0010FFFF></a>"},
+      {"among other references", "<a>&lt;&#x41;&#x1F600;&amp;</a>", u"<a>'<A\U0001F600&'</a>"},
+      {"UTF-16 document", "\xFF\xFE" + utf16(u"<a>&#x1F600;</a>"), u"<a>'\U0001F600'</a>"},
+      {"left alone in CDATA", "<a><![CDATA[&#x1F600;]]>&#x1F600;</a>", u"<a>'&#x1F600;''\U0001F600'</a>"},
+      {"left alone in comments and instructions",
+       "<!-- &#0; --><a><!-- <b> &#x1F600; --><?p &#0;?>&#x1F600;</a>", u"<a>?p &#0;'\U0001F600'</a>"},
+      {"after a document type declaration",
+       "<!DOCTYPE a [<!ELEMENT a (#PCDATA)><!-- ] > --><?p ]>?><!ATTLIST a b CDATA \"]>\">]><a b='&#x1F600;'/>",
+       u"?p ]><a b=\U0001F600></a>"},
+      {"malformed ones are the parser's", "<a>&#x;</a>", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DefaultReaderTmpl<RecordingHandler> reader;
+    if (c.events == nullptr) {
+      std::optional<Exception> failure = raised([&] { reader.parse(streamOf(c.bytes)); });
+      ASSERT_TRUE(failure.has_value());
+      EXPECT_EQ(failure->getReason(), &MSG_FatalParseError);
+      continue;
+    }
+    reader.parse(streamOf(c.bytes));
+    EXPECT_EQ(reader.getHandler().events, c.events);
+  }
+  // A reference across the boundary of the bytes read at a time.
+  for (std::size_t shift = 0; shift < 10; ++shift) {
+    const std::string head = "<a>" + std::string(65536 - 3 - shift, 'x');
+    EXPECT_EQ(textOf(head + "&#x1F600;</a>").substr(65533 - shift), u"\U0001F600");
+  }
+}
+
+TEST(XmlReader, RefusesReferencesThatNameNoCharacter) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char16_t* reference;
+  } cases[] = {
+      {"zero", "<a>&#0;</a>", u"&#0;"},
+      {"zero in an attribute", "<a b='&#x0;'/>", u"&#x0;"},
+      {"above U+10FFFF", "<a>&#x110000;</a>", u"&#x110000;"},
+      {"far above", "<a>&#99999999999999999999;</a>", u"&#99999999999999999999;"},
+      {"lone high surrogate", "<a>&#xD83D;x</a>", u"&#xD83D;"},
+      {"high surrogate before a character", "<a>&#xD83D;&#x41;</a>", u"&#xD83D;"},
+      {"lone low surrogate", "<a>&#56832;</a>", u"&#56832;"},
+      {"pair in the wrong order", "<a>&#xDE00;&#xD83D;</a>", u"&#xDE00;"},
+      {"long", "<a>&#x" + std::string(60, '0') + "110000;</a>", u"&#x0000000000000000000000000000000000000..."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::optional<Exception> failure = raised([&] { textOf(c.bytes); });
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->getReason(), &MSG_InvalidCharacterReference);
+    EXPECT_EQ(argumentsOf(*failure), std::vector<WString>{WString(1, untranslatedMarkChar) + c.reference});
+  }
+}
+
+// Stored documents never declare entities; the parser would expand declared ones without bound.
+TEST(XmlReader, RefusesEntityDeclarations) {
+  std::string laughs = "<!ENTITY l0 \"lollollollollol\">";
+  for (int i = 1; i < 12; ++i) {
+    laughs += "<!ENTITY l" + std::to_string(i) + " \"";
+    for (int j = 0; j < 10; ++j) laughs += "&l" + std::to_string(i - 1) + ";";
+    laughs += "\">";
+  }
+  // One entity of a million characters used a thousand times: two megabytes that expand to a
+  // thousand times as much.
+  std::string quadratic = "<!DOCTYPE a [<!ENTITY e \"" + std::string(1000000, 'x') + "\">]><a>";
+  for (int i = 0; i < 1000; ++i) quadratic += "&e;";
+  quadratic += "</a>";
   const std::filesystem::path secret = std::filesystem::temp_directory_path() / "zor-xml-entity-secret.txt";
   std::ofstream(secret) << "secret";
-  const std::string document = "<!DOCTYPE a [<!ENTITY e SYSTEM \"" + secret.string() + "\">]><a>[&e;]</a>";
-  DefaultReaderTmpl<RecordingHandler> reader;
-  reader.parse(streamOf(document));
-  EXPECT_EQ(reader.getHandler().text, u"[]");
-  EXPECT_NE(reader.getHandler().events.find(u"&e"), WString::npos);
-  std::filesystem::remove(secret);
-}
-
-TEST(XmlReader, StopsExponentialEntityExpansion) {
-  std::string entities = "<!ENTITY l0 \"lollollollollol\">";
-  for (int i = 1; i < 12; ++i) {
-    entities += "<!ENTITY l" + std::to_string(i) + " \"";
-    for (int j = 0; j < 10; ++j) entities += "&l" + std::to_string(i - 1) + ";";
-    entities += "\">";
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"internal", "<!DOCTYPE a [<!ENTITY e \"x\">]><a>&e;</a>"},
+      {"unused", "<?xml version='1.0'?>\n<!DOCTYPE a [\n <!ENTITY e 'x'>\n]>\n<a/>"},
+      {"after other declarations", "<!DOCTYPE a [<!ELEMENT a ANY><!-- c --><!ENTITY e 'x'>]><a>&e;</a>"},
+      {"external", "<!DOCTYPE a [<!ENTITY e SYSTEM \"" + secret.string() + "\">]><a>[&e;]</a>"},
+      {"parameter", "<!DOCTYPE a [<!ENTITY % p \"<!ELEMENT a ANY>\">%p;]><a/>"},
+      {"UTF-16", "\xFF\xFE" + utf16(u"<!DOCTYPE a [<!ENTITY e \"x\">]><a>&e;</a>")},
+      {"even in a comment", "<!-- <!ENTITY e 'x'> --><a/>"},
+      {"billion laughs", "<!DOCTYPE a [" + laughs + "]><a>&l11;</a>"},
+      {"quadratic expansion", quadratic},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto start = std::chrono::steady_clock::now();
+    DefaultReaderTmpl<RecordingHandler> reader;
+    std::optional<Exception> failure = raised([&] { reader.parse(streamOf(c.bytes)); });
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->getReason(), &MSG_EntityDeclared);
+    EXPECT_EQ(reader.getHandler().text, u"");
   }
-  const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(failureOf("<!DOCTYPE a [" + entities + "]><a>&l11;</a>"), &MSG_FatalParseError);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  std::filesystem::remove(secret);
+  // A document type declaration without entities is read, and so is text that only names one.
+  EXPECT_EQ(textOf("<!DOCTYPE a [<!ELEMENT a (#PCDATA)>]><a>&lt;!ENTITY e 'x'&gt;</a>"), u"<!ENTITY e 'x'>");
 }
 
 // Qt's parser recurses into nested elements and into the parentheses of element declarations.

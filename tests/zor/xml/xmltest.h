@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -24,6 +25,24 @@ inline base::SmartPointer<base::StreamBase> streamOf(const std::string& bytes) {
   stream->setPosition(0);
   return base::SmartPointer<base::StreamBase>(stream.getBody());
 }
+
+// A readable stream over `bytes` that hands out at most `chunk` bytes per read.
+class TrickleStream : public base::MemoryStream {
+ public:
+  TrickleStream(const std::string& bytes, std::uint32_t chunk)
+      : base::MemoryStream(static_cast<std::uint32_t>(bytes.size() + 16)), chunk_(chunk) {
+    base::MemoryStream::write(reinterpret_cast<const std::uint8_t*>(bytes.data()), static_cast<std::uint32_t>(bytes.size()));
+    setPosition(0);
+  }
+  std::uint32_t read(std::uint8_t* buffer, std::uint32_t count) override {
+    ++reads;
+    return base::MemoryStream::read(buffer, std::min(count, chunk_));
+  }
+  std::uint32_t reads = 0;
+
+ private:
+  std::uint32_t chunk_;
+};
 
 // Everything a stream holds, from position 0.
 inline std::string bytesOf(base::StreamBase& stream) {

@@ -3,6 +3,8 @@
 #include "zor/base/array/arrayexception.h"
 #include "zor/base/records.h"
 #include "zor/base/text/sharedwstringlist.h"
+#include "zor/base/value/arrayvalue.h"
+#include "zor/base/value/valueenum.h"
 #include "zor/cloneable.h"
 #include "zor/stringconverter.h"
 #include "zor/translate.h"
@@ -18,12 +20,40 @@ WString markedNumber(std::uint32_t number) { return marked(StringConverter::toWS
 
 Array::Array() = default;
 
+namespace {
+
+// The nested arrays that destroyed arrays let go of. The outermost destructor on the thread releases
+// them one after another, so that a deep tree is torn down in a loop, not by recursion.
+thread_local std::vector<SmartPointer<Array>>* releasedArrays = nullptr;
+
+}  // namespace
+
 Array::~Array() {
   // Nodes that die now detach their links; what those send back into this array is dropped.
   destroying_ = true;
   idIndex_.clear();
   current_ = nullptr;
-  for (std::unique_ptr<ArrayElement>& element : elements_) element.reset();
+  std::vector<SmartPointer<Array>> released;
+  const bool outermost = releasedArrays == nullptr;
+  if (outermost) releasedArrays = &released;
+  for (std::unique_ptr<ArrayElement>& element : elements_) {
+    // A nested array outlives its element (which detaches it first) until the loop below.
+    const ValueType* value = element ? element->getValue() : nullptr;
+    if (value != nullptr && value->getType() == ValueEnum::Array) {
+      if (const auto* held = dynamic_cast<const ArrayValue*>(value)) {
+        SmartPointer<Array> array = held->getArray();
+        if (array.isValid()) releasedArrays->push_back(std::move(array));
+      }
+    }
+    element.reset();
+  }
+  if (!outermost) return;
+  while (!released.empty()) {
+    SmartPointer<Array> array = std::move(released.back());
+    released.pop_back();
+    array.release();
+  }
+  releasedArrays = nullptr;
 }
 
 std::int32_t Array::setTypeConversionMode(std::int32_t mode, const Iid& originator) {

@@ -10,6 +10,7 @@
 #include "zor/base/io/streambase.h"
 #include "zor/base/memory/smartpointer.h"
 #include "zor/exception.h"
+#include "zor/logrecords.h"
 #include "zor/xml/qt/qtxml.h"
 
 class QTextCodec;
@@ -32,11 +33,26 @@ ZOR_QT_XML_BEGIN
 // surrogate, the non-characters U+FFFE and U+FFFF, which the parser takes for its end marks), an
 // encoding without decoder and a failing stream end the characters: next answers the end of the
 // document from there on, and the failure is kept for the reader, which raises it after the parse.
-// The characters before the failure are handed out first.
+// The characters before the failure are handed out first. The stream is read into a byte buffer
+// made once (64 KiB at a time, however few bytes each read gives) and decoded into a character
+// buffer that keeps its room from run to run.
 //
-// The parentheses of an element declaration ("<!ELEMENT" up to ">") nested deeper than
-// maximumNesting levels stop the characters at once ("The document is nested deeper than
-// [%1|Limit] levels."), since the parser reads them recursively.
+// The characters are watched on their way to the parser, which cannot be told some things itself:
+// - An entity declaration ("<!ENTITY") stops the characters at once ("The document declares an
+//   entity; documents with entity declarations are not read."), wherever it stands (a comment
+//   too): stored documents never declare one, and the parser would expand what a document declares
+//   without bound.
+// - The parentheses of an element declaration ("<!ELEMENT" up to ">") nested deeper than
+//   maximumNesting levels stop the characters ("The document is nested deeper than [%1|Limit]
+//   levels."), since the parser reads them recursively.
+// - The parser cuts the value of a character reference to 16 bits. In text and attribute values a
+//   reference to a character above U+FFFF is therefore handed out as the character itself (its two
+//   surrogate units), and a reference that names no character (0, a surrogate that is not the high
+//   half of a pair of references, the low half without it, anything above U+10FFFF) stops the
+//   characters ("The character reference '[%1|Reference]' names no character."). A pair of
+//   references to the two halves of a surrogate pair reads as that pair. Comments, CDATA sections,
+//   processing instructions and the document type declaration are told apart from text and tags
+//   for this; references there are left alone.
 class QtInputSource : public QXmlInputSource {
  public:
   explicit QtInputSource(base::SmartPointer<base::StreamBase> stream);
@@ -58,28 +74,65 @@ class QtInputSource : public QXmlInputSource {
 
  private:
   enum class Decoding { Latin1, Ascii, Utf8, Utf16LittleEndian, Utf16BigEndian, Codec };
+  // Where in the document the characters handed out stand.
+  enum class Context : std::uint8_t {
+    Text,
+    Tag,
+    TagQuoted,
+    Comment,
+    CData,
+    ProcessingInstruction,
+    Doctype,
+    DoctypeQuoted,
+    Subset,
+    Declaration,
+    DeclarationQuoted
+  };
 
   void detectEncoding();
-  // Reads more bytes and decodes what is complete; false when nothing more comes.
+  // Starts a new run of characters when the last one is handed out; false at the end.
+  bool more();
+  // Decodes further characters after the ones held; false when nothing more comes.
   bool fill();
-  // Reads up to `count` further bytes into bytes_; false at the end of the stream.
-  bool readMore(std::uint32_t count);
+  // Whether the character at `index` of characters_ is there, decoding more when needed.
+  bool has(std::size_t index) { return index < characterCount_ || hasMore(index); }
+  bool hasMore(std::size_t index);
+  // Reads further bytes into the free part of the byte buffer; false at the end of the stream.
+  bool readMore();
   // Decodes bytes_ from bytePosition_ as far as it is complete (or whole when `atEnd`).
   void decode(bool atEnd);
   void decodeUtf8(bool atEnd);
   void decodeUtf16(bool littleEndian, bool atEnd);
   void decodeSingleBytes(std::uint8_t limit);
   void decodeWithCodec(bool atEnd);
-  // A character of the text; a unit the parser would take for an end mark is a failure.
+  // A character of the text; a unit the parser would take for an end mark is a failure. Only into
+  // the room made.
   bool put(char16_t unit, std::uint64_t offset, const char16_t* encoding);
+  // Makes room for `count` more characters after the ones held; answers where they go.
+  char16_t* room(std::size_t count);
   // Records a failure at byte `offset`; decoding stops there.
   void fail(const char16_t* encoding, std::uint64_t offset);
   void failWith(const Exception& failure);
-  // Follows the element declarations in the characters handed out; false when they nest too deeply.
-  bool watch(char16_t character) {
-    return (character != u'<' && declarationMatch_ == 0 && !inElementDeclaration_) || watchDeclaration(character);
+  // Stops the characters at once with the failure of `message`.
+  char16_t halt(const MessageRecord& message, std::int32_t line, const WString& argument);
+
+  // Whether a character passes the watch without a look (most do).
+  bool isPlain(char16_t character) const {
+    return character > limit_ || (character < 64 && ((mask_ >> character) & 1) == 0);
   }
-  bool watchDeclaration(char16_t character);
+  // The character to hand out for `character`, just taken: itself, the first unit of a character
+  // that a reference stands for, or EndOfDocument when the characters stop.
+  char16_t inspect(char16_t character);
+  char16_t markup();
+  char16_t reference();
+  // The value of the character reference whose "&" is at `index` ("&#" digits ";", 0x110000 for
+  // anything above U+10FFFF); false when the characters there are no character reference. `end`
+  // is the position of its ";".
+  bool readReference(std::size_t index, std::uint32_t& value, std::size_t& end);
+  // Whether the characters after the current one begin with `text`.
+  bool follows(const char16_t* text, std::size_t length);
+  void enter(Context context);
+  void updateMask();
 
   base::SmartPointer<base::StreamBase> stream_;
   std::int32_t mode_ = 0;
@@ -88,15 +141,31 @@ class QtInputSource : public QXmlInputSource {
   std::unique_ptr<QTextDecoder> decoder_;
   std::uint32_t startPosition_ = 0;
   std::uint32_t markLength_ = 0;
-  // Bytes read and not yet decoded start at bytePosition_; bytesOffset_ is the stream offset of bytes_[0].
+  // The byte buffer is made once; bytes read and not yet decoded are bytes_[bytePosition_,
+  // byteCount_), and bytesOffset_ is the stream offset of bytes_[0].
   std::vector<std::uint8_t> bytes_;
+  std::size_t byteCount_ = 0;
   std::size_t bytePosition_ = 0;
   std::uint64_t bytesOffset_ = 0;
+  // The character buffer grows to the largest run decoded at once and stays; the characters held
+  // are characters_[0, characterCount_), the next one to hand out is at characterPosition_.
   std::vector<char16_t> characters_;
+  std::size_t characterCount_ = 0;
   std::size_t characterPosition_ = 0;
-  std::size_t declarationMatch_ = 0;
+
+  // The watch.
+  Context context_ = Context::Text;
+  Context back_ = Context::Text;  // where a comment or processing instruction returns to
+  char16_t quote_ = 0;
+  std::int32_t run_ = 0;   // closing characters seen in a row ("--", "]]", "?")
+  std::int32_t skip_ = 0;  // characters of an opening to hand out without a look
   bool inElementDeclaration_ = false;
   std::int32_t parentheses_ = 0;
+  bool lowHalfDue_ = false;  // a reference to the low half of a surrogate pair comes next
+  // Characters above limit_, and those below 64 whose bit in mask_ is clear, pass without a look.
+  char16_t limit_ = 0xFFFF;
+  std::uint64_t mask_ = ~std::uint64_t{0};
+
   bool halted_ = false;
   bool streamEnded_ = false;
   bool stopped_ = false;

@@ -22,7 +22,9 @@ namespace zor::xml {
 // declarations; deeper nesting is refused before its stack runs out.
 inline constexpr std::int32_t maximumNesting = 1000;
 
-inline WString toWString(const QString& text) { return text.toStdU16String(); }
+inline WString toWString(const QString& text) {
+  return WString(reinterpret_cast<const char16_t*>(text.constData()), static_cast<std::size_t>(text.size()));
+}
 inline QString toQString(const WString& text) { return QString::fromStdU16String(text); }
 
 }  // namespace zor::xml

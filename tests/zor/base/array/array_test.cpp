@@ -413,6 +413,32 @@ TEST(Array, NestedArraysHangOnTheirElementNodes) {
   EXPECT_FALSE(kept->hasElementOwner());
 }
 
+// A chain far deeper than any call stack holds is destroyed in a loop; an array held elsewhere
+// stays, with what it holds, and without owner.
+TEST(Array, DeepTreesAreDestroyedWithoutRecursion) {
+  constexpr int depth = 20000;
+  WeakPointer<Array> leaf;
+  SmartPointer<Array> middle;
+  {
+    SmartPointer<Array> root(new Array());
+    SmartPointer<Array> current = root;
+    for (int level = 1; level < depth; ++level) {
+      SmartPointer<Array> next(new Array());
+      current->addInt(u"level", level, noNotification);
+      current->addArray(u"next", next, noNotification);
+      if (level == depth / 2) middle = next;
+      current = next;
+    }
+    leaf = current.getBody();
+  }
+  ASSERT_TRUE(middle.isValid());
+  EXPECT_EQ(middle->getOwner(), nullptr);
+  EXPECT_EQ(middle->getInt(u"level"), depth / 2 + 1);
+  EXPECT_TRUE(leaf.lock().isValid());
+  middle.release();
+  EXPECT_FALSE(leaf.lock().isValid());
+}
+
 TEST(Array, OwnerQueriesOfARootAndOfAnElementWithoutIdentifier) {
   Tree tree;
   expectArrayFailure(arrayFailure([&] { tree.outer->getOwnIndex(); }), MSG_HasNoOwner, FNC_getOwnIndex);
