@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QSpacerItem>
 
+#include "zor/app/installer/busyscope.h"
 #include "zor/app/installer/records.h"
 #include "zor/base/text/sharedwstringlist.h"
 #include "zor/exception.h"
@@ -203,9 +204,11 @@ UpgradeOrvaPage::UpgradeOrvaPage(QWidget* parent) : Qt3Frame(parent) {
 UpgradeOrvaPage::~UpgradeOrvaPage() = default;
 
 void UpgradeOrvaPage::scan(const WindowsPath& installationDirectory) {
+  // Any local user may plant many candidates: the window stays painted while they are read.
+  BusyScope busy;
   listView_->clear();
   found_.clear();
-  found_ = findInstallations(installationDirectory);
+  found_ = findInstallations(installationDirectory, [&busy] { busy.serve(); });
   if (found_.empty()) {
     updateEnabling();
     return;

@@ -7,6 +7,8 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <new>
+#include <stdexcept>
 
 #include "support/raised.h"
 #include "zor/app/installer/previousinstallationtest.h"
@@ -436,6 +438,85 @@ TEST_F(PlantedFileTest, ASettingsFileThatCannotBeReadIsCorrupt) {
   std::filesystem::remove_all(hostPath(sharedDataFolder()));
   writeFile(installDir_ / u"Settings.cmm", "garbage");
   EXPECT_EQ(statusOfOnlyCandidate(), installationstatus::corrupt);
+}
+
+// Whatever fails in reading a candidate's files, lack of memory included, becomes its status: the
+// scan never raises it.
+TEST_F(PlantedFileTest, AnyFailureOfTheReadingBecomesTheStatus) {
+  FailingClass failing;
+  int reached = 0;
+  struct Failure {
+    const char* name;
+    std::function<void()> fail;
+  };
+  const Failure failures[] = {
+      {"out of memory", [] { throw std::bad_alloc(); }},
+      {"a failure of the standard library", [] { throw std::length_error("vector::reserve"); }},
+      {"a broken invariant", [] { raiseFatal(MSG_UnexpectedFailure, FNC_runGuarded, CLS_Installer, "test", 1); }},
+  };
+  const WindowsPath settingsFile = sharedDataFolder() / u"1.3.2\\Machine.cmm";
+  struct Place {
+    const char* name;
+    std::function<void()> plant;
+    std::int32_t status;
+  };
+  const Place places[] = {
+      {"the user settings", [&] { writeRawSettingsArchive(archive(), FailingClass::document("0001:0007")); },
+       installationstatus::locationUnknown},
+      {"the manifest of the settings archive", [&] { writeRawManifest(archive(), FailingClass::document("modules")); },
+       installationstatus::locationUnknown},
+      {"the manifest of the CMM settings file",
+       [&] {
+         writeRawManifest(settingsFile, FailingClass::document("modules"), secrets::settingsFilePassword.getBytes());
+         writeSettingsArchive(archive(), userSettings(settingsFile));
+       },
+       installationstatus::corrupt},
+  };
+  for (const Failure& failure : failures) {
+    for (const Place& place : places) {
+      SCOPED_TRACE(std::string(failure.name) + " in " + place.name);
+      std::filesystem::remove_all(hostPath(sharedDataFolder()));
+      failing.failWith(nullptr);
+      place.plant();
+      reached = 0;
+      failing.failWith([&] {
+        ++reached;
+        failure.fail();
+      });
+      EXPECT_EQ(statusOfOnlyCandidate(), place.status);
+      EXPECT_GT(reached, 0);
+    }
+  }
+}
+
+// Settings whose only element is a text made of `uses` references to one internal entity of
+// `length` characters.
+std::string entitySettings(std::size_t length, int uses) {
+  std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE data [\n<!ENTITY e \"" +
+                     std::string(length, 'x') +
+                     "\">\n]>\n<data ver=\"0.81.0.0\" scd=\"1.4.1.53\" root=\"1\">\n <arr addr=\"1\" size=\"1\">\n"
+                     "  <elem idx=\"0\"><id>0001:0007</id><wstring>";
+  for (int i = 0; i < uses; ++i) text += "&e;";
+  return text + "</wstring></elem>\n </arr>\n</data>\n";
+}
+
+// A user's planted file: one internal entity of 1,000,000 characters used 1,000 times, a 3 KB
+// archive whose settings would expand to a thousand million characters.
+TEST_F(PlantedFileTest, SettingsThatExpandQuadraticallyEndInTheirStatus) {
+  // Until the XML layer refuses such entities (or bounds what they expand to), the case takes a
+  // minute and gigabytes: it runs once settings that expand a hundredfold are refused.
+  writeRawSettingsArchive(archive(), entitySettings(1000, 100));
+  bool refused = false;
+  try {
+    readUserSettings(archive());
+  } catch (const Exception&) {
+    refused = true;
+  }
+  if (!refused) GTEST_SKIP() << "the XML layer still expands internal entities without bound";
+  std::filesystem::remove_all(hostPath(sharedDataFolder()));
+  writeRawSettingsArchive(archive(), entitySettings(1000000, 1000));
+  EXPECT_LT(std::filesystem::file_size(hostPath(archive())), 8000u);
+  EXPECT_EQ(statusOfOnlyCandidate(), installationstatus::locationUnknown);
 }
 
 }  // namespace
