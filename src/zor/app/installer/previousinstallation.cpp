@@ -107,10 +107,12 @@ SmartPointer<util::ZipArchive> openSettingsZip(const WindowsPath& zipFile, const
   return archive;
 }
 
-// The status a settings archive gives (1, 2 or 3) and the CMM settings file it names.
-std::int32_t examineSettingsArchive(const WindowsPath& archiveFile, WindowsPath& settingsFile) {
+// The status a settings archive below the shared data folder gives (1, 2 or 3) and the CMM
+// settings file it names.
+std::int32_t examineSettingsArchive(const WindowsPath& sharedFolder, const WindowsPath& archiveFile,
+                                    WindowsPath& settingsFile) {
   // A link could lead the read anywhere, to a terminal that never answers among others.
-  if (!liesInsideWithoutLinks(sharedDataFolder(), archiveFile)) return installationstatus::locationUnknown;
+  if (!liesInsideWithoutLinks(sharedFolder, archiveFile)) return installationstatus::locationUnknown;
   bool named = false;
   const bool read = readGuarded([&] {
     SmartPointer<Array> settings = readUserSettings(archiveFile);
@@ -122,7 +124,7 @@ std::int32_t examineSettingsArchive(const WindowsPath& archiveFile, WindowsPath&
   });
   if (!read || !named) return installationstatus::locationUnknown;
   // A file elsewhere is no settings file of this product: it is never read or copied.
-  if (!liesInsideWithoutLinks(sharedDataFolder(), settingsFile)) return installationstatus::locationUnknown;
+  if (!liesInsideWithoutLinks(sharedFolder, settingsFile)) return installationstatus::locationUnknown;
   return FileSystem::isFile(settingsFile) ? installationstatus::usable : installationstatus::notFound;
 }
 
@@ -358,7 +360,7 @@ FoundInstallations findInstallations(const WindowsPath& installationDirectory,
             ProductVersion::parse(versionFolder.getText(), kProductId, 2008, 2008);
         if (version == nullptr) continue;
         WindowsPath settingsFile;
-        std::int32_t status = examineSettingsArchive(folder / relative, settingsFile);
+        std::int32_t status = examineSettingsArchive(folder, folder / relative, settingsFile);
         found.emplace_back(false, folder / parent, status, settingsFile, *version, readings);
       } catch (const Exception& failure) {
         writeDebugLine(failure.getReasonText());

@@ -216,6 +216,7 @@ void UpgradeOrvaPage::scan(const WindowsPath& installationDirectory) {
   sortByVersion(found_);
   ListViewItem* after = nullptr;
   for (FoundInstallation& installation : found_) {
+    busy.serve();
     auto* item = new UpgradeOrvaListViewItem(listView_, after, installation);
     installation.setListItem(item);
     after = item;
