@@ -175,6 +175,28 @@ TEST_F(ScanTest, TiesAreBrokenByThePathWhateverTheListingOrder) {
   }
 }
 
+// A CMM settings file that several candidates name, however they write it, is read once; each
+// candidate still gets what its own file holds.
+TEST_F(ScanTest, CandidatesNamingOneFileShareWhatItHolds) {
+  const WindowsPath shared = sharedDataFolder() / u"files\\Machine.cmm";
+  const WindowsPath other = sharedDataFolder() / u"files\\Other.cmm";
+  writeSettingsFile(shared, SettingsFile().serialNumber(u"SH000000001-S001"));
+  setFileTime(shared, 1500000000);
+  writeSettingsFile(other, SettingsFile().serialNumber(u"UP000000002-U002").newerVersion());
+  writeSettingsArchive(sharedDataFolder() / u"1.3.1\\Orva.uopt", userSettings(shared));
+  writeSettingsArchive(sharedDataFolder() / u"1.3.2\\Orva.uopt",
+                       userSettings(sharedDataFolder() / u"files\\.\\Machine.cmm"));
+  writeSettingsArchive(sharedDataFolder() / u"1.3.3\\Orva.uopt", userSettings(shared));
+  writeSettingsArchive(sharedDataFolder() / u"1.3.4\\Orva.uopt", userSettings(other));
+  FoundInstallations found = findInstallations(installDir_);
+  sortByVersion(found);
+  EXPECT_EQ(summary(found), (std::vector<std::string>{"1.3.4|new|5|UP000000002-U002|dated",
+                                                      "1.3.3|new|1|SH000000001-S001|dated",
+                                                      "1.3.2|new|1|SH000000001-S001|dated",
+                                                      "1.3.1|new|1|SH000000001-S001|dated"}));
+  for (std::size_t i = 1; i < found.size(); ++i) EXPECT_EQ(found[i].getFileDate().getTime(), 1500000000);
+}
+
 TEST_F(ScanTest, ThePageIsWorthShowingUnlessTheChoiceIsPlain) {
   struct Case {
     const char* name;
