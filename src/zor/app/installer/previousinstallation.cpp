@@ -314,10 +314,6 @@ bool liesInsideWithoutLinks(const WindowsPath& folder, const WindowsPath& path) 
 
 // --- Reading ----------------------------------------------------------------------------------------
 
-void checkSettingsEntrySizes(const WindowsPath& zipFile, const std::vector<WString>& entries) {
-  openSettingsZip(zipFile, {}, entries);
-}
-
 SmartPointer<Array> readUserSettings(const WindowsPath& archiveFile) {
   // One opening as an encrypted settings archive does it: the manifest, then the password derived
   // from it.

@@ -150,12 +150,10 @@ bool isWorthShowing(const FoundInstallations& installations);
 // The largest entry a settings file may hold, unpacked.
 inline constexpr std::uint64_t maximumSettingsEntrySize = 4u * 1024u * 1024u;
 
-// Raises "The entry ... is too big for a settings file." when one of the entries of the ZIP file
-// declares more than the limit, before anything is unpacked; missing entries pass.
-void checkSettingsEntrySizes(const os::WindowsPath& zipFile, const std::vector<WString>& entries);
-
 // The user settings (the object of "UserSettings.xml") of a settings archive; null when the archive
-// has no manifest or was written with a newer data version than the program's. Read failures raise.
+// has no manifest or was written with a newer data version than the program's. Read failures raise,
+// among them "The entry ... is too big for a settings file." for an entry that declares more than
+// the limit, before anything is unpacked.
 base::SmartPointer<base::Array> readUserSettings(const os::WindowsPath& archiveFile);
 
 }  // namespace zor::app::installer
