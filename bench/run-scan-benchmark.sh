@@ -4,8 +4,9 @@
 # 100 version folders of the shared data folder, each naming a CMM settings file of its own beside
 # it, so that the scan reads two archives per candidate and unzip the same two. The two take turns;
 # the medians of the runs, the time per candidate and the ratio are printed. With
-# ZOR_BENCH_UNREADABLE=1 the archives are garbage files of the same names (unzip then reads them as
-# well as it can).
+# ZOR_BENCH_SHARED=1 every candidate names one CMM settings file, read once by the scan and once by
+# unzip; with ZOR_BENCH_UNREADABLE=1 the archives are garbage files of the same names (unzip then
+# reads them as well as it can).
 #
 #   bench/run-scan-benchmark.sh [build dir]
 # ZOR_BENCH_SIZES the candidate counts (default "1000 10000"); ZOR_BENCH_RUNS the runs per count
@@ -23,16 +24,17 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/zor-scan-bench-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
 QT_QPA_PLATFORM=offscreen python3 - "$program" "$work" "${ZOR_BENCH_SIZES:-1000 10000}" "${ZOR_BENCH_RUNS:-3}" \
-  "${ZOR_BENCH_UNREADABLE:-0}" <<'PY'
+  "${ZOR_BENCH_UNREADABLE:-0}" "${ZOR_BENCH_SHARED:-0}" <<'PY'
 import os, statistics, subprocess, sys, time
 
-program, work, sizes, runs, unreadable = sys.argv[1], sys.argv[2], [int(n) for n in sys.argv[3].split()], \
-    int(sys.argv[4]), sys.argv[5] == '1'
+program, work, sizes, runs, unreadable, shared = sys.argv[1], sys.argv[2], [int(n) for n in sys.argv[3].split()], \
+    int(sys.argv[4]), sys.argv[5] == '1', sys.argv[6] == '1'
+kind = ['unreadable'] if unreadable else ['shared'] if shared else []
 
 def plant(count):
     drive = os.path.join(work, f'drive-{count}')
     started = time.perf_counter()
-    subprocess.run([program, 'plant', drive, str(count)] + (['unreadable'] if unreadable else []), check=True)
+    subprocess.run([program, 'plant', drive, str(count)] + kind, check=True)
     archives = []
     with open(os.path.join(drive, 'archives.txt'), encoding='utf-8') as listing:
         for line in listing:

@@ -1,10 +1,11 @@
 // Scan benchmark: plants settings archives below the shared data folder of a drive, as any local
 // user could, and times the upgrade page's scan of them (offscreen, QT_QPA_PLATFORM=offscreen).
 //
-//   scanbench plant <drive folder> <count> [unreadable]
+//   scanbench plant <drive folder> <count> [unreadable|shared]
 //       writes <count> settings archives in 100 version folders of the shared data folder of the
 //       drive in <drive folder> (the host folder of C:), each naming a CMM settings file of its own
-//       beside it; with "unreadable" plain garbage files of the same names instead. Writes
+//       beside it; with "shared" all naming one; with "unreadable" plain garbage files of the same
+//       names instead. Writes
 //       <drive folder>/archives.txt: per archive read by the scan, its host path, a tab and its
 //       password in hexadecimal (empty for garbage).
 //   scanbench scan <drive folder>
@@ -104,7 +105,9 @@ util::ZipPassword writeSettingsArchive(const WindowsPath& path, const WindowsPat
   }
 }
 
-int plant(int count, bool unreadable, const std::string& drive) {
+int plant(int count, const std::string& kind, const std::string& drive) {
+  const bool unreadable = kind == "unreadable";
+  const bool oneFile = kind == "shared";
   const WindowsPath shared = app::installer::sharedDataFolder();
   std::ofstream list(drive + "/archives.txt");
   const std::string settingsPassword = hex(app::install::secrets::settingsFilePassword.getBytes());
@@ -118,10 +121,13 @@ int plant(int count, bool unreadable, const std::string& drive) {
       list << hostPath(archive) << "\t\n";
       continue;
     }
-    const WindowsPath settingsFile = folder / (u"Machine" + number + u".cmm");
-    writeSettingsFile(settingsFile, i);
+    const WindowsPath settingsFile =
+        oneFile ? shared / u"1.3.0\\Machine0.cmm" : folder / (u"Machine" + number + u".cmm");
+    if (!oneFile || i == 0) {
+      writeSettingsFile(settingsFile, i);
+      list << hostPath(settingsFile) << '\t' << settingsPassword << '\n';
+    }
     list << hostPath(archive) << '\t' << hex(writeSettingsArchive(archive, settingsFile)) << '\n';
-    list << hostPath(settingsFile) << '\t' << settingsPassword << '\n';
   }
   return 0;
 }
@@ -146,7 +152,7 @@ int main(int argc, char** argv) {
   const std::string mode = argc >= 3 ? argv[1] : "";
   if ((mode != "plant" || argc < 4 || argc > 5) && (mode != "scan" || argc != 3)) {
     std::fprintf(stderr,
-                 "usage: scanbench plant <drive folder> <count> [unreadable]\n"
+                 "usage: scanbench plant <drive folder> <count> [unreadable|shared]\n"
                  "       scanbench scan <drive folder>\n");
     return 2;
   }
@@ -157,7 +163,7 @@ int main(int argc, char** argv) {
   base::registerClasses();
   base::VersionTransitionRegistry::closeRegistration(true);
   try {
-    if (mode == "plant") return plant(std::atoi(argv[3]), argc == 5 && std::string(argv[4]) == "unreadable", argv[2]);
+    if (mode == "plant") return plant(std::atoi(argv[3]), argc == 5 ? argv[4] : "", argv[2]);
     return scan(argc, argv);
   } catch (const Exception& exception) {
     std::fprintf(stderr, "scanbench: %s\n", StringConverter::toString(exception.getReasonText()).c_str());
