@@ -1,6 +1,7 @@
 #include "host/acl.h"
 
 #include <acl/libacl.h>
+#include <fcntl.h>
 #include <grp.h>
 #include <sys/acl.h>
 #include <sys/stat.h>
@@ -304,6 +305,52 @@ bool failFromErrno(const std::string& hostPath) {
   return false;
 }
 
+// A file opened for its security without following a symbolic link at its last level: a link has
+// no security of its own on the host, and its target's is never read or written through it. The
+// lists are read and written through a path that names exactly the opened file (/proc/self/fd), so
+// that a link put in the file's place after the opening is not followed either.
+class SecuredFile {
+ public:
+  SecuredFile() = default;
+  SecuredFile(const SecuredFile&) = delete;
+  SecuredFile& operator=(const SecuredFile&) = delete;
+  ~SecuredFile() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+  // False with the last error set: 1921 (the name cannot be resolved) for a link.
+  bool open(const std::string& hostPath) {
+    fd_ = ::open(hostPath.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (fd_ < 0 || ::fstat(fd_, &status_) != 0) return failFromErrno(hostPath);
+    if (S_ISLNK(status_.st_mode)) {
+      errno = ELOOP;
+      return failFromErrno(hostPath);
+    }
+    path_ = "/proc/self/fd/" + std::to_string(fd_);
+    struct stat named {};
+    if (::stat(path_.c_str(), &named) == 0 && sameFile(named)) return true;
+    // Without /proc: the path itself, while it names the opened file and no link.
+    if (::lstat(hostPath.c_str(), &named) != 0 || !sameFile(named)) {
+      errno = ELOOP;
+      return failFromErrno(hostPath);
+    }
+    path_ = hostPath;
+    return true;
+  }
+
+  const std::string& path() const { return path_; }
+  const struct stat& status() const { return status_; }
+
+ private:
+  bool sameFile(const struct stat& other) const {
+    return other.st_dev == status_.st_dev && other.st_ino == status_.st_ino;
+  }
+
+  int fd_ = -1;
+  struct stat status_ {};
+  std::string path_;
+};
+
 }  // namespace
 
 bool allocateAndInitializeSid(const std::array<std::uint8_t, 6>& authority,
@@ -450,16 +497,17 @@ bool getFileSecurity(const std::string& path, std::uint32_t information, Securit
                      std::uint32_t length, std::uint32_t& lengthNeeded) {
   std::string hostPath;
   if (!mapPath(path, hostPath)) return false;
-  struct stat status {};
-  if (::stat(hostPath.c_str(), &status) != 0) return failFromErrno(hostPath);
+  SecuredFile file;
+  if (!file.open(hostPath)) return false;
+  const struct stat& status = file.status();
 
   SecurityDescriptor read;
   read.revision = DescriptorRevision;
   read.control = SeSelfRelative;
   if ((information & DaclSecurityInformation) != 0) {
     std::vector<Entry> access, inherited;
-    if (!readEntries(hostPath, ACL_TYPE_ACCESS, access)) return failFromErrno(hostPath);
-    if (S_ISDIR(status.st_mode) && !readEntries(hostPath, ACL_TYPE_DEFAULT, inherited) && errno != ENOTSUP) {
+    if (!readEntries(file.path(), ACL_TYPE_ACCESS, access)) return failFromErrno(hostPath);
+    if (S_ISDIR(status.st_mode) && !readEntries(file.path(), ACL_TYPE_DEFAULT, inherited) && errno != ENOTSUP) {
       return failFromErrno(hostPath);
     }
     gid_t gid = 0;
@@ -489,8 +537,10 @@ bool setFileSecurity(const std::string& path, std::uint32_t information, const S
   }
   std::string hostPath;
   if (!mapPath(path, hostPath)) return false;
-  struct stat status {};
-  if (::stat(hostPath.c_str(), &status) != 0) return failFromErrno(hostPath);
+  SecuredFile file;
+  if (!file.open(hostPath)) return false;
+  const struct stat& status = file.status();
+  const char* const secured = file.path().c_str();
   if ((information & DaclSecurityInformation) == 0) return true;
   if ((descriptor.control & SeDaclPresent) == 0 || !descriptor.dacl) {
     setLastError(error::NotSupported);
@@ -502,10 +552,10 @@ bool setFileSecurity(const std::string& path, std::uint32_t information, const S
   if (usersGroupId(gid)) usersGid = gid;
 
   std::vector<Entry> currentAccess, currentDefault;
-  if (!readEntries(hostPath, ACL_TYPE_ACCESS, currentAccess)) return failFromErrno(hostPath);
+  if (!readEntries(file.path(), ACL_TYPE_ACCESS, currentAccess)) return failFromErrno(hostPath);
   bool hadDefault = false;
   if (directory) {
-    if (readEntries(hostPath, ACL_TYPE_DEFAULT, currentDefault)) {
+    if (readEntries(file.path(), ACL_TYPE_DEFAULT, currentDefault)) {
       hadDefault = !currentDefault.empty();
     } else if (errno != ENOTSUP) {
       return failFromErrno(hostPath);
@@ -543,21 +593,21 @@ bool setFileSecurity(const std::string& path, std::uint32_t information, const S
   }
 
   // The default list first; when the access list then fails, the old default list is put back.
-  acl_t oldDefault = hadDefault ? ::acl_get_file(hostPath.c_str(), ACL_TYPE_DEFAULT) : nullptr;
+  acl_t oldDefault = hadDefault ? ::acl_get_file(secured, ACL_TYPE_DEFAULT) : nullptr;
   bool ok = true;
   if (defaultAcl != nullptr) {
-    ok = ::acl_set_file(hostPath.c_str(), ACL_TYPE_DEFAULT, defaultAcl) == 0;
+    ok = ::acl_set_file(secured, ACL_TYPE_DEFAULT, defaultAcl) == 0;
   } else if (hadDefault) {
-    ok = ::acl_delete_def_file(hostPath.c_str()) == 0;
+    ok = ::acl_delete_def_file(secured) == 0;
   }
   int saved = errno;
-  if (ok && ::acl_set_file(hostPath.c_str(), ACL_TYPE_ACCESS, accessAcl) != 0) {
+  if (ok && ::acl_set_file(secured, ACL_TYPE_ACCESS, accessAcl) != 0) {
     saved = errno;
     ok = false;
     if (oldDefault != nullptr) {
-      ::acl_set_file(hostPath.c_str(), ACL_TYPE_DEFAULT, oldDefault);
+      ::acl_set_file(secured, ACL_TYPE_DEFAULT, oldDefault);
     } else if (directory && defaultAcl != nullptr) {
-      ::acl_delete_def_file(hostPath.c_str());
+      ::acl_delete_def_file(secured);
     }
   }
   ::acl_free(accessAcl);

@@ -26,6 +26,9 @@
 //   name keeps the rights the file has, so a list without entries for the object itself leaves the
 //   file usable as it was. The mask is computed. Entries of one identifier are joined.
 // - Only access-allowed entries exist on the host; writing any other kind fails (error 50).
+// - A symbolic link has no security of its own on the host, and its target's is never read or
+//   written through it: a link at the last level of the path fails (error 1921), also one put in
+//   the file's place while its list is written.
 #pragma once
 
 #include <array>

@@ -266,5 +266,33 @@ TEST_F(HostAcl, WhatTheHostCannotHoldLeavesTheFileAsItWas) {
   EXPECT_EQ(getLastError(), error::FileNotFound);
 }
 
+// A link has no security of its own: neither its target's list is read or written through it, nor
+// the lists of a file reached through links to a folder and to a file.
+TEST_F(HostAcl, LinksAreNeverFollowed) {
+  const std::string outside = drive_.base() + "/outside";
+  ASSERT_EQ(::mkdir(outside.c_str(), 0750), 0);
+  zor::test::TempDrive::writeFile(outside + "/f", "x");
+  ASSERT_EQ(::symlink(outside.c_str(), (c_ + "/linked").c_str()), 0);
+  ASSERT_EQ(::symlink((outside + "/f").c_str(), (c_ + "/linkedFile").c_str()), 0);
+  ASSERT_EQ(::symlink((outside + "/missing").c_str(), (c_ + "/dangling").c_str()), 0);
+  const std::string folderBefore = aclText(outside);
+  const std::string fileBefore = aclText(outside + "/f");
+  const SecurityDescriptor grant = withList(listOf({allow(0x0B, GenericRead | GenericWrite, users_)}));
+  for (const char* path : {"C:\\linked", "C:\\linkedFile", "C:\\dangling"}) {
+    SCOPED_TRACE(path);
+    std::uint32_t needed = 0;
+    SecurityDescriptor descriptor;
+    EXPECT_FALSE(getFileSecurity(path, DaclSecurityInformation, &descriptor, 65536, needed));
+    EXPECT_EQ(getLastError(), error::CantResolveFilename);
+    EXPECT_FALSE(setFileSecurity(path, DaclSecurityInformation, grant));
+    EXPECT_EQ(getLastError(), error::CantResolveFilename);
+  }
+  EXPECT_EQ(aclText(outside), folderBefore);
+  EXPECT_EQ(aclText(outside + "/f"), fileBefore);
+  EXPECT_FALSE(zor::test::TempDrive::exists(outside + "/missing"));
+  // A link on an upper level is an ordinary path: the file at its end is itself no link.
+  EXPECT_TRUE(setFileSecurity("C:\\linked\\f", DaclSecurityInformation, grant));
+}
+
 }  // namespace
 }  // namespace host

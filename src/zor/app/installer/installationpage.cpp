@@ -21,6 +21,7 @@
 #include "zor/os/filebase.h"
 #include "zor/os/filesystem.h"
 #include "zor/os/win32/accessrights.h"
+#include "zor/os/win32/hostcalls.h"
 #include "zor/os/win32/windowsfileproperties.h"
 #include "zor/stringconverter.h"
 #include "zor/translate.h"
@@ -174,6 +175,24 @@ class PayloadTarget : public util::ZipExtractor::Target {
   std::uint32_t failedIndex_ = 0;
 };
 
+// Any local user may put a symbolic link where the common data directory, or a missing folder
+// above it, is to be: the folders made and the grant to all users would go wherever it leads. Every
+// level below the drive, the directory included, must be no link.
+void refuseLinksOnTheWay(const WindowsPath& directory) {
+  std::vector<WindowsPath> levels;
+  for (WindowsPath level = directory, parent; !level.getText().empty(); level = parent) {
+    parent.assignParent(level);
+    if (parent.getText().empty()) break;
+    levels.push_back(level);
+  }
+  for (auto level = levels.rbegin(); level != levels.rend(); ++level) {
+    if (os::detail::isSymbolicLink(*level)) {
+      zor::raise(MSG_CommonDataDirectoryThroughLink, FNC_configureCommonDataDirectory, CLS_InstallationPage, kFile,
+                 124, makeArguments(untranslatedMark() + directory.getText(), untranslatedMark() + level->getText()));
+    }
+  }
+}
+
 }  // namespace
 
 InstallationPage::InstallationPage(const WindowsPath& executable, SmartPointer<InstallScript> script,
@@ -219,7 +238,9 @@ void InstallationPage::configureCommonDataDirectory() {
   if (FileSystem::getCommonAppDataDirectory().getText().empty()) {
     zor::raise(MSG_NoCommonDataFolder, FNC_configureCommonDataDirectory, CLS_InstallationPage, kFile, 118);
   }
+  refuseLinksOnTheWay(directory);
   if (!FileSystem::isDirectory(directory)) FileSystem::createPath(directory);
+  // The grant itself never follows a link put in the directory's place meanwhile.
   os::AccessRights::grantFullPermissionOnContentsToAllUsers(directory);
 }
 

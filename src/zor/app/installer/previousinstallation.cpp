@@ -1,6 +1,7 @@
 #include "zor/app/installer/previousinstallation.h"
 
 #include <algorithm>
+#include <exception>
 
 #include "zor/app/installer/records.h"
 #include "zor/app/install/secrets.h"
@@ -11,6 +12,7 @@
 #include "zor/os/win32/debugoutput.h"
 #include "zor/os/win32/windowsfileproperties.h"
 #include "zor/softwaremodule.h"
+#include "zor/stringconverter.h"
 #include "zor/translate.h"
 #include "zor/util/archive.h"
 #include "zor/util/archivemanifest.h"
@@ -70,30 +72,81 @@ const FoundInstallation& firstIn(const FoundInstallations& installations, Before
   return *std::min_element(installations.begin(), installations.end(), before);
 }
 
-void writeDebugLine(const Exception& failure) {
-  WString text = failure.getReasonText() + u"\r\n";
+void writeDebugLine(const WString& reason) {
+  WString text = reason + u"\r\n";
   os::outputDebugText(text.data(), text.size());
 }
 
-// The status a settings archive gives (1, 2 or 3) and the CMM settings file it names.
-std::int32_t examineSettingsArchive(const WindowsPath& archiveFile, WindowsPath& settingsFile) {
-  // A link could lead the read anywhere, to a terminal that never answers among others.
-  if (!liesInsideWithoutLinks(sharedDataFolder(), archiveFile)) return installationstatus::locationUnknown;
+// Runs a read of what a candidate's files hold: true when it returned; false when anything left it,
+// a framework failure or any other (a read may run out of memory on what a file holds).
+template <class Read>
+bool readGuarded(Read read) {
   try {
-    SmartPointer<Array> settings = readUserSettings(archiveFile);
-    if (!settings.isValid()) return installationstatus::locationUnknown;
-    auto* stored = dynamic_cast<base::StorableWindowsPath*>(settings->getStorable(kSettingsFileElement).getBody());
-    if (stored == nullptr) return installationstatus::locationUnknown;
-    settingsFile = stored->getPath();
-  } catch (const Exception&) {
-    return installationstatus::locationUnknown;
+    read();
+    return true;
+  } catch (const LogItemBase&) {
+  } catch (const std::exception&) {
   }
+  return false;
+}
+
+// The ZIP file opened read-only with the password; refused with "The entry ... is too big for a
+// settings file." when one of `entries` declares more than the limit, before anything is unpacked.
+SmartPointer<util::ZipArchive> openSettingsZip(const WindowsPath& zipFile, const util::ZipPassword& password,
+                                               const std::vector<WString>& entries) {
+  SmartPointer<util::ZipArchive> archive(new util::ZipArchive(zipFile, util::archiveflag::readOnly, password, false));
+  auto* handler = dynamic_cast<util::ZipfileHandler*>(&archive->checkHandler());
+  if (handler == nullptr) return archive;
+  for (const WString& entry : entries) {
+    const util::ZipEntry* stored = handler->getZipfile()->findEntry(WindowsPath(entry));
+    if (stored != nullptr && stored->uncompressedSize > maximumSettingsEntrySize) {
+      raise(MSG_SettingsEntryTooBig, FNC_readSettingsEntry, CLS_FoundInstallation, kSource, 226,
+            makeArguments(entry, untranslatedMark() + zipFile.getText()));
+    }
+  }
+  return archive;
+}
+
+// The status a settings archive below the shared data folder gives (1, 2 or 3) and the CMM
+// settings file it names.
+std::int32_t examineSettingsArchive(const WindowsPath& sharedFolder, const WindowsPath& archiveFile,
+                                    WindowsPath& settingsFile) {
+  // A link could lead the read anywhere, to a terminal that never answers among others.
+  if (!liesInsideWithoutLinks(sharedFolder, archiveFile)) return installationstatus::locationUnknown;
+  bool named = false;
+  const bool read = readGuarded([&] {
+    SmartPointer<Array> settings = readUserSettings(archiveFile);
+    if (!settings.isValid()) return;
+    auto* stored = dynamic_cast<base::StorableWindowsPath*>(settings->getStorable(kSettingsFileElement).getBody());
+    if (stored == nullptr) return;
+    settingsFile = stored->getPath();
+    named = true;
+  });
+  if (!read || !named) return installationstatus::locationUnknown;
   // A file elsewhere is no settings file of this product: it is never read or copied.
-  if (!liesInsideWithoutLinks(sharedDataFolder(), settingsFile)) return installationstatus::locationUnknown;
+  if (!liesInsideWithoutLinks(sharedFolder, settingsFile)) return installationstatus::locationUnknown;
   return FileSystem::isFile(settingsFile) ? installationstatus::usable : installationstatus::notFound;
 }
 
 }  // namespace
+
+// --- SettingsFileReadings ---------------------------------------------------------------------------
+
+const SettingsFileReadings::Reading* SettingsFileReadings::find(const WindowsPath& settingsFile) const {
+  auto found = readings_.find(key(settingsFile));
+  return found == readings_.end() ? nullptr : &found->second;
+}
+
+void SettingsFileReadings::remember(const WindowsPath& settingsFile, const Reading& reading) {
+  readings_.insert_or_assign(key(settingsFile), reading);
+}
+
+// The normalised text as it is: texts that differ in case alone may name two files on the host.
+WString SettingsFileReadings::key(const WindowsPath& settingsFile) {
+  WindowsPath normal = settingsFile;
+  normal.normalize();
+  return normal.getText();
+}
 
 // --- FoundInstallation ------------------------------------------------------------------------------
 
@@ -108,25 +161,48 @@ FoundInstallation::FoundInstallation(bool oldStyle, const WindowsPath& settingsF
     fileDate_.invalidate();
     return;
   }
-  try {
-    os::WindowsFileProperties properties(settingsFile_);
-    properties.getLastWriteTime(fileDate_);
-  } catch (const Exception&) {
+  examineSettingsFile();
+}
+
+FoundInstallation::FoundInstallation(bool oldStyle, const WindowsPath& settingsFolder, std::int32_t status,
+                                     const WindowsPath& settingsFile, const ProductVersion& version,
+                                     SettingsFileReadings& readings)
+    : oldStyle_(oldStyle),
+      settingsFolder_(settingsFolder),
+      status_(status),
+      settingsFile_(settingsFile),
+      version_(version) {
+  if (status_ != installationstatus::usable) {
+    fileDate_.invalidate();
+    return;
+  }
+  if (const SettingsFileReadings::Reading* known = readings.find(settingsFile_)) {
+    status_ = known->status;
+    fileDate_ = known->fileDate;
+    serialNumber_ = known->serialNumber;
+    return;
+  }
+  examineSettingsFile();
+  readings.remember(settingsFile_, {status_, fileDate_, serialNumber_});
+}
+
+void FoundInstallation::examineSettingsFile() {
+  if (!readGuarded([&] {
+        os::WindowsFileProperties properties(settingsFile_);
+        properties.getLastWriteTime(fileDate_);
+      })) {
     fileDate_.invalidate();
     status_ = installationstatus::corrupt;
     return;
   }
-  try {
-    readSettingsFile();
-  } catch (const Exception&) {
+  if (!readGuarded([&] { readSettingsFile(); })) {
     if (status_ != installationstatus::newerVersion) status_ = installationstatus::corrupt;
   }
 }
 
 void FoundInstallation::readSettingsFile() {
-  checkSettingsEntrySizes(settingsFile_, {util::ArchiveManifest::entryName(), u"cmm.xml"});
-  SmartPointer<util::Archive> archive(new util::ZipArchive(settingsFile_, util::archiveflag::readOnly,
-                                                           secrets::settingsFilePassword.getBytes(), false));
+  SmartPointer<util::Archive> archive = openSettingsZip(
+      settingsFile_, secrets::settingsFilePassword.getBytes(), {util::ArchiveManifest::entryName(), u"cmm.xml"});
   if (!archive->loadManifest()) {
     status_ = installationstatus::corrupt;
     return;
@@ -238,31 +314,25 @@ bool liesInsideWithoutLinks(const WindowsPath& folder, const WindowsPath& path) 
 
 // --- Reading ----------------------------------------------------------------------------------------
 
-void checkSettingsEntrySizes(const WindowsPath& zipFile, const std::vector<WString>& entries) {
-  SmartPointer<util::Archive> plain(new util::ZipArchive(zipFile, util::archiveflag::readOnly, false));
-  auto* handler = dynamic_cast<util::ZipfileHandler*>(&plain->checkHandler());
-  if (handler == nullptr) return;
-  for (const WString& entry : entries) {
-    const util::ZipEntry* stored = handler->getZipfile()->findEntry(WindowsPath(entry));
-    if (stored != nullptr && stored->uncompressedSize > maximumSettingsEntrySize) {
-      raise(MSG_SettingsEntryTooBig, FNC_readSettingsEntry, CLS_FoundInstallation, kSource, 226,
-            makeArguments(entry, untranslatedMark() + zipFile.getText()));
-    }
-  }
-}
-
 SmartPointer<Array> readUserSettings(const WindowsPath& archiveFile) {
-  checkSettingsEntrySizes(archiveFile, {util::ArchiveManifest::entryName(), kUserSettingsEntry});
-  SmartPointer<util::Archive> archive(new util::EncryptedZipArchive(archiveFile, util::archiveflag::readOnly, false));
+  // One opening as an encrypted settings archive does it: the manifest, then the password derived
+  // from it.
+  SmartPointer<util::ZipArchive> archive =
+      openSettingsZip(archiveFile, {}, {util::ArchiveManifest::entryName(), kUserSettingsEntry});
+  if (!archive->loadManifest()) return {};
   const util::ArchiveManifest* manifest = archive->getManifest();
   if (manifest == nullptr || currentDataVrmbc < manifest->getDataVrm()) return {};
+  archive->setPassword(util::EncryptedZipArchive::derivePassword(*manifest));
   return archive->readObject(WindowsPath(kUserSettingsEntry), 0, nullptr, {}, {});
 }
 
 // --- The scan ---------------------------------------------------------------------------------------
 
-FoundInstallations findInstallations(const WindowsPath& installationDirectory) {
+FoundInstallations findInstallations(const WindowsPath& installationDirectory,
+                                     const std::function<void()>& progress) {
   FoundInstallations found;
+  SettingsFileReadings readings;
+  if (progress) progress();
 
   const WindowsPath oldFile = installationDirectory / u"Settings.cmm";
   if (!installationDirectory.getText().empty() && FileSystem::isFile(oldFile)) {
@@ -276,6 +346,7 @@ FoundInstallations findInstallations(const WindowsPath& installationDirectory) {
     SmartPointer<util::Archive> archive(new util::FileArchive(folder, util::archiveflag::readOnly));
     for (os::DirectoryIterator entry = archive->createParser(WindowsPath(u"."), u"*.uopt", true);
          entry != util::Archive::endOfList(); entry.next()) {
+      if (progress) progress();
       try {
         const WindowsPath relative = entry.getPath();
         const WindowsPath parent = parentFolder(relative);
@@ -285,14 +356,16 @@ FoundInstallations findInstallations(const WindowsPath& installationDirectory) {
             ProductVersion::parse(versionFolder.getText(), kProductId, 2008, 2008);
         if (version == nullptr) continue;
         WindowsPath settingsFile;
-        std::int32_t status = examineSettingsArchive(folder / relative, settingsFile);
-        found.emplace_back(false, folder / parent, status, settingsFile, *version);
+        std::int32_t status = examineSettingsArchive(folder, folder / relative, settingsFile);
+        found.emplace_back(false, folder / parent, status, settingsFile, *version, readings);
       } catch (const Exception& failure) {
-        writeDebugLine(failure);
+        writeDebugLine(failure.getReasonText());
+      } catch (const std::exception& failure) {
+        writeDebugLine(StringConverter::toWString(std::string(failure.what())));
       }
     }
   } catch (const Exception& failure) {
-    writeDebugLine(failure);
+    writeDebugLine(failure.getReasonText());
   }
   return found;
 }

@@ -10,6 +10,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <vector>
 
 #include "zor/app/installer/records.h"
@@ -33,14 +35,37 @@ inline constexpr std::int32_t corrupt = 4;
 inline constexpr std::int32_t newerVersion = 5;
 }  // namespace installationstatus
 
+// What the CMM settings files read in one scan gave, by their paths: a file that several
+// candidates name is read once.
+class SettingsFileReadings {
+ public:
+  struct Reading {
+    std::int32_t status;
+    AnsiTime fileDate;
+    WString serialNumber;
+  };
+  // The reading of the file; null when it has not been read.
+  const Reading* find(const os::WindowsPath& settingsFile) const;
+  void remember(const os::WindowsPath& settingsFile, const Reading& reading);
+
+ private:
+  static WString key(const os::WindowsPath& settingsFile);
+  std::map<WString, Reading> readings_;
+};
+
 // One candidate of the scan. Copies carry every field, the list item included.
 class FoundInstallation {
  public:
   // Stores the values and, for status 1, reads the CMM settings file: its last-write time, its
-  // manifest and the serial number of its "cmm.xml". A file that cannot be read gives status 4
-  // (a newer data version in its manifest 5); any other status leaves the file date invalid.
+  // manifest and the serial number of its "cmm.xml". A file that cannot be read, whatever the
+  // failure, gives status 4 (a newer data version in its manifest 5); any other status leaves the
+  // file date invalid.
   FoundInstallation(bool oldStyle, const os::WindowsPath& settingsFolder, std::int32_t status,
                     const os::WindowsPath& settingsFile, const ProductVersion& version);
+  // The same, taking the reading of a file already read from `readings`, and adding its own.
+  FoundInstallation(bool oldStyle, const os::WindowsPath& settingsFolder, std::int32_t status,
+                    const os::WindowsPath& settingsFile, const ProductVersion& version,
+                    SettingsFileReadings& readings);
 
   bool isOldStyle() const { return oldStyle_; }
   const os::WindowsPath& getSettingsFolder() const { return settingsFolder_; }
@@ -57,6 +82,8 @@ class FoundInstallation {
   static const char16_t* statusImage(std::int32_t status);
 
  private:
+  // The file date and the reading of the CMM settings file; every failure becomes a status.
+  void examineSettingsFile();
   void readSettingsFile();
 
   bool oldStyle_;
@@ -110,8 +137,11 @@ bool liesInsideWithoutLinks(const os::WindowsPath& folder, const os::WindowsPath
 // The candidates, in the order they were found: the old-style installation of the directory (when
 // it holds "Settings.cmm"), then every "*.uopt" below the shared data folder that lies in a folder
 // named after a version. A candidate that cannot be examined is left out with a line to the debug
-// writer; the scan never raises for what the files hold.
-FoundInstallations findInstallations(const os::WindowsPath& installationDirectory);
+// writer; the scan never raises for what the files hold, whatever fails in reading them (lack of
+// memory included). `progress`, when given, is called before the first candidate and before each
+// further one.
+FoundInstallations findInstallations(const os::WindowsPath& installationDirectory,
+                                     const std::function<void()>& progress = {});
 
 // Whether the upgrade page must be shown for these candidates (false when there are none, or when
 // the preselected candidate is plainly the one to take over).
@@ -120,12 +150,10 @@ bool isWorthShowing(const FoundInstallations& installations);
 // The largest entry a settings file may hold, unpacked.
 inline constexpr std::uint64_t maximumSettingsEntrySize = 4u * 1024u * 1024u;
 
-// Raises "The entry ... is too big for a settings file." when one of the entries of the ZIP file
-// declares more than the limit, before anything is unpacked; missing entries pass.
-void checkSettingsEntrySizes(const os::WindowsPath& zipFile, const std::vector<WString>& entries);
-
 // The user settings (the object of "UserSettings.xml") of a settings archive; null when the archive
-// has no manifest or was written with a newer data version than the program's. Read failures raise.
+// has no manifest or was written with a newer data version than the program's. Read failures raise,
+// among them "The entry ... is too big for a settings file." for an entry that declares more than
+// the limit, before anything is unpacked.
 base::SmartPointer<base::Array> readUserSettings(const os::WindowsPath& archiveFile);
 
 }  // namespace zor::app::installer

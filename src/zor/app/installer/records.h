@@ -26,6 +26,7 @@ inline constexpr MessageRecord MSG_NoInstallDirectory{13, u"No installation dire
 inline constexpr MessageRecord MSG_NoCommonDataFolder{14, u"The folder of application data for all users cannot be found.", &NS_zor_app_installer};
 inline constexpr MessageRecord MSG_PayloadFileMissing{15, u"The installer holds no payload file '[%1|Source]'.", &NS_zor_app_installer};
 inline constexpr MessageRecord MSG_FileNotInstalled{16, u"The payload file '[%1|Source]' could not be installed as '[%2|Filename]'.", &NS_zor_app_installer};
+inline constexpr MessageRecord MSG_CommonDataDirectoryThroughLink{34, u"The common data directory '[%1|Folder]' is reached through the symbolic link '[%2|Link]': no rights are granted through a link.", &NS_zor_app_installer};
 // Messages of the upgrade of a previous installation's settings.
 inline constexpr MessageRecord MSG_InstallationNotUsable{20, u"The previous installation in '[%1|Folder]' can not be taken over: [%2|Status].", &NS_zor_app_installer};
 inline constexpr MessageRecord MSG_NoInstallationSelected{21, u"No previous installation is selected.", &NS_zor_app_installer};

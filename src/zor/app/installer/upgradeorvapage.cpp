@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "zor/app/installer/busyscope.h"
 #include "zor/app/installer/records.h"
 #include "zor/base/text/sharedwstringlist.h"
 #include "zor/exception.h"
@@ -255,9 +256,11 @@ UpgradeOrvaPage::UpgradeOrvaPage(QWidget* parent) : Qt3Frame(parent) {
 UpgradeOrvaPage::~UpgradeOrvaPage() = default;
 
 void UpgradeOrvaPage::scan(const WindowsPath& installationDirectory) {
+  // Any local user may plant many candidates: the window stays painted while they are read.
+  BusyScope busy;
   listView_->clear();
   found_.clear();
-  found_ = findInstallations(installationDirectory);
+  found_ = findInstallations(installationDirectory, [&busy] { busy.serve(); });
   if (found_.empty()) {
     updateEnabling();
     return;
@@ -265,6 +268,7 @@ void UpgradeOrvaPage::scan(const WindowsPath& installationDirectory) {
   sortByVersion(found_);
   ListViewItem* after = nullptr;
   for (FoundInstallation& installation : found_) {
+    busy.serve();
     auto* item = new UpgradeOrvaListViewItem(listView_, after, installation);
     installation.setListItem(item);
     after = item;

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -514,6 +515,60 @@ TEST_F(FailedInstallationTest, SharedFolderThatCannotBeMadeFailsTheFirstStep) {
   walkTo("C:\\Apps\\Demo");
   EXPECT_EQ(failure().status, "Could not configure common data directory.");
   EXPECT_FALSE(TempDrive::exists(onC("Apps/Demo/readme.txt")));
+}
+
+// A local user may plant a symbolic link where the shared data folder, or the folder above it, is
+// to be: the first step refuses it, grants nothing and makes nothing where the link leads.
+TEST_F(FailedInstallationTest, SharedFolderReachedThroughALinkIsRefused) {
+  const std::string programData = hostPathOf(os::FileSystem::getCommonAppDataDirectory());
+  const std::string outside = temp("outside");
+  struct Case {
+    const char* name;
+    const char* link;  // the level that is a link
+    std::function<void()> plant;
+    std::string granted;  // the folder the grant would have gone to
+  };
+  const Case cases[] = {
+      {"the shared folder links to a folder", "C:\\ProgramData\\Orvanta",
+       [&] { ASSERT_EQ(::symlink(outside.c_str(), (programData + "/Orvanta").c_str()), 0); }, outside},
+      {"the shared folder links to a folder not made yet", "C:\\ProgramData\\Orvanta",
+       [&] { ASSERT_EQ(::symlink((outside + "/later").c_str(), (programData + "/Orvanta").c_str()), 0); },
+       outside + "/later"},
+      {"the folder above links to a folder", "C:\\ProgramData",
+       [&] {
+         ASSERT_EQ(::rename(programData.c_str(), (outside + "/ProgramData").c_str()), 0);
+         ASSERT_EQ(::symlink((outside + "/ProgramData").c_str(), programData.c_str()), 0);
+       },
+       outside + "/ProgramData/Orvanta"},
+  };
+  const os::WindowsPath installer = buildFrom(kPlainDescription);
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.name);
+    std::filesystem::remove_all(outside);
+    TempDrive::makeDirectory(outside);
+    each.plant();
+    const std::string before = zor::test::runProgram({"getfacl", "-p", outside});
+    open(installer);
+    walkTo("C:\\Apps\\Demo");
+    const ShownFailure shown = failure();
+    EXPECT_EQ(shown.status, "Could not configure common data directory.");
+    const QString text = QStringLiteral(
+                             "The common data directory 'C:\\ProgramData\\Orvanta' is reached through the symbolic "
+                             "link '%1': no rights are granted through a link.")
+                             .arg(each.link);
+    EXPECT_TRUE(shown.details.contains(text)) << shown.details.toStdString();
+    // Nothing granted, made or installed.
+    EXPECT_EQ(zor::test::runProgram({"getfacl", "-p", outside}), before);
+    EXPECT_EQ(each.granted == outside, TempDrive::exists(each.granted));
+    EXPECT_FALSE(TempDrive::exists(onC("Apps/Demo/readme.txt")));
+    // The drive as it was.
+    if (std::filesystem::is_symlink(programData)) {
+      std::filesystem::remove(programData);
+      std::filesystem::rename(outside + "/ProgramData", programData);
+    } else {
+      std::filesystem::remove(programData + "/Orvanta");
+    }
+  }
 }
 
 TEST_F(InstallationTest, CancelIsRefusedWhileFilesAreCopied) {

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <new>
+#include <stdexcept>
 
 #include "support/raised.h"
 #include "zor/app/installer/previousinstallationtest.h"
@@ -238,6 +240,28 @@ TEST_F(ScanTest, TiesAreBrokenByThePathWhateverTheListingOrder) {
     sortUsableFirst(found);
     EXPECT_EQ(folders(found).front(), "a\\1.3.2");
   }
+}
+
+// A CMM settings file that several candidates name, however they write it, is read once; each
+// candidate still gets what its own file holds.
+TEST_F(ScanTest, CandidatesNamingOneFileShareWhatItHolds) {
+  const WindowsPath shared = sharedDataFolder() / u"files\\Machine.cmm";
+  const WindowsPath other = sharedDataFolder() / u"files\\Other.cmm";
+  writeSettingsFile(shared, SettingsFile().serialNumber(u"SH000000001-S001"));
+  setFileTime(shared, 1500000000);
+  writeSettingsFile(other, SettingsFile().serialNumber(u"UP000000002-U002").newerVersion());
+  writeSettingsArchive(sharedDataFolder() / u"1.3.1\\Orva.uopt", userSettings(shared));
+  writeSettingsArchive(sharedDataFolder() / u"1.3.2\\Orva.uopt",
+                       userSettings(sharedDataFolder() / u"files\\.\\Machine.cmm"));
+  writeSettingsArchive(sharedDataFolder() / u"1.3.3\\Orva.uopt", userSettings(shared));
+  writeSettingsArchive(sharedDataFolder() / u"1.3.4\\Orva.uopt", userSettings(other));
+  FoundInstallations found = findInstallations(installDir_);
+  sortByVersion(found);
+  EXPECT_EQ(summary(found), (std::vector<std::string>{"1.3.4|new|5|UP000000002-U002|dated",
+                                                      "1.3.3|new|1|SH000000001-S001|dated",
+                                                      "1.3.2|new|1|SH000000001-S001|dated",
+                                                      "1.3.1|new|1|SH000000001-S001|dated"}));
+  for (std::size_t i = 1; i < found.size(); ++i) EXPECT_EQ(found[i].getFileDate().getTime(), 1500000000);
 }
 
 TEST_F(ScanTest, ThePageIsWorthShowingUnlessTheChoiceIsPlain) {
@@ -503,6 +527,74 @@ TEST_F(PlantedFileTest, ASettingsFileThatCannotBeReadIsCorrupt) {
   std::filesystem::remove_all(hostPath(sharedDataFolder()));
   writeFile(installDir_ / u"Settings.cmm", "garbage");
   EXPECT_EQ(statusOfOnlyCandidate(), installationstatus::corrupt);
+}
+
+// Whatever fails in reading a candidate's files, lack of memory included, becomes its status: the
+// scan never raises it.
+TEST_F(PlantedFileTest, AnyFailureOfTheReadingBecomesTheStatus) {
+  FailingClass failing;
+  int reached = 0;
+  struct Failure {
+    const char* name;
+    std::function<void()> fail;
+  };
+  const Failure failures[] = {
+      {"out of memory", [] { throw std::bad_alloc(); }},
+      {"a failure of the standard library", [] { throw std::length_error("vector::reserve"); }},
+      {"a broken invariant", [] { raiseFatal(MSG_UnexpectedFailure, FNC_runGuarded, CLS_Installer, "test", 1); }},
+  };
+  const WindowsPath settingsFile = sharedDataFolder() / u"1.3.2\\Machine.cmm";
+  struct Place {
+    const char* name;
+    std::function<void()> plant;
+    std::int32_t status;
+  };
+  const Place places[] = {
+      {"the user settings", [&] { writeRawSettingsArchive(archive(), FailingClass::document("0001:0007")); },
+       installationstatus::locationUnknown},
+      {"the manifest of the settings archive", [&] { writeRawManifest(archive(), FailingClass::document("modules")); },
+       installationstatus::locationUnknown},
+      {"the manifest of the CMM settings file",
+       [&] {
+         writeRawManifest(settingsFile, FailingClass::document("modules"), secrets::settingsFilePassword.getBytes());
+         writeSettingsArchive(archive(), userSettings(settingsFile));
+       },
+       installationstatus::corrupt},
+  };
+  for (const Failure& failure : failures) {
+    for (const Place& place : places) {
+      SCOPED_TRACE(std::string(failure.name) + " in " + place.name);
+      std::filesystem::remove_all(hostPath(sharedDataFolder()));
+      failing.failWith(nullptr);
+      place.plant();
+      reached = 0;
+      failing.failWith([&] {
+        ++reached;
+        failure.fail();
+      });
+      EXPECT_EQ(statusOfOnlyCandidate(), place.status);
+      EXPECT_GT(reached, 0);
+    }
+  }
+}
+
+// Settings whose only element is a text made of `uses` references to one internal entity of
+// `length` characters.
+std::string entitySettings(std::size_t length, int uses) {
+  std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE data [\n<!ENTITY e \"" +
+                     std::string(length, 'x') +
+                     "\">\n]>\n<data ver=\"0.81.0.0\" scd=\"1.4.1.53\" root=\"1\">\n <arr addr=\"1\" size=\"1\">\n"
+                     "  <elem idx=\"0\"><id>0001:0007</id><wstring>";
+  for (int i = 0; i < uses; ++i) text += "&e;";
+  return text + "</wstring></elem>\n </arr>\n</data>\n";
+}
+
+// A user's planted file: one internal entity of 1,000,000 characters used 1,000 times, a 3 KB
+// archive whose settings would expand to a thousand million characters.
+TEST_F(PlantedFileTest, SettingsThatExpandQuadraticallyEndInTheirStatus) {
+  writeRawSettingsArchive(archive(), entitySettings(1000000, 1000));
+  EXPECT_LT(std::filesystem::file_size(hostPath(archive())), 8000u);
+  EXPECT_EQ(statusOfOnlyCandidate(), installationstatus::locationUnknown);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -24,6 +25,7 @@
 #include "zor/base/storage/classfactory.h"
 #include "zor/base/storage/storablewindowspath.h"
 #include "zor/base/version/versiontransitionregistry.h"
+#include "zor/globalobjectfactory.h"
 #include "zor/os/filesystem.h"
 #include "zor/stringconverter.h"
 #include "zor/util/archive.h"
@@ -135,6 +137,67 @@ inline void writeRawSettingsArchive(const WindowsPath& path, const std::string& 
   entry->close();
   archive->close();
 }
+
+// Writes the raw document as the manifest of a ZIP file, with a "cmm.xml" encrypted with
+// `password` when one is given (a CMM settings file), else nothing more (a settings archive, whose
+// password would come from the manifest).
+inline void writeRawManifest(const WindowsPath& path, const std::string& manifest,
+                             const std::vector<std::uint8_t>& password = {}) {
+  os::FileSystem::createPath(parentFolder(path));
+  SmartPointer<util::Archive> archive(new util::ZipArchive(path, util::archiveflag::create, password, false));
+  base::StreamPointer entry = archive->openStream(WindowsPath(util::ArchiveManifest::entryName()), 4);
+  entry->write(reinterpret_cast<const std::uint8_t*>(manifest.data()), static_cast<std::uint32_t>(manifest.size()));
+  entry->close();
+  if (!password.empty()) {
+    SmartPointer<Array> root(new Array());
+    root->addArray(u"Data", SmartPointer<Array>(new Array()), base::undefinedIid);
+    archive->writeObject(WindowsPath(u"cmm.xml"), root);
+  }
+  archive->close();
+}
+
+// A class of a namespace of the tests' own whose objects cannot be made: making one runs the
+// failure set with failWith, as reading may fail on what a file holds (out of memory, say). Made
+// while an object of it is registered.
+class FailingClass {
+ public:
+  static constexpr std::int32_t namespaceId = 109;
+  static constexpr Uid uid = makeUid(namespaceId, 1);
+
+  FailingClass() { GlobalObjectFactory::registerPredefinedFactory(&make, namespaceId); }
+  ~FailingClass() {
+    GlobalObjectFactory::registerPredefinedFactory(nullptr, namespaceId);
+    failure() = nullptr;
+  }
+  FailingClass(const FailingClass&) = delete;
+  FailingClass& operator=(const FailingClass&) = delete;
+
+  void failWith(std::function<void()> fail) { failure() = std::move(fail); }
+
+  // A stored document whose element `id` is an object of the class, beside the text element
+  // "creationTime" that a manifest holds.
+  static std::string document(const std::string& id) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<data ver=\"0.81.0.0\" scd=\"1.4.1.53\" root=\"1\">\n"
+           " <arr addr=\"1\" size=\"2\">\n"
+           "  <elem idx=\"0\"><id>creationTime</id><wstring>1600000000</wstring></elem>\n"
+           "  <elem idx=\"1\"><id>" + id + "</id><storable>2</storable></elem>\n"
+           " </arr>\n"
+           " <sto addr=\"2\" size=\"0\" uid=\"" + std::to_string(uid) + "\">\n"
+           " </sto>\n"
+           "</data>\n";
+  }
+
+ private:
+  static std::function<void()>& failure() {
+    static std::function<void()> fail;
+    return fail;
+  }
+  static Identifiable* make(Uid) {
+    if (failure()) failure()();
+    return nullptr;
+  }
+};
 
 // The user settings of a settings archive as the program reads them.
 inline SmartPointer<Array> readSettingsArchive(const WindowsPath& path) {

@@ -10,6 +10,9 @@
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTest>
+#include <QTimer>
+#include <QCursor>
+#include <QGuiApplication>
 #include <filesystem>
 
 #include "support/raised.h"
@@ -93,6 +96,47 @@ class UpgradePageTest : public UpgradeTest {
 
   UpgradeOrvaPage page_;
 };
+
+// Counts the paint events of the widgets it watches.
+class PaintCounter : public QObject {
+ public:
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+// The scan keeps the window painted and the wait cursor up while it reads the candidates; the
+// user's input waits.
+TEST_F(UpgradePageTest, TheWindowIsPaintedAndTimersRunWhileTheScanRuns) {
+  for (const char16_t* version : {u"1.3.1", u"1.3.2", u"1.3.3"}) addNewStyle(NewStyle(version));
+  page_.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&page_));
+  QCoreApplication::processEvents();
+  PaintCounter counter;
+  page_.installEventFilter(&counter);
+  page_.update();
+  int fired = 0;
+  Qt::CursorShape cursor = Qt::ArrowCursor;
+  std::size_t listedWhenFired = 99;
+  QTimer::singleShot(0, [&] {
+    ++fired;
+    if (QCursor* shown = QGuiApplication::overrideCursor()) cursor = shown->shape();
+    listedWhenFired = page_.getFoundInstallations().size();
+  });
+  scan();
+  // Both happened inside the scan: nothing else served the events.
+  EXPECT_EQ(fired, 1);
+  EXPECT_GE(counter.paints, 1);
+  EXPECT_EQ(cursor, Qt::WaitCursor);
+  EXPECT_EQ(listedWhenFired, 0u);
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(page_.getFoundInstallations().size(), 3u);
+  EXPECT_EQ(page_.getListView()->childCount(), 3);
+}
 
 TEST_F(UpgradePageTest, TheListShowsEveryCandidateAndSelectsTheLatestFile) {
   addOldStyle(installDir_, 1400000000, SettingsFile().serialNumber(u"OL000000001-A001"));

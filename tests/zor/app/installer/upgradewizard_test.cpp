@@ -2,7 +2,11 @@
 // (or past it, when it is skipped) to the settings of the new installation.
 #include <gtest/gtest.h>
 
+#include <QTimer>
+
+#include <algorithm>
 #include <filesystem>
+#include <new>
 
 #include "zor/app/install/classfactory.h"
 #include "zor/app/installer/installationwizard.h"
@@ -140,6 +144,36 @@ TEST_F(UpgradeWizardTest, WithNothingFoundThePageIsSkippedAndNothingWritten) {
   leaveDirectoryPage();
   ASSERT_EQ(current(), wizard().finalPage()) << status().toStdString();
   EXPECT_FALSE(test::exists(defaultSettingsDirectory() / u"Orva.uopt"));
+}
+
+// A planted settings archive whose reading runs out of memory is listed with its status; the
+// wizard moves on without a box.
+TEST_F(UpgradeWizardTest, AReadingOutOfMemoryIsTheCandidatesStatus) {
+  addNewStyle(NewStyle(u"1.3.2"));
+  test::FailingClass failing;
+  failing.failWith([] { throw std::bad_alloc(); });
+  test::writeRawSettingsArchive(sharedDataFolder() / u"1.3.5\\Orva.uopt", test::FailingClass::document("0001:0007"));
+  open(buildFrom(kUpgradeDescription));
+  os::FileSystem::createPath(os::WindowsPath(u"C:\\Apps\\Demo"));
+  typeDirectory("C:\\Apps\\Demo");
+  // A box would be noted and closed.
+  QStringList boxes;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr || modal->windowTitle().isEmpty() || boxes.size() > 10) return;
+    for (QLabel* label : modal->findChildren<QLabel*>()) boxes << label->text();
+    modal->close();
+  });
+  watch.start(0);
+  pressNext();
+  watch.stop();
+  EXPECT_TRUE(boxes.isEmpty()) << boxes.join("\n").toStdString();
+  ASSERT_EQ(current(), wizard().upgradePage());
+  std::vector<std::int32_t> statuses;
+  for (const FoundInstallation& found : page().getFoundInstallations()) statuses.push_back(found.getStatus());
+  std::sort(statuses.begin(), statuses.end());
+  EXPECT_EQ(statuses, (std::vector<std::int32_t>{installationstatus::usable, installationstatus::locationUnknown}));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/acl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -110,6 +111,25 @@ TEST_F(AccessRightsTest, MissingPathRaisesWithTheSystemText) {
     EXPECT_EQ(exception->getLine(), 111);
     EXPECT_EQ(reasonText(*exception), "Could not set extended rights for '" + test::narrow(row.path) + "'.");
   }
+}
+
+// A link planted in the directory's place takes the grant nowhere: the folder it leads to keeps
+// its lists.
+TEST_F(AccessRightsTest, GrantThroughALinkIsRefused) {
+  const std::string outside = drive_.base() + "/outside";
+  zor::test::TempDrive::makeDirectory(outside);
+  ASSERT_EQ(::symlink(outside.c_str(), (drive_.driveC() + "/ProgramData/Linked").c_str()), 0);
+  const std::string access = aclText(outside, ACL_TYPE_ACCESS);
+  const std::string inherited = aclText(outside, ACL_TYPE_DEFAULT);
+  testing::internal::CaptureStdout();
+  std::optional<Exception> exception =
+      raised([] { AccessRights::grantFullPermissionOnContentsToAllUsers(WindowsPath(u"C:\\ProgramData\\Linked")); });
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "GetFileSecurity() failed. Error 1921\n");
+  expectOsFailure(exception, 82, FNC_grantFullPermissionOnContentsToAllUsers, "os/win32/accessrights",
+                  u"The name of the file cannot be resolved by the system.\r\n");
+  EXPECT_EQ(aclText(outside, ACL_TYPE_ACCESS), access);
+  EXPECT_EQ(aclText(outside, ACL_TYPE_DEFAULT), inherited);
+  EXPECT_EQ(inherited, "");
 }
 
 TEST_F(AccessRightsTest, AddAllowedEntryJoinsOrReplacesTheEntriesOfOneIdentifier) {
