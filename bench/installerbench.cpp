@@ -29,9 +29,9 @@
 #include "zor/app/installer/selectdirectorypage.h"
 #include "zor/exception.h"
 #include "zor/stringconverter.h"
-#include "zor/ui/qt/conversion.h"
-#include "zor/ui/qt/label.h"
-#include "zor/ui/qt/lineedit.h"
+#include "zor/ui/qt/kernel/conversion.h"
+#include "zor/ui/qt/widgets/label.h"
+#include "zor/ui/qt/widgets/lineedit.h"
 
 using namespace zor;
 using Clock = std::chrono::system_clock;

@@ -12,7 +12,7 @@
 #include "zor/base/memory/smartpointer.h"
 #include "zor/logitem.h"
 #include "zor/os/windowspath.h"
-#include "zor/ui/qt/qt3frame.h"
+#include "zor/ui/qt/widgets/qt3frame.h"
 
 namespace zor::ui::qt {
 class Label;

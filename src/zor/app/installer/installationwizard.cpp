@@ -15,11 +15,11 @@
 #include "zor/os/filesystem.h"
 #include "zor/stringconverter.h"
 #include "zor/translate.h"
-#include "zor/ui/qt/conversion.h"
-#include "zor/ui/qt/imageproviderbase.h"
-#include "zor/ui/qt/label.h"
-#include "zor/ui/qt/messagebox.h"
-#include "zor/ui/qt/qt3frame.h"
+#include "zor/ui/qt/kernel/conversion.h"
+#include "zor/ui/qt/kernel/imageproviderbase.h"
+#include "zor/ui/qt/widgets/label.h"
+#include "zor/ui/qt/dialogs/messagebox.h"
+#include "zor/ui/qt/widgets/qt3frame.h"
 
 namespace zor::app::installer {
 

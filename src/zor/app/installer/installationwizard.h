@@ -12,7 +12,7 @@
 #include "zor/logitem.h"
 #include "zor/os/windowspath.h"
 #include "zor/types.h"
-#include "zor/ui/qt/wizard.h"
+#include "zor/ui/qt/dialogs/wizard.h"
 
 class QHBoxLayout;
 

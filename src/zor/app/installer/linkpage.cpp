@@ -6,8 +6,8 @@
 #include "zor/os/filesystem.h"
 #include "zor/os/win32/com/shelllink.h"
 #include "zor/translate.h"
-#include "zor/ui/qt/checkbox.h"
-#include "zor/ui/qt/label.h"
+#include "zor/ui/qt/widgets/checkbox.h"
+#include "zor/ui/qt/widgets/label.h"
 
 namespace zor::app::installer {
 

@@ -8,11 +8,11 @@
 #include "zor/softwaremodule.h"
 #include "zor/stringconverter.h"
 #include "zor/translate.h"
-#include "zor/ui/qt/conversion.h"
-#include "zor/ui/qt/filedialog.h"
-#include "zor/ui/qt/label.h"
-#include "zor/ui/qt/lineedit.h"
-#include "zor/ui/qt/pushbutton.h"
+#include "zor/ui/qt/kernel/conversion.h"
+#include "zor/ui/qt/dialogs/filedialog.h"
+#include "zor/ui/qt/widgets/label.h"
+#include "zor/ui/qt/widgets/lineedit.h"
+#include "zor/ui/qt/widgets/pushbutton.h"
 
 namespace zor::app::installer {
 

@@ -6,7 +6,7 @@
 #include "zor/app/installer/records.h"
 #include "zor/os/windowspath.h"
 #include "zor/types.h"
-#include "zor/ui/qt/qt3frame.h"
+#include "zor/ui/qt/widgets/qt3frame.h"
 
 namespace zor::ui::qt {
 class LineEdit;

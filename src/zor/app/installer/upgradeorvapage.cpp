@@ -17,11 +17,11 @@
 #include "zor/translate.h"
 #include "zor/ui/qt/base/logmessagebox.h"
 #include "zor/ui/qt/base/logsequencelistview.h"
-#include "zor/ui/qt/checkbox.h"
-#include "zor/ui/qt/conversion.h"
-#include "zor/ui/qt/imageproviderbase.h"
-#include "zor/ui/qt/label.h"
-#include "zor/ui/qt/widget.h"
+#include "zor/ui/qt/widgets/checkbox.h"
+#include "zor/ui/qt/kernel/conversion.h"
+#include "zor/ui/qt/kernel/imageproviderbase.h"
+#include "zor/ui/qt/widgets/label.h"
+#include "zor/ui/qt/kernel/widget.h"
 
 namespace zor::app::installer {
 

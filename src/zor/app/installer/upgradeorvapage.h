@@ -9,8 +9,8 @@
 #include "zor/app/installer/records.h"
 #include "zor/app/installer/previousinstallation.h"
 #include "zor/app/installer/settingsupgrade.h"
-#include "zor/ui/qt/qt3frame.h"
-#include "zor/ui/qt/qt3listview.h"
+#include "zor/ui/qt/widgets/qt3frame.h"
+#include "zor/ui/qt/itemviews/qt3listview.h"
 
 namespace zor::ui::qt {
 class ButtonGroup;

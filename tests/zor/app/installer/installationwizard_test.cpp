@@ -17,7 +17,7 @@
 #include "zor/os/filesystem.h"
 #include "zor/ui/qt/base/logmessagebox.h"
 #include "zor/ui/qt/base/logsequencelistview.h"
-#include "zor/ui/qt/compositelabel.h"
+#include "zor/ui/qt/widgets/compositelabel.h"
 #include "zor/util/zipfile.h"
 
 namespace zor::app::installer {

@@ -6,7 +6,7 @@
 #include "support/lnkreader.h"
 #include "zor/app/installer/wizardtest.h"
 #include "zor/os/filesystem.h"
-#include "zor/ui/qt/checkbox.h"
+#include "zor/ui/qt/widgets/checkbox.h"
 
 namespace zor::app::installer {
 namespace {

@@ -20,9 +20,9 @@
 #include "zor/app/installer/records.h"
 #include "zor/ui/qt/base/logmessagebox.h"
 #include "zor/ui/qt/base/logsequencelistview.h"
-#include "zor/ui/qt/checkbox.h"
-#include "zor/ui/qt/compositelabel.h"
-#include "zor/ui/qt/conversion.h"
+#include "zor/ui/qt/widgets/checkbox.h"
+#include "zor/ui/qt/widgets/compositelabel.h"
+#include "zor/ui/qt/kernel/conversion.h"
 #include "zor/ui/qt/uitest.h"
 
 namespace zor::app::installer {

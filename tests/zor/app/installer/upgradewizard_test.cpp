@@ -14,7 +14,7 @@
 #include "zor/app/installer/upgradeorvapage.h"
 #include "zor/app/installer/wizardtest.h"
 #include "zor/base/storage/classfactory.h"
-#include "zor/ui/qt/checkbox.h"
+#include "zor/ui/qt/widgets/checkbox.h"
 
 namespace zor::app::installer {
 namespace {

@@ -26,13 +26,13 @@
 #include "zor/app/installer/linkpage.h"
 #include "zor/app/installer/selectdirectorypage.h"
 #include "zor/ui/qt/base/licenseagreementwidget.h"
-#include "zor/ui/qt/label.h"
-#include "zor/ui/qt/lineedit.h"
-#include "zor/ui/qt/pushbutton.h"
-#include "zor/ui/qt/checkbox.h"
+#include "zor/ui/qt/widgets/label.h"
+#include "zor/ui/qt/widgets/lineedit.h"
+#include "zor/ui/qt/widgets/pushbutton.h"
+#include "zor/ui/qt/widgets/checkbox.h"
 #include "zor/app/install/storedscripttest.h"
 #include "zor/stringconverter.h"
-#include "zor/ui/qt/conversion.h"
+#include "zor/ui/qt/kernel/conversion.h"
 #include "zor/ui/qt/uitest.h"
 
 namespace zor::app::installer::test {

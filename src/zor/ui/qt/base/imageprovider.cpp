@@ -1,6 +1,6 @@
 #include "zor/ui/qt/base/imageprovider.h"
 
-#include "zor/ui/qt/imagetables.h"
+#include "zor/ui/qt/kernel/imagetables.h"
 
 namespace zor::ui::qt::base {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "zor/types.h"
-#include "zor/ui/qt/imageproviderbase.h"
+#include "zor/ui/qt/kernel/imageproviderbase.h"
 
 namespace zor {
 namespace ui {

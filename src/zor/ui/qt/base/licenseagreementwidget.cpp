@@ -1,9 +1,9 @@
 #include "zor/ui/qt/base/licenseagreementwidget.h"
 
 #include "zor/translate.h"
-#include "zor/ui/qt/checkbox.h"
-#include "zor/ui/qt/textedit.h"
-#include "zor/ui/qt/widget.h"
+#include "zor/ui/qt/widgets/checkbox.h"
+#include "zor/ui/qt/widgets/textedit.h"
+#include "zor/ui/qt/kernel/widget.h"
 
 namespace zor::ui::qt::base {
 

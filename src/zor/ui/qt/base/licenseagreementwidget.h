@@ -3,7 +3,7 @@
 #pragma once
 
 #include "zor/types.h"
-#include "zor/ui/qt/frame.h"
+#include "zor/ui/qt/widgets/frame.h"
 
 namespace zor {
 namespace ui {

@@ -15,14 +15,14 @@
 #include "zor/ui/qt/base/globallogdatapanelprovider.h"
 #include "zor/ui/qt/base/imageprovider.h"
 #include "zor/ui/qt/base/logsequencelistview.h"
-#include "zor/ui/qt/compositelabel.h"
-#include "zor/ui/qt/conversion.h"
-#include "zor/ui/qt/filedialog.h"
-#include "zor/ui/qt/imageproviderbase.h"
-#include "zor/ui/qt/messagebox.h"
-#include "zor/ui/qt/qt3boxlayout.h"
-#include "zor/ui/qt/qt3frame.h"
-#include "zor/ui/qt/qt3textedit.h"
+#include "zor/ui/qt/widgets/compositelabel.h"
+#include "zor/ui/qt/kernel/conversion.h"
+#include "zor/ui/qt/dialogs/filedialog.h"
+#include "zor/ui/qt/kernel/imageproviderbase.h"
+#include "zor/ui/qt/dialogs/messagebox.h"
+#include "zor/ui/qt/kernel/qt3boxlayout.h"
+#include "zor/ui/qt/widgets/qt3frame.h"
+#include "zor/ui/qt/widgets/qt3textedit.h"
 
 namespace zor::ui::qt::base {
 

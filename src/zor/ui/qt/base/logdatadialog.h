@@ -3,7 +3,7 @@
 
 #include "zor/logitem.h"
 #include "zor/types.h"
-#include "zor/ui/qt/zordialog.h"
+#include "zor/ui/qt/dialogs/zordialog.h"
 
 namespace zor {
 namespace ui {

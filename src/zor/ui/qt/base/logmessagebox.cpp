@@ -7,14 +7,14 @@
 #include "zor/base/array/array.h"
 #include "zor/stringconverter.h"
 #include "zor/translate.h"
-#include "zor/ui/qt/autoqpointer.h"
+#include "zor/ui/qt/kernel/autoqpointer.h"
 #include "zor/ui/qt/base/imageprovider.h"
 #include "zor/ui/qt/base/logsequencelistview.h"
-#include "zor/ui/qt/compositelabel.h"
-#include "zor/ui/qt/imageproviderbase.h"
-#include "zor/ui/qt/pushbutton.h"
-#include "zor/ui/qt/qt3boxlayout.h"
-#include "zor/ui/qt/qt3frame.h"
+#include "zor/ui/qt/widgets/compositelabel.h"
+#include "zor/ui/qt/kernel/imageproviderbase.h"
+#include "zor/ui/qt/widgets/pushbutton.h"
+#include "zor/ui/qt/kernel/qt3boxlayout.h"
+#include "zor/ui/qt/widgets/qt3frame.h"
 
 namespace zor::ui::qt::base {
 

@@ -8,9 +8,9 @@
 #include "zor/base/permission/permissiondefinitions.h"
 #include "zor/base/text/developmenttext.h"
 #include "zor/translate.h"
-#include "zor/ui/qt/conversion.h"
-#include "zor/ui/qt/imageproviderbase.h"
-#include "zor/ui/qt/timer.h"
+#include "zor/ui/qt/kernel/conversion.h"
+#include "zor/ui/qt/kernel/imageproviderbase.h"
+#include "zor/ui/qt/kernel/timer.h"
 
 namespace zor::ui::qt::base {
 

@@ -12,8 +12,8 @@
 #include "zor/base/permission/rootpermissionset.h"
 #include "zor/logitem.h"
 #include "zor/ui/qt/base/records.h"
-#include "zor/ui/qt/qt3listview.h"
-#include "zor/ui/qt/routedevent.h"
+#include "zor/ui/qt/itemviews/qt3listview.h"
+#include "zor/ui/qt/kernel/routedevent.h"
 
 namespace zor {
 namespace ui {

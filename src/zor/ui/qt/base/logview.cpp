@@ -4,13 +4,13 @@
 #include "zor/exception.h"
 #include "zor/translate.h"
 #include "zor/ui/qt/base/logmessagebox.h"
-#include "zor/ui/qt/filedialog.h"
+#include "zor/ui/qt/dialogs/filedialog.h"
 #include "zor/util/logfile.h"
 #include "zor/ui/qt/base/imageprovider.h"
 #include "zor/ui/qt/base/logsequencelistview.h"
-#include "zor/ui/qt/pushbutton.h"
-#include "zor/ui/qt/qt3boxlayout.h"
-#include "zor/ui/qt/qt3frame.h"
+#include "zor/ui/qt/widgets/pushbutton.h"
+#include "zor/ui/qt/kernel/qt3boxlayout.h"
+#include "zor/ui/qt/widgets/qt3frame.h"
 
 namespace zor::ui::qt::base {
 

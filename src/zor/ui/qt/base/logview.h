@@ -8,8 +8,8 @@
 #include "zor/base/log/logsequence.h"
 #include "zor/types.h"
 #include "zor/ui/qt/qt3/listview.h"
-#include "zor/ui/qt/tablocationwidget.h"
-#include "zor/ui/qt/zordialog.h"
+#include "zor/ui/qt/widgets/tablocationwidget.h"
+#include "zor/ui/qt/dialogs/zordialog.h"
 
 namespace zor {
 namespace ui {

@@ -781,7 +781,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::fputs("// Written by the image generator at build time.\n", out);
-  std::fputs("#include \"zor/ui/qt/imagetables.h\"\n\nnamespace {\n\n", out);
+  std::fputs("#include \"zor/ui/qt/kernel/imagetables.h\"\n\nnamespace {\n\n", out);
   int counter = 0;
   for (const Table& table : tables) writeTable(out, table, counter);
   std::fputs("}  // namespace\n\n", out);

@@ -20,9 +20,9 @@
 #include "zor/ui/qt/base/logsequencelistview.h"
 #include "zor/ui/qt/base/logtest.h"
 #include "zor/ui/qt/base/records.h"
-#include "zor/ui/qt/compositelabel.h"
-#include "zor/ui/qt/messagebox.h"
-#include "zor/ui/qt/qt3textedit.h"
+#include "zor/ui/qt/widgets/compositelabel.h"
+#include "zor/ui/qt/dialogs/messagebox.h"
+#include "zor/ui/qt/widgets/qt3textedit.h"
 #include "zor/ui/qt/uitest.h"
 
 namespace zor::ui::qt::base {

@@ -14,9 +14,9 @@
 #include "zor/translate.h"
 #include "zor/ui/qt/base/logsequencelistview.h"
 #include "zor/ui/qt/base/logtest.h"
-#include "zor/ui/qt/compositelabel.h"
-#include "zor/ui/qt/pushbutton.h"
-#include "zor/ui/qt/qt3boxlayout.h"
+#include "zor/ui/qt/widgets/compositelabel.h"
+#include "zor/ui/qt/widgets/pushbutton.h"
+#include "zor/ui/qt/kernel/qt3boxlayout.h"
 #include "zor/ui/qt/uitest.h"
 #include "zor/util/persistentsettings.h"
 

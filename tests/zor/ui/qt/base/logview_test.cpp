@@ -18,11 +18,11 @@
 #include "zor/ui/qt/base/logdatadialog.h"
 #include "zor/ui/qt/base/logsequencelistview.h"
 #include "zor/ui/qt/base/logtest.h"
-#include "zor/ui/qt/conversion.h"
-#include "zor/ui/qt/imageproviderbase.h"
-#include "zor/ui/qt/pushbutton.h"
-#include "zor/ui/qt/routedevent.h"
-#include "zor/ui/qt/tabwidget.h"
+#include "zor/ui/qt/kernel/conversion.h"
+#include "zor/ui/qt/kernel/imageproviderbase.h"
+#include "zor/ui/qt/widgets/pushbutton.h"
+#include "zor/ui/qt/kernel/routedevent.h"
+#include "zor/ui/qt/widgets/tabwidget.h"
 #include "zor/ui/qt/uitest.h"
 
 namespace zor::ui::qt::base {

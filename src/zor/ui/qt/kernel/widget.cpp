@@ -1,0 +1,1 @@
+#include "zor/ui/qt/kernel/widget.h"

@@ -1,1 +1,0 @@
-#include "zor/ui/qt/qt3boxlayout.h"
