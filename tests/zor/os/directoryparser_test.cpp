@@ -9,6 +9,7 @@
 
 #include "zor/os/ostest.h"
 #include "support/tempdrive.h"
+#include "support/timebound.h"
 #include "zor/os/filesystem.h"
 #include "zor/os/qt/regularexpression.h"
 #include "zor/os/recursivefilesystemparser.h"
@@ -203,7 +204,7 @@ TEST(MatchWildcard, ManyStarsFinishQuickly) {
   auto start = std::chrono::steady_clock::now();
   EXPECT_FALSE(matchWildcard(name, pattern));
   EXPECT_TRUE(matchWildcard(name + u"b", pattern));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, zor::test::timeBound(std::chrono::seconds(2)));
 }
 
 TEST(RegularExpression, CapturesGroups) {

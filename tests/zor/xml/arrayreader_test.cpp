@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "support/raised.h"
+#include "support/timebound.h"
 #include "zor/base/array/arrayexception.h"
 #include "zor/base/log/loghistory.h"
 #include "zor/base/records.h"
@@ -66,7 +67,7 @@ void expectRefusals(const std::vector<Refused>& cases) {
     const Failure failure = failureOf(c.bytes);
     EXPECT_EQ(failure.reason, c.reason);
     EXPECT_EQ(failure.cause, c.cause);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, zor::test::timeBound(std::chrono::seconds(1)));
   }
 }
 
@@ -328,7 +329,7 @@ TEST_F(ArrayReaderTest, HostileSizesEndQuickly) {
   const Failure deep = failureOf(document(chain));
   EXPECT_EQ(deep.reason, &base::MSG_UnableToConstructData);
   EXPECT_EQ(deep.cause, &base::MSG_ArraysNestedTooDeeply);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, zor::test::timeBound(std::chrono::seconds(1)));
 }
 
 // Many elements of one identifier, each holding an array or referred to, and a record of many
@@ -349,7 +350,7 @@ TEST_F(ArrayReaderTest, LargeArraysCostTimeInProportion) {
          same.substr(same.find('>') + 1) + "<elem idx=\"" + std::to_string(count) + "\"><cust>2</cust></elem></arr>";
   const auto start = std::chrono::steady_clock::now();
   SmartPointer<Array> root = read(document(same + record + "</cus>" + arrays));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, zor::test::timeBound(std::chrono::seconds(10)));
   ASSERT_EQ(root->size(), static_cast<std::uint32_t>(count + 1));
   SmartPointer<Array> made = root->getArray(count);
   EXPECT_EQ(made->getClassId(), base::test::recordUid);

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "support/raised.h"
+#include "support/timebound.h"
 #include "zor/base/io/streambase.h"
 #include "zor/stringconverter.h"
 #include "zor/xml/defaulthandler.h"
@@ -373,7 +374,7 @@ TEST(XmlReader, RefusesEntityDeclarations) {
     const auto start = std::chrono::steady_clock::now();
     DefaultReaderTmpl<RecordingHandler> reader;
     std::optional<Exception> failure = raised([&] { reader.parse(streamOf(c.bytes)); });
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, zor::test::timeBound(std::chrono::seconds(1)));
     ASSERT_TRUE(failure.has_value());
     EXPECT_EQ(failure->getReason(), &MSG_EntityDeclared);
     EXPECT_EQ(reader.getHandler().text, u"");

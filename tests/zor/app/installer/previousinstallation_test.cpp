@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "support/raised.h"
+#include "support/timebound.h"
 #include "zor/app/installer/previousinstallationtest.h"
 #include "zor/app/installer/records.h"
 #include "zor/base/io/filestream.h"
@@ -358,7 +359,7 @@ class PlantedFileTest : public UpgradeTest {
     const auto start = std::chrono::steady_clock::now();
     FoundInstallations found = findInstallations(installDir_);
     const auto elapsed = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(elapsed, std::chrono::seconds(1));
+    EXPECT_LT(elapsed, zor::test::timeBound(std::chrono::seconds(1)));
     EXPECT_EQ(found.size(), 1u);
     return found.empty() ? -1 : found.front().getStatus();
   }

@@ -12,6 +12,7 @@
 #include "zor/base/array/arrayfakes.h"
 #include "zor/base/link/linkfakes.h"
 #include "support/raised.h"
+#include "support/timebound.h"
 #include "zor/base/array/array.h"
 #include "zor/base/array/arrayexception.h"
 #include "zor/base/value/basicvalues.h"
@@ -695,7 +696,7 @@ TEST(ArrayMutation, ManyEqualIdentifiersKeepTheirOrderAtNoExtraCost) {
   SmartPointer<Array> target(new Array());
   target->allowDuplicateIds();
   for (std::uint32_t i = count - 1; i >= 1; --i) target->adoptElement(array->takeElement(i));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, zor::test::timeBound(std::chrono::seconds(3)));
   ASSERT_EQ(array->size(), 1u);
   EXPECT_EQ(array->getId(0), u"renamed");
   // The first one entered is found first.

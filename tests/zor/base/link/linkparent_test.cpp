@@ -7,6 +7,7 @@
 #include "zor/base/link/linkfakes.h"
 #include "zor/base/records.h"
 #include "zor/exception.h"
+#include "support/timebound.h"
 
 namespace zor::base {
 namespace {
@@ -82,7 +83,7 @@ TEST(LinkParent, ManyChildrenKeepTheirOrderAtNoExtraCost) {
     EXPECT_TRUE(parent.hasChild(&children[count - 2]));
     EXPECT_FALSE(parent.hasChild(&children[count - 1]));
   }
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, zor::test::timeBound(std::chrono::seconds(3)));
   EXPECT_EQ(children[0].getParent(), nullptr);
 }
 

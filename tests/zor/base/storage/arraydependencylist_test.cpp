@@ -6,6 +6,7 @@
 #include <map>
 
 #include "support/raised.h"
+#include "support/timebound.h"
 #include "zor/base/array/arrayelementnode.h"
 #include "zor/base/event/event.h"
 #include "zor/base/log/loghistory.h"
@@ -165,7 +166,7 @@ TEST_F(ArrayDependencyListTest, RefusesNestingBeyondTheLimitInTimeProportionalTo
     wide.hold(1, number);
   }
   EXPECT_EQ(wide.root(0)->size(), 19998u);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, zor::test::timeBound(std::chrono::seconds(5)));
 }
 
 TEST_F(ArrayDependencyListTest, MakesStorablesOnceAndPutsThemInPlaceInModeZero) {
