@@ -152,21 +152,16 @@ WString SettingsFileReadings::key(const WindowsPath& settingsFile) {
 
 FoundInstallation::FoundInstallation(bool oldStyle, const WindowsPath& settingsFolder, std::int32_t status,
                                      const WindowsPath& settingsFile, const ProductVersion& version)
-    : oldStyle_(oldStyle),
-      settingsFolder_(settingsFolder),
-      status_(status),
-      settingsFile_(settingsFile),
-      version_(version) {
-  if (status_ != installationstatus::usable) {
-    fileDate_.invalidate();
-    return;
-  }
-  examineSettingsFile();
-}
+    : FoundInstallation(oldStyle, settingsFolder, status, settingsFile, version, nullptr) {}
 
 FoundInstallation::FoundInstallation(bool oldStyle, const WindowsPath& settingsFolder, std::int32_t status,
                                      const WindowsPath& settingsFile, const ProductVersion& version,
                                      SettingsFileReadings& readings)
+    : FoundInstallation(oldStyle, settingsFolder, status, settingsFile, version, &readings) {}
+
+FoundInstallation::FoundInstallation(bool oldStyle, const WindowsPath& settingsFolder, std::int32_t status,
+                                     const WindowsPath& settingsFile, const ProductVersion& version,
+                                     SettingsFileReadings* readings)
     : oldStyle_(oldStyle),
       settingsFolder_(settingsFolder),
       status_(status),
@@ -176,14 +171,18 @@ FoundInstallation::FoundInstallation(bool oldStyle, const WindowsPath& settingsF
     fileDate_.invalidate();
     return;
   }
-  if (const SettingsFileReadings::Reading* known = readings.find(settingsFile_)) {
+  if (readings == nullptr) {
+    examineSettingsFile();
+    return;
+  }
+  if (const SettingsFileReadings::Reading* known = readings->find(settingsFile_)) {
     status_ = known->status;
     fileDate_ = known->fileDate;
     serialNumber_ = known->serialNumber;
     return;
   }
   examineSettingsFile();
-  readings.remember(settingsFile_, {status_, fileDate_, serialNumber_});
+  readings->remember(settingsFile_, {status_, fileDate_, serialNumber_});
 }
 
 void FoundInstallation::examineSettingsFile() {

@@ -82,6 +82,10 @@ class FoundInstallation {
   static const char16_t* statusImage(std::int32_t status);
 
  private:
+  // The two above; `readings` may be null.
+  FoundInstallation(bool oldStyle, const os::WindowsPath& settingsFolder, std::int32_t status,
+                    const os::WindowsPath& settingsFile, const ProductVersion& version,
+                    SettingsFileReadings* readings);
   // The file date and the reading of the CMM settings file; every failure becomes a status.
   void examineSettingsFile();
   void readSettingsFile();
