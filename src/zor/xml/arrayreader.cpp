@@ -2,7 +2,7 @@
 
 #include <cmath>
 #include <limits>
-#include <unordered_map>
+#include <vector>
 
 #include "zor/base/array/array.h"
 #include "zor/base/event/event.h"
@@ -90,12 +90,12 @@ void ArrayHandler::setReadArguments(std::int32_t mode, base::ConversionHandler* 
 // --- Tables ---------------------------------------------------------------------------------------------
 
 void ArrayHandler::addStart(const WString& name, bool (ArrayHandler::*method)(const StartElementInfo&)) {
-  startTable_.functors[name].push_back(
+  startTable_.functorsOf(name).push_back(
       std::make_unique<base::Functor1<ArrayHandler, bool, const StartElementInfo&>>(this, method));
 }
 
 void ArrayHandler::addEnd(const WString& name, bool (ArrayHandler::*method)(const EndElementInfo&)) {
-  endTable_.functors[name].push_back(
+  endTable_.functorsOf(name).push_back(
       std::make_unique<base::Functor1<ArrayHandler, bool, const EndElementInfo&>>(this, method));
 }
 
@@ -137,17 +137,17 @@ void ArrayHandler::startElement(const WString& uri, const WString& localName, co
   text_.clear();
   const StartElementInfo info{uri, localName, qName, attributes};
   base::MutexLocker<base::Mutex> lock(startTable_.lock);
-  auto found = startTable_.functors.find(qName);
-  if (found == startTable_.functors.end()) return startValue(info);
-  for (const auto& functor : found->second) (*functor)(info);
+  const auto* found = startTable_.find(qName);
+  if (found == nullptr) return startValue(info);
+  for (const auto& functor : found->functors) (*functor)(info);
 }
 
 void ArrayHandler::endElement(const WString& uri, const WString& localName, const WString& qName) {
   const EndElementInfo info{uri, localName, qName};
   base::MutexLocker<base::Mutex> lock(endTable_.lock);
-  auto found = endTable_.functors.find(qName);
-  if (found == endTable_.functors.end()) return endValue(info);
-  for (const auto& functor : found->second) (*functor)(info);
+  const auto* found = endTable_.find(qName);
+  if (found == nullptr) return endValue(info);
+  for (const auto& functor : found->functors) (*functor)(info);
 }
 
 void ArrayHandler::characters(const WString& text) { text_ += text; }
@@ -231,7 +231,7 @@ void ArrayHandler::readArrayHeader(const StartElementInfo& info, ArrayDependency
 }
 
 bool ArrayHandler::startArrayElement(const StartElementInfo& info) {
-  element_ = ElementRecord();
+  element_.reset();
   wrapped(MSG_InvalidArrayElementTag, FNC_startArrayElement, 219,
           [&] { element_.index = toUInt(required(info.attributes, u"idx")); });
   return true;
@@ -337,19 +337,24 @@ bool ArrayHandler::endReference(const EndElementInfo&) {
 }
 
 std::int32_t ArrayHandler::getType(const WString& qName) {
-  // The type names in lower case; ValueEnum answers only names that are in the table.
-  static const std::unordered_map<WString, std::int32_t> types = [] {
-    std::unordered_map<WString, std::int32_t> names;
-    for (std::int32_t id : {ValueEnum::None, ValueEnum::Nil, ValueEnum::Bool, ValueEnum::Char, ValueEnum::UChar,
-                            ValueEnum::WChar, ValueEnum::Short, ValueEnum::Long, ValueEnum::ULong, ValueEnum::Float,
-                            ValueEnum::Int, ValueEnum::UInt, ValueEnum::Double, ValueEnum::String, ValueEnum::WString,
+  // The type names in lower case; ValueEnum answers only names that are in the table. A handful of
+  // short names: looked through, lengths first.
+  struct Name {
+    WString text;
+    std::int32_t id;
+  };
+  static const std::vector<Name> types = [] {
+    std::vector<Name> names;
+    for (std::int32_t id : {ValueEnum::Int, ValueEnum::WString, ValueEnum::Double, ValueEnum::None, ValueEnum::Nil,
+                            ValueEnum::Bool, ValueEnum::Char, ValueEnum::UChar, ValueEnum::WChar, ValueEnum::Short,
+                            ValueEnum::Long, ValueEnum::ULong, ValueEnum::Float, ValueEnum::UInt, ValueEnum::String,
                             ValueEnum::Array, ValueEnum::Storable, ValueEnum::Reference})
-      names.emplace(SC::toLower(WString(ValueEnum::getTypeName(id))), id);
+      names.push_back({SC::toLower(WString(ValueEnum::getTypeName(id))), id});
     return names;
   }();
-  auto found = types.find(qName);
-  if (found == types.end()) raise(MSG_InvalidTagName, FNC_getType, CLS_ArrayHandler, kFile, 318);
-  return found->second;
+  for (const Name& name : types)
+    if (name.text.size() == qName.size() && name.text == qName) return name.id;
+  raise(MSG_InvalidTagName, FNC_getType, CLS_ArrayHandler, kFile, 318);
 }
 
 void ArrayHandler::startValue(const StartElementInfo& info) {
@@ -415,7 +420,10 @@ base::SmartPointer<base::ArrayProducer>& ArrayReader::parseToProducer(
   reader.setFeature(u"http://xml.org/sax/features/namespaces", false);
   reader.setFeature(u"http://xml.org/sax/features/namespace-prefixes", true);
   reader.getHandler().setReadArguments(mode, handler, log, extra);
-  reader.parse(stream);
+  {
+    const ArrayHandler::TableLocks locks(reader.getHandler());
+    reader.parse(stream);
+  }
   out = base::SmartPointer<base::ArrayProducer>(new base::ArrayProducer(reader.getHandler().getDependencyList()));
   return out;
 }

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
 #include <memory>
 #include <vector>
 
@@ -61,6 +60,17 @@ class ArrayHandler : public DefaultHandler {
                         const base::SmartPointer<base::LogSequence>& log, const base::ConversionExtra& extra);
   const base::SmartPointer<base::ArrayDependencyList>& getDependencyList() const { return list_; }
 
+  // Holds the locks of both element tables for its lifetime, so that the events of a whole parse take
+  // them again without waiting (they are recursive).
+  class TableLocks {
+   public:
+    explicit TableLocks(ArrayHandler& handler) : start_(handler.startTable_.lock), end_(handler.endTable_.lock) {}
+
+   private:
+    base::MutexLocker<base::Mutex> start_;
+    base::MutexLocker<base::Mutex> end_;
+  };
+
   void startElement(const WString& uri, const WString& localName, const WString& qName,
                     const AttributesBase& attributes) override;
   void endElement(const WString& uri, const WString& localName, const WString& qName) override;
@@ -74,10 +84,28 @@ class ArrayHandler : public DefaultHandler {
  private:
   using StartFunctor = base::Functor1Base<bool, const StartElementInfo&>;
   using EndFunctor = base::Functor1Base<bool, const EndElementInfo&>;
+  // The functors of each name. A table holds a dozen names; a lookup compares lengths first.
   template <class Functor>
   struct Table {
+    struct Entry {
+      WString name;
+      std::vector<std::unique_ptr<Functor>> functors;
+    };
+    // The entry of the name; null when none is registered.
+    const Entry* find(const WString& name) const {
+      for (const Entry& entry : entries)
+        if (entry.name.size() == name.size() && entry.name == name) return &entry;
+      return nullptr;
+    }
+    // The functors of the name, an entry made when missing.
+    std::vector<std::unique_ptr<Functor>>& functorsOf(const WString& name) {
+      for (Entry& entry : entries)
+        if (entry.name == name) return entry.functors;
+      return entries.emplace_back(Entry{name, {}}).functors;
+    }
+
     base::Mutex lock;
-    std::unordered_map<WString, std::vector<std::unique_ptr<Functor>>> functors;
+    std::vector<Entry> entries;
   };
 
   struct ElementRecord {
@@ -88,6 +116,17 @@ class ArrayHandler : public DefaultHandler {
     std::int32_t typeId = 0;
     std::uint8_t flags = 4;
     base::QuantityId quantityId = 0;
+
+    // Back to the values above; the identifier keeps its room for the next element.
+    void reset() {
+      index = 0;
+      id.clear();
+      hasId = false;
+      valueStored = false;
+      typeId = 0;
+      flags = 4;
+      quantityId = 0;
+    }
   };
 
   void buildElementTables();

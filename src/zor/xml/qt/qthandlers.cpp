@@ -23,6 +23,11 @@ ParseInfo toParseInfo(const QXmlParseException& exception) {
 
 }  // namespace
 
+const WString& QtContentHandler::keep(WString& kept, const QString& text) {
+  kept.assign(reinterpret_cast<const char16_t*>(text.constData()), static_cast<std::size_t>(text.size()));
+  return kept;
+}
+
 void QtContentHandler::setDocumentLocator(QXmlLocator*) {}
 
 bool QtContentHandler::startDocument() {
@@ -49,21 +54,21 @@ bool QtContentHandler::startElement(const QString& uri, const QString& localName
             makeArguments(WString(1, untranslatedMarkChar) + StringConverter::toWString(maximumNesting)));
     }
     const Attributes view(attributes);
-    handler_.startElement(toWString(uri), toWString(localName), toWString(qName), view);
+    handler_.startElement(keep(uri_, uri), keep(localName_, localName), keep(qName_, qName), view);
   });
 }
 
 bool QtContentHandler::endElement(const QString& uri, const QString& localName, const QString& qName) {
   --depth_;
-  return guard([&] { handler_.endElement(toWString(uri), toWString(localName), toWString(qName)); });
+  return guard([&] { handler_.endElement(keep(uri_, uri), keep(localName_, localName), keep(qName_, qName)); });
 }
 
 bool QtContentHandler::characters(const QString& text) {
-  return guard([&] { handler_.characters(toWString(text)); });
+  return guard([&] { handler_.characters(keep(text_, text)); });
 }
 
 bool QtContentHandler::ignorableWhitespace(const QString& text) {
-  return guard([&] { handler_.ignorableWhitespace(toWString(text)); });
+  return guard([&] { handler_.ignorableWhitespace(keep(text_, text)); });
 }
 
 bool QtContentHandler::processingInstruction(const QString& target, const QString& data) {
