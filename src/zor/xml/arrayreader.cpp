@@ -51,6 +51,32 @@ bool plainInt(const WString& text, std::int32_t& value) {
   return true;
 }
 
+// A plain decimal of at most 15 digits with an optional minus sign and fraction ("-12.375"), in
+// `value`. Such a number is read exactly: its digits and the power of ten are exact doubles, and one
+// division rounds correctly, as the framework's parser does.
+bool plainDecimal(const WString& text, double& value) {
+  static constexpr double powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const std::size_t sign = !text.empty() && text[0] == u'-' ? 1 : 0;
+  std::int64_t digits = 0;
+  std::size_t count = 0;
+  std::size_t point = 0;  // the position of the ".", 0 for none
+  for (std::size_t i = sign; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (c == u'.' && point == 0 && i > sign && i + 1 < text.size()) {
+      point = i;
+    } else if (c >= u'0' && c <= u'9' && ++count <= 15) {
+      digits = digits * 10 + (c - u'0');
+    } else {
+      return false;
+    }
+  }
+  if (count == 0) return false;
+  const double magnitude = static_cast<double>(digits) / powers[point == 0 ? 0 : text.size() - point - 1];
+  value = sign != 0 ? -magnitude : magnitude;
+  return true;
+}
+
 // The attribute's text in `out` when the element carries it.
 bool optional(const AttributesBase& attributes, const char16_t* name, WString& out) {
   const std::int32_t index = attributes.getIndex(WString(name));
@@ -375,6 +401,11 @@ std::unique_ptr<base::ValueType> ArrayHandler::makeValue(const WString& text) co
   std::int32_t number = 0;
   if (element_.typeId == ValueEnum::Int && plainInt(text, number)) {
     value->fromInt(number, false);
+    return value;
+  }
+  double decimal = 0.0;
+  if (element_.typeId == ValueEnum::Double && plainDecimal(text, decimal)) {
+    value->fromDouble(decimal, false);
     return value;
   }
   if (element_.typeId == ValueEnum::Float || element_.typeId == ValueEnum::Double) {

@@ -78,6 +78,8 @@ WString Attributes::getValue(std::int32_t index) const {
 }
 
 std::int32_t Attributes::getIndex(const WString& qName) const {
+  const int count = attributes_.count();
+  if (count == 0) return -1;
   // A short Latin-1 name (every name of the stored formats) Qt compares in place.
   char latin1[32];
   if (qName.size() <= sizeof latin1 &&
@@ -87,7 +89,6 @@ std::int32_t Attributes::getIndex(const WString& qName) const {
     return index < 0 ? -1 : index;
   }
   // Otherwise compared here: a lookup makes no copy of the name.
-  const int count = attributes_.count();
   for (int i = 0; i < count; ++i) {
     const QString name = attributes_.qName(i);
     if (static_cast<std::size_t>(name.size()) == qName.size() &&

@@ -24,7 +24,12 @@ ParseInfo toParseInfo(const QXmlParseException& exception) {
 }  // namespace
 
 const WString& QtContentHandler::keep(WString& kept, const QString& text) {
-  kept.assign(reinterpret_cast<const char16_t*>(text.constData()), static_cast<std::size_t>(text.size()));
+  const auto* units = reinterpret_cast<const char16_t*>(text.constData());
+  const auto count = static_cast<std::size_t>(text.size());
+  // Names and the white space between elements repeat: most often the text is there already.
+  if (kept.size() == count && std::char_traits<char16_t>::compare(kept.data(), units, count) == 0) return kept;
+  kept.clear();
+  kept.append(units, count);
   return kept;
 }
 
