@@ -1,6 +1,7 @@
 #include "zor/base/array/array.h"
 
 #include <algorithm>
+#include <thread>
 
 #include "zor/base/array/arrayexception.h"
 #include "zor/base/records.h"
@@ -68,15 +69,23 @@ std::int32_t Array::setTypeConversionMode(std::int32_t mode, const Iid& originat
   return old;
 }
 
+Array::ReadWriteMutexHolder::Section::Section(std::atomic<bool>& busy) : busy_(busy) {
+  while (busy_.exchange(true, std::memory_order_acquire)) std::this_thread::yield();
+}
+
 SmartPointer<Array::ReadWriteMutexBody> Array::ReadWriteMutexHolder::get() const {
-  MutexLocker<Mutex> locker(mutex_);
+  const Section section(busy_);
   return body_;
 }
 
 void Array::ReadWriteMutexHolder::share(const ReadWriteMutexHolder& other) {
   SmartPointer<ReadWriteMutexBody> body = other.get();
-  MutexLocker<Mutex> locker(mutex_);
-  body_ = body;
+  SmartPointer<ReadWriteMutexBody> old;
+  {
+    const Section section(busy_);
+    old = std::move(body_);
+    body_ = std::move(body);
+  }
 }
 
 SmartPointer<Array::ReadWriteMutexBody> Array::getReadWriteMutex() const { return readWriteMutex_.get(); }

@@ -609,14 +609,27 @@ class Array : public SmartWeakBodyTmpl<Mutex>,
   void updateStorableValue(ArrayElement& element, const ValueType& source);
 
  private:
+  // The holder's critical section is a flag taken by spinning: it is held only while a pointer is
+  // copied, and every array has one, so it is kept to a byte.
   class ReadWriteMutexHolder {
    public:
     SmartPointer<ReadWriteMutexBody> get() const;
     void share(const ReadWriteMutexHolder& other);
 
    private:
-    mutable Mutex mutex_;
+    class Section {
+     public:
+      explicit Section(std::atomic<bool>& busy);
+      Section(const Section&) = delete;
+      Section& operator=(const Section&) = delete;
+      ~Section() { busy_.store(false, std::memory_order_release); }
+
+     private:
+      std::atomic<bool>& busy_;
+    };
+
     SmartPointer<ReadWriteMutexBody> body_;
+    mutable std::atomic<bool> busy_{false};
   };
 
   // The element with the identifier (the one entered first among equal ones); null when none.
@@ -673,10 +686,10 @@ class Array : public SmartWeakBodyTmpl<Mutex>,
   std::uint32_t nextEntry_ = 0;
   // Whether idIndex_ holds the identifiers; it stays empty until the array grows beyond unindexedLimit.
   bool indexed_ = false;
-  ReadWriteMutexHolder readWriteMutex_;
   bool uniqueIds_ = true;
-  ArrayElement* current_ = nullptr;
   bool destroying_ = false;
+  ArrayElement* current_ = nullptr;
+  ReadWriteMutexHolder readWriteMutex_;
 };
 
 }  // namespace zor::base
