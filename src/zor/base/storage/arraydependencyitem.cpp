@@ -1,5 +1,6 @@
 #include "zor/base/storage/arraydependencyitem.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "zor/base/array/arrayelementnode.h"
@@ -37,6 +38,26 @@ ArrayElementNode* nodeOf(const DynamicDependencyLinkChild& link) {
 ArrayDependencyItem::~ArrayDependencyItem() = default;
 
 StaticDependencyItem::~StaticDependencyItem() = default;
+
+namespace {
+
+// Where a holder of `arrayNumber` goes: after every holder of that array or of a smaller one.
+template <class Holders>
+typename Holders::iterator placeFor(Holders& holders, std::uint32_t arrayNumber) {
+  return std::upper_bound(holders.begin(), holders.end(), arrayNumber,
+                          [](std::uint32_t number, const auto& holder) { return number < holder.first; });
+}
+
+}  // namespace
+
+void StaticDependencyItem::addHolder(std::uint32_t arrayNumber, std::uint32_t elementIndex) {
+  holders_.emplace(placeFor(holders_, arrayNumber), arrayNumber, elementIndex);
+}
+
+void StaticDependencyItem::release() {
+  setArray(SmartPointer<Array>());
+  Holders().swap(holders_);
+}
 
 void StaticDependencyItem::addToContainers(ArrayDependencyList& list, LogSequence& log) {
   DynamicDependencyItem& dynamic = list.dynamicItem(getNumber());
@@ -76,27 +97,23 @@ DynamicDependencyItem::~DynamicDependencyItem() = default;
 void DynamicDependencyItem::addHolder(std::uint32_t arrayNumber, ArrayElementNode& node) {
   auto link = std::make_unique<DynamicDependencyLinkChild>(this);
   link->setParent(&node, true);
-  holders_.emplace(arrayNumber, std::move(link));
+  holders_.emplace(placeFor(holders_, arrayNumber), arrayNumber, std::move(link));
 }
 
 std::uint32_t DynamicDependencyItem::removeHolder(std::uint32_t arrayNumber, const ArrayElementNode* node) {
-  std::uint32_t removed = 0;
-  auto [first, last] = holders_.equal_range(arrayNumber);
-  for (auto at = first; at != last;) {
-    if (node == nullptr || nodeOf(*at->second) == node) {
-      at = holders_.erase(at);
-      ++removed;
-    } else {
-      ++at;
-    }
-  }
-  return removed;
+  const auto before = holders_.size();
+  holders_.erase(std::remove_if(holders_.begin(), holders_.end(),
+                                [&](const auto& holder) {
+                                  return holder.first == arrayNumber && (node == nullptr || nodeOf(*holder.second) == node);
+                                }),
+                 holders_.end());
+  return static_cast<std::uint32_t>(before - holders_.size());
 }
 
 ArrayElementNode* DynamicDependencyItem::findHolderNode(std::uint32_t arrayNumber) const {
-  auto [first, last] = holders_.equal_range(arrayNumber);
-  for (auto at = first; at != last; ++at)
-    if (ArrayElementNode* node = nodeOf(*at->second)) return node;
+  for (const auto& [number, link] : holders_)
+    if (number == arrayNumber)
+      if (ArrayElementNode* node = nodeOf(*link)) return node;
   return nullptr;
 }
 
