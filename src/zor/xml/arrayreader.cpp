@@ -115,6 +115,21 @@ void ArrayHandler::setReadArguments(std::int32_t mode, base::ConversionHandler* 
 
 // --- Tables ---------------------------------------------------------------------------------------------
 
+ArrayHandler::TableLocks::TableLocks(ArrayHandler& handler) : handler_(handler) {
+  handler_.startTable_.lock.lock();
+  handler_.endTable_.lock.lock();
+  // A parse nested in a parse of this thread finds the holder set already and leaves it so.
+  previousStart_ = handler_.startTable_.holder.exchange(std::this_thread::get_id());
+  previousEnd_ = handler_.endTable_.holder.exchange(std::this_thread::get_id());
+}
+
+ArrayHandler::TableLocks::~TableLocks() {
+  handler_.endTable_.holder.store(previousEnd_);
+  handler_.startTable_.holder.store(previousStart_);
+  handler_.endTable_.lock.unlock();
+  handler_.startTable_.lock.unlock();
+}
+
 void ArrayHandler::addStart(const WString& name, bool (ArrayHandler::*method)(const StartElementInfo&)) {
   startTable_.functorsOf(name).push_back(
       std::make_unique<base::Functor1<ArrayHandler, bool, const StartElementInfo&>>(this, method));
@@ -162,7 +177,7 @@ void ArrayHandler::startElement(const WString& uri, const WString& localName, co
                                 const AttributesBase& attributes) {
   text_.clear();
   const StartElementInfo info{uri, localName, qName, attributes};
-  base::MutexLocker<base::Mutex> lock(startTable_.lock);
+  const EventLock lock(startTable_);
   const auto* found = startTable_.find(qName);
   if (found == nullptr) return startValue(info);
   for (const auto& functor : found->functors) (*functor)(info);
@@ -170,7 +185,7 @@ void ArrayHandler::startElement(const WString& uri, const WString& localName, co
 
 void ArrayHandler::endElement(const WString& uri, const WString& localName, const WString& qName) {
   const EndElementInfo info{uri, localName, qName};
-  base::MutexLocker<base::Mutex> lock(endTable_.lock);
+  const EventLock lock(endTable_);
   const auto* found = endTable_.find(qName);
   if (found == nullptr) return endValue(info);
   for (const auto& functor : found->functors) (*functor)(info);

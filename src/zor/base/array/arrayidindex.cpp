@@ -1,7 +1,6 @@
 #include "zor/base/array/arrayidindex.h"
 
 #include <cstring>
-#include <functional>
 
 #include "zor/base/array/arrayelement.h"
 
@@ -18,7 +17,15 @@ bool fits(std::size_t count, std::size_t capacity) { return count <= capacity - 
 
 ArrayIdIndex::~ArrayIdIndex() = default;
 
-std::size_t ArrayIdIndex::hashOf(std::u16string_view id) { return std::hash<std::u16string_view>{}(id); }
+std::size_t ArrayIdIndex::hashOf(std::u16string_view id) {
+  // FNV-1a over the units (identifiers are short), then mixed so that the top bits, which make the
+  // tags, depend on every unit too.
+  std::uint64_t hash = 0xCBF29CE484222325u;
+  for (char16_t unit : id) hash = (hash ^ unit) * 0x100000001B3u;
+  hash ^= hash >> 32;
+  hash *= 0x9E3779B97F4A7C15u;
+  return static_cast<std::size_t>(hash ^ (hash >> 29));
+}
 
 std::u16string_view ArrayIdIndex::idOf(const ArrayElement* element) { return *element->findId(); }
 
