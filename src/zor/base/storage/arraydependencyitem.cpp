@@ -28,11 +28,6 @@ void replaceValue(Array& array, std::uint32_t index, std::unique_ptr<ValueType> 
 
 PathNode* asPathNode(ArrayElementNode& node) { return static_cast<LinkParent*>(&node); }
 
-// The element node a holder link is attached to; null when it is attached to none.
-ArrayElementNode* nodeOf(const DynamicDependencyLinkChild& link) {
-  return dynamic_cast<ArrayElementNode*>(link.getParent());
-}
-
 }  // namespace
 
 ArrayDependencyItem::~ArrayDependencyItem() = default;
@@ -94,26 +89,44 @@ DynamicDependencyItem::DynamicDependencyItem(const ArrayDependencyItem& item) : 
 
 DynamicDependencyItem::~DynamicDependencyItem() = default;
 
+ArrayElementNode* DynamicDependencyItem::Holder::getNode() const {
+  return link ? dynamic_cast<ArrayElementNode*>(link->getParent()) : node;
+}
+
 void DynamicDependencyItem::addHolder(std::uint32_t arrayNumber, ArrayElementNode& node) {
-  auto link = std::make_unique<DynamicDependencyLinkChild>(this);
-  link->setParent(&node, true);
-  holders_.emplace(placeFor(holders_, arrayNumber), arrayNumber, std::move(link));
+  auto place = std::upper_bound(holders_.begin(), holders_.end(), arrayNumber,
+                                [](std::uint32_t number, const Holder& holder) { return number < holder.arrayNumber; });
+  Holder& holder = *holders_.insert(place, Holder{arrayNumber, &node, nullptr});
+  if (linked_) {
+    holder.link = std::make_unique<DynamicDependencyLinkChild>(this);
+    holder.link->setParent(&node, true);
+  }
+}
+
+void DynamicDependencyItem::attachLinks() {
+  linked_ = true;
+  for (Holder& holder : holders_) {
+    if (holder.link) continue;
+    holder.link = std::make_unique<DynamicDependencyLinkChild>(this);
+    holder.link->setParent(holder.node, true);
+    holder.node = nullptr;
+  }
 }
 
 std::uint32_t DynamicDependencyItem::removeHolder(std::uint32_t arrayNumber, const ArrayElementNode* node) {
   const auto before = holders_.size();
   holders_.erase(std::remove_if(holders_.begin(), holders_.end(),
-                                [&](const auto& holder) {
-                                  return holder.first == arrayNumber && (node == nullptr || nodeOf(*holder.second) == node);
+                                [&](const Holder& holder) {
+                                  return holder.arrayNumber == arrayNumber && (node == nullptr || holder.getNode() == node);
                                 }),
                  holders_.end());
   return static_cast<std::uint32_t>(before - holders_.size());
 }
 
 ArrayElementNode* DynamicDependencyItem::findHolderNode(std::uint32_t arrayNumber) const {
-  for (const auto& [number, link] : holders_)
-    if (number == arrayNumber)
-      if (ArrayElementNode* node = nodeOf(*link)) return node;
+  for (const Holder& holder : holders_)
+    if (holder.arrayNumber == arrayNumber)
+      if (ArrayElementNode* node = holder.getNode()) return node;
   return nullptr;
 }
 
@@ -122,7 +135,7 @@ void DynamicDependencyItem::setBackwardPointerFromHolder(std::uint32_t arrayNumb
 }
 
 void DynamicDependencyItem::settleHolders(ArrayDependencyList& list) {
-  for (const auto& holder : holders_) list.holderSettled(holder.first, getNumber());
+  for (const Holder& holder : holders_) list.holderSettled(holder.arrayNumber, getNumber());
 }
 
 void DynamicDependencyItem::place(ArrayDependencyList& list) {
@@ -138,12 +151,11 @@ void DynamicDependencyItem::place(ArrayDependencyList& list) {
 void DynamicDependencyItem::placeStorable(ArrayDependencyList& list) {
   SmartPointer<Storable> storable = list.findStorable(getNumber());
   storable->read(*getArray(), false);
-  for (const auto& [holderNumber, link] : holders_) {
-    ArrayElementNode* node = nodeOf(*link);
+  for (const Holder& holder : holders_) {
+    ArrayElementNode* node = holder.getNode();
     if (node == nullptr) continue;
-    Array& holder = *node->getArray();
-    replaceValue(holder, node->getOwnIndex(), std::make_unique<StorableValue>(storable));
-    list.holderSettled(holderNumber, getNumber());
+    replaceValue(*node->getArray(), node->getOwnIndex(), std::make_unique<StorableValue>(storable));
+    list.holderSettled(holder.arrayNumber, getNumber());
   }
 }
 
@@ -159,11 +171,11 @@ void DynamicDependencyItem::placeCustomizable(ArrayDependencyList& list) {
   while (array.size() > 0) elements.push_back(array.takeElement(array.size() - 1));
   for (auto element = elements.rbegin(); element != elements.rend(); ++element)
     customizable->adoptElement(std::move(*element));
-  for (const auto& [holderNumber, link] : holders_) {
-    ArrayElementNode* node = nodeOf(*link);
+  for (const Holder& holder : holders_) {
+    ArrayElementNode* node = holder.getNode();
     if (node == nullptr) continue;
     replaceValue(*node->getArray(), node->getOwnIndex(), std::make_unique<ArrayValue>(SmartPointer<Array>(customizable.getBody())));
-    list.holderSettled(holderNumber, getNumber());
+    list.holderSettled(holder.arrayNumber, getNumber());
   }
   customizable->setOwner(owner);
   customizable->setModified();

@@ -88,21 +88,34 @@ class StaticDependencyItem : public ArrayDependencyItem {
   std::uint32_t depth_ = 0;
 };
 
+// The holders of a dynamic item are the element nodes that hold its object. Until the data is
+// converted nothing moves the elements, and each holder is known by its node; before a conversion
+// runs, every holder gets a link child attached to its node (attachLinks), which follows the element
+// wherever the conversion moves or renames it.
 class DynamicDependencyItem : public ArrayDependencyItem {
  public:
-  // {holder array number, the link child attached to the element node there that holds the object},
-  // ordered by array number and, within one array, as they were added; the link follows the element
-  // when a conversion moves or renames it.
-  using Holders = std::vector<std::pair<std::uint32_t, std::unique_ptr<DynamicDependencyLinkChild>>>;
+  struct Holder {
+    std::uint32_t arrayNumber;
+    ArrayElementNode* node;  // the node while no link is attached
+    std::unique_ptr<DynamicDependencyLinkChild> link;
+
+    // The element node that holds the object now; null when the link is attached to none.
+    ArrayElementNode* getNode() const;
+  };
+  // Ordered by array number and, within one array, as they were added.
+  using Holders = std::vector<Holder>;
 
   // The fields of `item`, pending count 0, no holders.
   explicit DynamicDependencyItem(const ArrayDependencyItem& item);
   ~DynamicDependencyItem() override;
 
-  // Attaches a new holder link for `arrayNumber` to the node.
+  // The node of array `arrayNumber` holds the object; with links attached already, a new link is
+  // attached to it.
   void addHolder(std::uint32_t arrayNumber, ArrayElementNode& node);
-  // Detaches and forgets the holder links of `arrayNumber` that are attached to `node` (all of them
-  // for a null node); answers how many.
+  // Attaches a link child to the node of every holder that has none yet.
+  void attachLinks();
+  // Forgets (and detaches the links of) the holders of `arrayNumber` at `node` (all of them for a
+  // null node); answers how many.
   std::uint32_t removeHolder(std::uint32_t arrayNumber, const ArrayElementNode* node);
   const Holders& getHolders() const { return holders_; }
   // The element node that a holder link of `arrayNumber` is attached to; null for none.
@@ -127,6 +140,7 @@ class DynamicDependencyItem : public ArrayDependencyItem {
   void settleHolders(ArrayDependencyList& list);
 
   Holders holders_;
+  bool linked_ = false;
 };
 
 }  // namespace zor::base

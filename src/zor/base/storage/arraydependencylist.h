@@ -140,7 +140,8 @@ class ArrayDependencyList : public SmartBodyTmpl<Mutex> {
   // caller's log as it was. Listener failures are logged into `log` as well.
   void convert(const Vrmbc& storedTarget, const Vrmbc& storedCurrent, ConversionHandler* handler,
                const SmartPointer<LogSequence>& log, const ConversionExtra& extra);
-  // Runs a new controller (kept in the list) over the dynamic items; whether anything changed.
+  // Attaches the holder links of the dynamic items, then runs a new controller (kept in the list) over
+  // them; whether anything changed.
   bool runConversion(const Vrmbc& storedTarget, const SmartPointer<LogSequence>& log, const ConversionExtra& extra);
   // The controller of the last conversion; null before one.
   const SmartPointer<VersionTransitionController>& getController() const { return controller_; }

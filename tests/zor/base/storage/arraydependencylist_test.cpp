@@ -413,6 +413,29 @@ TEST_F(ArrayDependencyListTest, ConvertsTheReferencePathsOfOldData) {
   EXPECT_EQ(constructionFailure(*current), &MSG_UnableToLinkReference);
 }
 
+// Until a conversion runs, nothing moves the elements and the holders are known by their nodes; once
+// it runs, each holder is a link that follows its element, and one that dies leaves no holder node.
+TEST_F(ArrayDependencyListTest, HoldersFollowTheirElementsOnceAConversionRuns) {
+  Document document;
+  document.define(1);
+  document.define(2);
+  document.hold(1, 2, u"a");
+  SmartPointer<Array> root = document.root(1);
+  DynamicDependencyItem& item = *document.list->findDynamicItem(2);
+  ArrayElementNode* node = root->getLink(u"a");
+  EXPECT_EQ(item.findHolderNode(1), node);
+  EXPECT_EQ(root->getLinkCount(u"a"), 0u);
+
+  document.list->runConversion(Vrmbc(1, 3, 0, 10), document.log, ConversionExtra());
+  EXPECT_EQ(root->getLinkCount(u"a"), 1u);
+  SmartPointer<Array> other(new Array());
+  other->adoptElement(root->takeElement(0));
+  EXPECT_EQ(item.findHolderNode(1), other->getLink(u"a"));
+  other->remove(u"a", noNotification);
+  EXPECT_EQ(item.findHolderNode(1), nullptr);
+  EXPECT_EQ(item.getHolders().size(), 1u);
+}
+
 TEST_F(ArrayDependencyListTest, RemovesElementsForTheConversionSteps) {
   Document document;
   document.define(1);
