@@ -79,6 +79,8 @@ bool plainDecimal(const WString& text, double& value) {
 
 // The attribute's text in `out` when the element carries it.
 bool optional(const AttributesBase& attributes, const char16_t* name, WString& out) {
+  // Most value elements carry no attributes at all.
+  if (attributes.getLength() == 0) return false;
   const std::int32_t index = attributes.getIndex(WString(name));
   if (index < 0) return false;
   out = attributes.getValue(index);

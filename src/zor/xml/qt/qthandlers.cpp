@@ -24,8 +24,12 @@ ParseInfo toParseInfo(const QXmlParseException& exception) {
 }  // namespace
 
 const WString& QtContentHandler::keep(WString& kept, const QString& text) {
-  const auto* units = reinterpret_cast<const char16_t*>(text.constData());
   const auto count = static_cast<std::size_t>(text.size());
+  if (count == 0) {
+    kept.clear();
+    return kept;
+  }
+  const auto* units = reinterpret_cast<const char16_t*>(text.constData());
   // Names and the white space between elements repeat: most often the text is there already.
   if (kept.size() == count && std::char_traits<char16_t>::compare(kept.data(), units, count) == 0) return kept;
   kept.clear();
