@@ -107,10 +107,11 @@ TEST(QtInputSource, RefusesTextThatDoesNotDecode) {
   }
 }
 
-// UTF-16 is taken several units at a time: a unit that needs a look is found wherever it stands.
+// UTF-16 is taken several units at a time (eight, then four): a unit that needs a look is found
+// wherever it stands.
 TEST(QtInputSource, FindsSurrogatesAndNonCharactersAtEveryPlaceOfUtf16) {
   for (bool littleEndian : {true, false}) {
-    for (std::size_t before = 0; before < 10; ++before) {
+    for (std::size_t before = 0; before < 20; ++before) {
       SCOPED_TRACE(std::to_string(before) + (littleEndian ? " LE" : " BE"));
       const std::string mark = littleEndian ? "\xFF\xFE" : "\xFE\xFF";
       const WString head = u"<a>" + WString(before, u'x');
