@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Times the framework's XML reader (parse and arrays built, xmlbench) on a document of about 200,000
 # elements against xmllint --noout --stream and, when Python has it, xml.etree.ElementTree.parse on
-# the same file. The programs take turns, run after run, and each one's median elapsed time and
-# processor time (of the whole process) and peak memory are printed with the ratios; on a machine
-# that other work shares, the processor times are the steadier figures.
+# the same file, and shows the floor of the read: the same parse with a handler that does nothing
+# (xmlbench parse: Qt's parser and the framework's character source). The programs take turns, run
+# after run, and each one's median elapsed time and processor time (of the whole process) and peak
+# memory are printed with the ratios; on a machine that other work shares, the processor times are
+# the steadier figures.
 #
 #   bench/run-xml-benchmark.sh [build dir]
 # ZOR_BENCH_ELEMENTS sets the element count (default 200000), ZOR_BENCH_RUNS the runs per program
@@ -35,13 +37,14 @@ import os, statistics, subprocess, sys, time
 bench, document, runs = sys.argv[1], sys.argv[2], int(sys.argv[3])
 programs = {
     'ours': [bench, 'read', document],
+    'parse': [bench, 'parse', document],
     'xmllint': ['xmllint', '--noout', '--stream', document],
 }
 if subprocess.run([sys.executable, '-c', 'import xml.etree.ElementTree'], capture_output=True).returncode == 0:
     programs['python'] = [sys.executable, '-c', 'import sys, xml.etree.ElementTree as E; E.parse(sys.argv[1])',
                           document]
-labels = {'ours': 'xmlbench read (parse + arrays)', 'xmllint': 'xmllint --noout --stream',
-          'python': 'python ElementTree.parse'}
+labels = {'ours': 'xmlbench read (parse + arrays)', 'parse': 'xmlbench parse (parser alone)',
+          'xmllint': 'xmllint --noout --stream', 'python': 'python ElementTree.parse'}
 
 def once(name):
     # Elapsed time, processor time (user and system) and peak memory of one run.
@@ -80,6 +83,7 @@ for name in programs:
 print(f'{"of which the read itself":<31}: {statistics.median(inner):6.3f} s (xmlbench\'s own clock)')
 for title, values in (('elapsed', median), ('processor', cpu_median)):
     ratios = f'ours / xmllint {values["ours"] / values["xmllint"]:.2f}'
+    ratios += f', parser alone / xmllint {values["parse"] / values["xmllint"]:.2f}'
     if 'python' in values:
         ratios += f', ours / python {values["ours"] / values["python"]:.2f}'
     print(f'ratios ({title}): {ratios}')

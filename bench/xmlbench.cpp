@@ -3,6 +3,8 @@
 //
 //   xmlbench write <file> [elements]   writes a document of about that many elements (200000)
 //   xmlbench read <file>               reads it in mode 0 and prints the seconds the read took
+//   xmlbench parse <file>              only parses it, through the framework's parser layer with a
+//                                      handler that does nothing: the floor of a read
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +23,7 @@
 #include "zor/stringconverter.h"
 #include "zor/xml/arrayreader.h"
 #include "zor/xml/arraywriter.h"
+#include "zor/xml/defaulthandler.h"
 
 #include <host/drives.h>
 
@@ -80,7 +83,7 @@ SmartPointer<Array> buildTree(std::uint32_t elements) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: xmlbench write <file> [elements] | xmlbench read <file>\n");
+    std::fprintf(stderr, "usage: xmlbench write <file> [elements] | xmlbench read <file> | xmlbench parse <file>\n");
     return 2;
   }
   try {
@@ -107,6 +110,18 @@ int main(int argc, char** argv) {
                                        base::ConversionExtra());
       const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
       std::printf("%.3f %u\n", seconds.count(), root->size());
+    } else if (command == "parse") {
+      SmartPointer<base::FileStream> file(new base::FileStream());
+      file->open(hostPath(argv[2]), 1);
+      SmartPointer<base::StreamBase> stream(new base::BufferedStream(SmartPointer<base::StreamBase>(file.getBody()), 4096, true));
+      const auto start = std::chrono::steady_clock::now();
+      // As the array reader parses: the same source, no namespace processing.
+      xml::DefaultReaderTmpl<xml::DefaultHandler> reader;
+      reader.setFeature(u"http://xml.org/sax/features/namespaces", false);
+      reader.setFeature(u"http://xml.org/sax/features/namespace-prefixes", true);
+      reader.parse(stream);
+      const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
+      std::printf("%.3f\n", seconds.count());
     } else {
       return 2;
     }

@@ -2,7 +2,7 @@
 
 #include <cmath>
 #include <limits>
-#include <unordered_map>
+#include <vector>
 
 #include "zor/base/array/array.h"
 #include "zor/base/event/event.h"
@@ -51,8 +51,36 @@ bool plainInt(const WString& text, std::int32_t& value) {
   return true;
 }
 
+// A plain decimal of at most 15 digits with an optional minus sign and fraction ("-12.375"), in
+// `value`. Such a number is read exactly: its digits and the power of ten are exact doubles, and one
+// division rounds correctly, as the framework's parser does.
+bool plainDecimal(const WString& text, double& value) {
+  static constexpr double powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const std::size_t sign = !text.empty() && text[0] == u'-' ? 1 : 0;
+  std::int64_t digits = 0;
+  std::size_t count = 0;
+  std::size_t point = 0;  // the position of the ".", 0 for none
+  for (std::size_t i = sign; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (c == u'.' && point == 0 && i > sign && i + 1 < text.size()) {
+      point = i;
+    } else if (c >= u'0' && c <= u'9' && ++count <= 15) {
+      digits = digits * 10 + (c - u'0');
+    } else {
+      return false;
+    }
+  }
+  if (count == 0) return false;
+  const double magnitude = static_cast<double>(digits) / powers[point == 0 ? 0 : text.size() - point - 1];
+  value = sign != 0 ? -magnitude : magnitude;
+  return true;
+}
+
 // The attribute's text in `out` when the element carries it.
 bool optional(const AttributesBase& attributes, const char16_t* name, WString& out) {
+  // Most value elements carry no attributes at all.
+  if (attributes.getLength() == 0) return false;
   const std::int32_t index = attributes.getIndex(WString(name));
   if (index < 0) return false;
   out = attributes.getValue(index);
@@ -89,13 +117,28 @@ void ArrayHandler::setReadArguments(std::int32_t mode, base::ConversionHandler* 
 
 // --- Tables ---------------------------------------------------------------------------------------------
 
+ArrayHandler::TableLocks::TableLocks(ArrayHandler& handler) : handler_(handler) {
+  handler_.startTable_.lock.lock();
+  handler_.endTable_.lock.lock();
+  // A parse nested in a parse of this thread finds the holder set already and leaves it so.
+  previousStart_ = handler_.startTable_.holder.exchange(std::this_thread::get_id());
+  previousEnd_ = handler_.endTable_.holder.exchange(std::this_thread::get_id());
+}
+
+ArrayHandler::TableLocks::~TableLocks() {
+  handler_.endTable_.holder.store(previousEnd_);
+  handler_.startTable_.holder.store(previousStart_);
+  handler_.endTable_.lock.unlock();
+  handler_.startTable_.lock.unlock();
+}
+
 void ArrayHandler::addStart(const WString& name, bool (ArrayHandler::*method)(const StartElementInfo&)) {
-  startTable_.functors[name].push_back(
+  startTable_.functorsOf(name).push_back(
       std::make_unique<base::Functor1<ArrayHandler, bool, const StartElementInfo&>>(this, method));
 }
 
 void ArrayHandler::addEnd(const WString& name, bool (ArrayHandler::*method)(const EndElementInfo&)) {
-  endTable_.functors[name].push_back(
+  endTable_.functorsOf(name).push_back(
       std::make_unique<base::Functor1<ArrayHandler, bool, const EndElementInfo&>>(this, method));
 }
 
@@ -136,18 +179,18 @@ void ArrayHandler::startElement(const WString& uri, const WString& localName, co
                                 const AttributesBase& attributes) {
   text_.clear();
   const StartElementInfo info{uri, localName, qName, attributes};
-  base::MutexLocker<base::Mutex> lock(startTable_.lock);
-  auto found = startTable_.functors.find(qName);
-  if (found == startTable_.functors.end()) return startValue(info);
-  for (const auto& functor : found->second) (*functor)(info);
+  const EventLock lock(startTable_);
+  const auto* found = startTable_.find(qName);
+  if (found == nullptr) return startValue(info);
+  for (const auto& functor : found->functors) (*functor)(info);
 }
 
 void ArrayHandler::endElement(const WString& uri, const WString& localName, const WString& qName) {
   const EndElementInfo info{uri, localName, qName};
-  base::MutexLocker<base::Mutex> lock(endTable_.lock);
-  auto found = endTable_.functors.find(qName);
-  if (found == endTable_.functors.end()) return endValue(info);
-  for (const auto& functor : found->second) (*functor)(info);
+  const EventLock lock(endTable_);
+  const auto* found = endTable_.find(qName);
+  if (found == nullptr) return endValue(info);
+  for (const auto& functor : found->functors) (*functor)(info);
 }
 
 void ArrayHandler::characters(const WString& text) { text_ += text; }
@@ -231,7 +274,7 @@ void ArrayHandler::readArrayHeader(const StartElementInfo& info, ArrayDependency
 }
 
 bool ArrayHandler::startArrayElement(const StartElementInfo& info) {
-  element_ = ElementRecord();
+  element_.reset();
   wrapped(MSG_InvalidArrayElementTag, FNC_startArrayElement, 219,
           [&] { element_.index = toUInt(required(info.attributes, u"idx")); });
   return true;
@@ -337,19 +380,24 @@ bool ArrayHandler::endReference(const EndElementInfo&) {
 }
 
 std::int32_t ArrayHandler::getType(const WString& qName) {
-  // The type names in lower case; ValueEnum answers only names that are in the table.
-  static const std::unordered_map<WString, std::int32_t> types = [] {
-    std::unordered_map<WString, std::int32_t> names;
-    for (std::int32_t id : {ValueEnum::None, ValueEnum::Nil, ValueEnum::Bool, ValueEnum::Char, ValueEnum::UChar,
-                            ValueEnum::WChar, ValueEnum::Short, ValueEnum::Long, ValueEnum::ULong, ValueEnum::Float,
-                            ValueEnum::Int, ValueEnum::UInt, ValueEnum::Double, ValueEnum::String, ValueEnum::WString,
+  // The type names in lower case; ValueEnum answers only names that are in the table. A handful of
+  // short names: looked through, lengths first.
+  struct Name {
+    WString text;
+    std::int32_t id;
+  };
+  static const std::vector<Name> types = [] {
+    std::vector<Name> names;
+    for (std::int32_t id : {ValueEnum::Int, ValueEnum::WString, ValueEnum::Double, ValueEnum::None, ValueEnum::Nil,
+                            ValueEnum::Bool, ValueEnum::Char, ValueEnum::UChar, ValueEnum::WChar, ValueEnum::Short,
+                            ValueEnum::Long, ValueEnum::ULong, ValueEnum::Float, ValueEnum::UInt, ValueEnum::String,
                             ValueEnum::Array, ValueEnum::Storable, ValueEnum::Reference})
-      names.emplace(SC::toLower(WString(ValueEnum::getTypeName(id))), id);
+      names.push_back({SC::toLower(WString(ValueEnum::getTypeName(id))), id});
     return names;
   }();
-  auto found = types.find(qName);
-  if (found == types.end()) raise(MSG_InvalidTagName, FNC_getType, CLS_ArrayHandler, kFile, 318);
-  return found->second;
+  for (const Name& name : types)
+    if (name.text.size() == qName.size() && name.text == qName) return name.id;
+  raise(MSG_InvalidTagName, FNC_getType, CLS_ArrayHandler, kFile, 318);
 }
 
 void ArrayHandler::startValue(const StartElementInfo& info) {
@@ -370,6 +418,11 @@ std::unique_ptr<base::ValueType> ArrayHandler::makeValue(const WString& text) co
   std::int32_t number = 0;
   if (element_.typeId == ValueEnum::Int && plainInt(text, number)) {
     value->fromInt(number, false);
+    return value;
+  }
+  double decimal = 0.0;
+  if (element_.typeId == ValueEnum::Double && plainDecimal(text, decimal)) {
+    value->fromDouble(decimal, false);
     return value;
   }
   if (element_.typeId == ValueEnum::Float || element_.typeId == ValueEnum::Double) {
@@ -415,7 +468,10 @@ base::SmartPointer<base::ArrayProducer>& ArrayReader::parseToProducer(
   reader.setFeature(u"http://xml.org/sax/features/namespaces", false);
   reader.setFeature(u"http://xml.org/sax/features/namespace-prefixes", true);
   reader.getHandler().setReadArguments(mode, handler, log, extra);
-  reader.parse(stream);
+  {
+    const ArrayHandler::TableLocks locks(reader.getHandler());
+    reader.parse(stream);
+  }
   out = base::SmartPointer<base::ArrayProducer>(new base::ArrayProducer(reader.getHandler().getDependencyList()));
   return out;
 }

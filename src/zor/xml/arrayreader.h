@@ -2,9 +2,11 @@
 // document and hands them to a dependency list, which rebuilds the object tree.
 #pragma once
 
+#include <array>
+#include <atomic>
 #include <cstdint>
-#include <unordered_map>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "zor/base/event/functor1.h"
@@ -61,6 +63,21 @@ class ArrayHandler : public DefaultHandler {
                         const base::SmartPointer<base::LogSequence>& log, const base::ConversionExtra& extra);
   const base::SmartPointer<base::ArrayDependencyList>& getDependencyList() const { return list_; }
 
+  // Holds the locks of both element tables for its lifetime, so that the events of a whole parse take
+  // them again without waiting (they are recursive).
+  class TableLocks {
+   public:
+    explicit TableLocks(ArrayHandler& handler);
+    TableLocks(const TableLocks&) = delete;
+    TableLocks& operator=(const TableLocks&) = delete;
+    ~TableLocks();
+
+   private:
+    ArrayHandler& handler_;
+    std::thread::id previousStart_;
+    std::thread::id previousEnd_;
+  };
+
   void startElement(const WString& uri, const WString& localName, const WString& qName,
                     const AttributesBase& attributes) override;
   void endElement(const WString& uri, const WString& localName, const WString& qName) override;
@@ -74,10 +91,62 @@ class ArrayHandler : public DefaultHandler {
  private:
   using StartFunctor = base::Functor1Base<bool, const StartElementInfo&>;
   using EndFunctor = base::Functor1Base<bool, const EndElementInfo&>;
+  // The functors of each name. A table holds a dozen names, found through a small directory by
+  // length and first and last unit.
   template <class Functor>
   struct Table {
+    struct Entry {
+      WString name;
+      std::vector<std::unique_ptr<Functor>> functors;
+    };
+    static constexpr std::size_t directorySize = 64;
+    static std::size_t slotOf(const WString& name) {
+      return name.empty() ? 0 : (name.size() * 7 + name.front() * 3 + name.back()) % directorySize;
+    }
+    // The entry of the name; null when none is registered.
+    const Entry* find(const WString& name) const {
+      for (std::size_t slot = slotOf(name); directory[slot] != 0; slot = (slot + 1) % directorySize) {
+        const Entry& entry = entries[directory[slot] - 1];
+        if (entry.name.size() == name.size() && entry.name == name) return &entry;
+      }
+      return nullptr;
+    }
+    // The functors of the name, an entry made when missing.
+    std::vector<std::unique_ptr<Functor>>& functorsOf(const WString& name) {
+      for (Entry& entry : entries)
+        if (entry.name == name) return entry.functors;
+      std::size_t slot = slotOf(name);
+      while (directory[slot] != 0) slot = (slot + 1) % directorySize;
+      entries.push_back(Entry{name, {}});
+      directory[slot] = static_cast<std::uint8_t>(entries.size());
+      return entries.back().functors;
+    }
+
     base::Mutex lock;
-    std::unordered_map<WString, std::vector<std::unique_ptr<Functor>>> functors;
+    // The thread that holds the lock for a whole parse (TableLocks); the events of that parse need not
+    // take it again.
+    std::atomic<std::thread::id> holder{};
+    std::vector<Entry> entries;
+    // Each slot the position of an entry plus one, 0 when free; at most directorySize - 1 names.
+    std::array<std::uint8_t, directorySize> directory{};
+  };
+
+  // Takes a table's lock for one event unless this thread holds it already for the whole parse.
+  template <class Functor>
+  class EventLock {
+   public:
+    explicit EventLock(Table<Functor>& table)
+        : table_(table.holder.load(std::memory_order_relaxed) == std::this_thread::get_id() ? nullptr : &table) {
+      if (table_ != nullptr) table_->lock.lock();
+    }
+    EventLock(const EventLock&) = delete;
+    EventLock& operator=(const EventLock&) = delete;
+    ~EventLock() {
+      if (table_ != nullptr) table_->lock.unlock();
+    }
+
+   private:
+    Table<Functor>* table_;
   };
 
   struct ElementRecord {
@@ -88,6 +157,17 @@ class ArrayHandler : public DefaultHandler {
     std::int32_t typeId = 0;
     std::uint8_t flags = 4;
     base::QuantityId quantityId = 0;
+
+    // Back to the values above; the identifier keeps its room for the next element.
+    void reset() {
+      index = 0;
+      id.clear();
+      hasId = false;
+      valueStored = false;
+      typeId = 0;
+      flags = 4;
+      quantityId = 0;
+    }
   };
 
   void buildElementTables();

@@ -78,8 +78,17 @@ WString Attributes::getValue(std::int32_t index) const {
 }
 
 std::int32_t Attributes::getIndex(const WString& qName) const {
-  // Compared in place: a lookup makes no copy of the name.
   const int count = attributes_.count();
+  if (count == 0) return -1;
+  // A short Latin-1 name (every name of the stored formats) Qt compares in place.
+  char latin1[32];
+  if (qName.size() <= sizeof latin1 &&
+      std::all_of(qName.begin(), qName.end(), [](char16_t unit) { return unit <= 0xFF; })) {
+    std::copy(qName.begin(), qName.end(), latin1);
+    const int index = attributes_.index(QLatin1String(latin1, static_cast<int>(qName.size())));
+    return index < 0 ? -1 : index;
+  }
+  // Otherwise compared here: a lookup makes no copy of the name.
   for (int i = 0; i < count; ++i) {
     const QString name = attributes_.qName(i);
     if (static_cast<std::size_t>(name.size()) == qName.size() &&

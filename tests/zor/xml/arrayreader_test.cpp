@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstring>
+#include <functional>
 
 #include "support/raised.h"
 #include "support/timebound.h"
@@ -12,6 +14,8 @@
 #include "zor/base/records.h"
 #include "zor/base/storage/storedobjectfakes.h"
 #include "zor/base/value/valueenum.h"
+#include "zor/base/value/valuetypefactory.h"
+#include "zor/stringconverter.h"
 #include "zor/xml/records.h"
 #include "xmltest.h"
 
@@ -134,6 +138,43 @@ TEST_F(ArrayReaderTest, ReadsEveryValueTypeWithFlagsAndQuantity) {
   EXPECT_EQ(root->getWString(12u), u"");
   EXPECT_EQ(root->getFlags(13), 1);
   EXPECT_TRUE(std::isnan(root->getDouble(14u)));
+}
+
+// Plain numbers are read by a shortcut; whatever the text, the value is the one the value's own
+// parser gives, to the bit, and a text the parser refuses is refused.
+TEST_F(ArrayReaderTest, NumbersReadAsTheValuesThemselvesReadThem) {
+  const char* texts[] = {"0",        "-0",         "-0.0",         "0.375",       "0.1",         "-2.3",
+                         "007.25",   "12345",      "-2147483648",  "2147483647",  "2147483648",  "999999999",
+                         "1234567890", "123456789012345", "1234567890123456", "0.000000000000001",
+                         "9007199254740993", "1.5e3", "+4", " 5", "1.", ".5", "1.2.3", "-", "", "12a",
+                         "99999999999999999999999"};
+  for (const char* type : {"int", "double"}) {
+    for (const char* text : texts) {
+      const std::string bytes = document(std::string("<arr addr=\"1\" size=\"1\"><elem idx=\"0\"><") + type + ">" + text +
+                                         "</" + type + "></elem></arr>");
+      std::unique_ptr<base::ValueType> expected =
+          base::ValueTypeFactory::make(std::string(type) == "int" ? ValueEnum::Int : ValueEnum::Double);
+      auto succeeds = [](const std::function<void()>& step) {
+        try {
+          step();
+          return true;
+        } catch (const Exception&) {
+          return false;
+        }
+      };
+      const bool valid = succeeds([&] { expected->fromWholeWString(StringConverter::toWString(text), false); });
+      SmartPointer<Array> root;
+      ASSERT_EQ(succeeds([&] { root = read(bytes); }), valid) << type << " " << text;
+      if (!valid) continue;
+      if (std::string(type) == "int") {
+        EXPECT_EQ(root->getInt(0u), expected->toInt(false)) << text;
+      } else {
+        const double read = root->getDouble(0u);
+        const double wanted = expected->toDouble(false);
+        EXPECT_EQ(std::memcmp(&read, &wanted, sizeof read), 0) << text << ": " << read << " " << wanted;
+      }
+    }
+  }
 }
 
 TEST_F(ArrayReaderTest, ReadsTextThatXmlCannotHoldAsText) {

@@ -108,10 +108,11 @@ TEST(QtInputSource, RefusesTextThatDoesNotDecode) {
   }
 }
 
-// UTF-16 is taken several units at a time: a unit that needs a look is found wherever it stands.
+// UTF-16 is taken several units at a time (eight, then four): a unit that needs a look is found
+// wherever it stands.
 TEST(QtInputSource, FindsSurrogatesAndNonCharactersAtEveryPlaceOfUtf16) {
   for (bool littleEndian : {true, false}) {
-    for (std::size_t before = 0; before < 10; ++before) {
+    for (std::size_t before = 0; before < 20; ++before) {
       SCOPED_TRACE(std::to_string(before) + (littleEndian ? " LE" : " BE"));
       const std::string mark = littleEndian ? "\xFF\xFE" : "\xFE\xFF";
       const WString head = u"<a>" + WString(before, u'x');
@@ -441,6 +442,33 @@ TEST(Attributes, RaiseForNamesAndIndexesThatNameNoAttribute) {
   };
   DefaultReaderTmpl<Probe> reader;
   reader.parse(streamOf("<x a=\"1\" b=\"\"/>"));
+  EXPECT_EQ(reader.getHandler().seen, 1);
+}
+
+// Names are looked up in two ways: short Latin-1 names by Qt, the others here.
+TEST(Attributes, FindNamesOfEveryKindAndLength) {
+  const WString longName = u"n" + WString(40, u'x');
+  class Probe : public DefaultHandler {
+   public:
+    explicit Probe(WString longName) : longName_(std::move(longName)) {}
+    void startElement(const WString&, const WString&, const WString&, const AttributesBase& attributes) override {
+      const std::pair<WString, WString> cases[] = {
+          {u"plain", u"1"}, {u"\u00e9t\u00e9", u"2"}, {u"\u0101", u"3"}, {u"\u0101\u00e9", u"4"}, {longName_, u"5"}};
+      for (const auto& [name, value] : cases) {
+        EXPECT_EQ(attributes.getValue(name), value);
+        EXPECT_EQ(attributes.getQName(attributes.getIndex(name)), name);
+      }
+      // Units beyond Latin-1 are not cut to their low byte, nor is a long name to its start.
+      for (const WString& absent : {WString(u"\u0001"), WString(u"\u0101\u0101"), longName_ + u"x", longName_.substr(0, 32)})
+        EXPECT_EQ(attributes.getIndex(absent), -1);
+      ++seen;
+    }
+    WString longName_;
+    int seen = 0;
+  };
+  DefaultReaderTmpl<Probe> reader(longName);
+  reader.parse(streamOf("<e plain=\"1\" \xc3\xa9t\xc3\xa9=\"2\" \xc4\x81=\"3\" \xc4\x81\xc3\xa9=\"4\" " +
+                        StringConverter::toString(longName) + "=\"5\"/>"));
   EXPECT_EQ(reader.getHandler().seen, 1);
 }
 

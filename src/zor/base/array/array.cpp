@@ -1,5 +1,8 @@
 #include "zor/base/array/array.h"
 
+#include <algorithm>
+#include <thread>
+
 #include "zor/base/array/arrayexception.h"
 #include "zor/base/records.h"
 #include "zor/base/text/sharedwstringlist.h"
@@ -32,6 +35,7 @@ Array::~Array() {
   // Nodes that die now detach their links; what those send back into this array is dropped.
   destroying_ = true;
   idIndex_.clear();
+  indexed_ = false;
   current_ = nullptr;
   std::vector<SmartPointer<Array>> released;
   const bool outermost = releasedArrays == nullptr;
@@ -65,15 +69,23 @@ std::int32_t Array::setTypeConversionMode(std::int32_t mode, const Iid& originat
   return old;
 }
 
+Array::ReadWriteMutexHolder::Section::Section(std::atomic<bool>& busy) : busy_(busy) {
+  while (busy_.exchange(true, std::memory_order_acquire)) std::this_thread::yield();
+}
+
 SmartPointer<Array::ReadWriteMutexBody> Array::ReadWriteMutexHolder::get() const {
-  MutexLocker<Mutex> locker(mutex_);
+  const Section section(busy_);
   return body_;
 }
 
 void Array::ReadWriteMutexHolder::share(const ReadWriteMutexHolder& other) {
   SmartPointer<ReadWriteMutexBody> body = other.get();
-  MutexLocker<Mutex> locker(mutex_);
-  body_ = body;
+  SmartPointer<ReadWriteMutexBody> old;
+  {
+    const Section section(busy_);
+    old = std::move(body_);
+    body_ = std::move(body);
+  }
 }
 
 SmartPointer<Array::ReadWriteMutexBody> Array::getReadWriteMutex() const { return readWriteMutex_.get(); }
@@ -184,9 +196,15 @@ std::uint32_t Array::indexOf(const ArrayElement* element) const {
 }
 
 ArrayElement* Array::locate(const WString& id) const {
-  auto found = idIndex_.lower_bound(id);
-  if (found == idIndex_.end() || *(*found)->findId() != id) return nullptr;
-  return *found;
+  if (indexed_) return idIndex_.find(id);
+  ArrayElement* first = nullptr;
+  for (const std::unique_ptr<ArrayElement>& element : elements_) {
+    const WString* carried = element->findId();
+    if (carried == nullptr || *carried != id) continue;
+    if (uniqueIds_) return element.get();
+    if (first == nullptr || element->getEntry() < first->getEntry()) first = element.get();
+  }
+  return first;
 }
 
 ArrayElement* Array::lookup(const WString& id, const FunctionRecord* function) const {
@@ -210,14 +228,37 @@ ArrayElement* Array::elementAt(std::uint32_t index, const FunctionRecord& functi
   return elements_[index].get();
 }
 
-Array::IdIndex::iterator Array::findEntry(const ArrayElement* element) {
-  auto entry = idIndex_.find(const_cast<ArrayElement*>(element));
-  return entry != idIndex_.end() && *entry == element ? entry : idIndex_.end();
+void Array::enterId(ArrayElement* element) {
+  if (nextEntry_ == ArrayElement::entryLimit) renumberEntries();
+  element->setEntry(nextEntry_++);
+  if (indexed_) idIndex_.insert(element);
 }
 
-void Array::enterId(ArrayElement* element) {
-  element->setEntry(nextEntry_++);
-  idIndex_.insert(element);
+void Array::leaveId(const ArrayElement* element) {
+  if (indexed_) idIndex_.erase(element);
+}
+
+void Array::renumberEntries() {
+  std::vector<ArrayElement*> identified;
+  for (const std::unique_ptr<ArrayElement>& element : elements_)
+    if (element->hasId()) identified.push_back(element.get());
+  std::sort(identified.begin(), identified.end(),
+            [](const ArrayElement* a, const ArrayElement* b) { return a->getEntry() < b->getEntry(); });
+  nextEntry_ = 0;
+  for (ArrayElement* element : identified) element->setEntry(nextEntry_++);
+}
+
+void Array::updateIndexing() {
+  if (indexed_ || elements_.size() <= unindexedLimit) return;
+  // Elements that carry identifiers already are entered in their order.
+  std::vector<ArrayElement*> identified;
+  for (const std::unique_ptr<ArrayElement>& element : elements_)
+    if (element->hasId()) identified.push_back(element.get());
+  std::sort(identified.begin(), identified.end(),
+            [](const ArrayElement* a, const ArrayElement* b) { return a->getEntry() < b->getEntry(); });
+  idIndex_.reserve(static_cast<std::uint32_t>(identified.size()));
+  for (ArrayElement* element : identified) idIndex_.insert(element);
+  indexed_ = true;
 }
 
 // --- Plain reads ------------------------------------------------------------------------------------
@@ -435,15 +476,12 @@ ArrayElementNode* Array::makeNode(ArrayElement& element) {
   const std::uint32_t position = element.getIndex();
   auto node = std::make_unique<ArrayElementNode>(nullptr, nullptr, 0);
   // The node takes the element's place among equal identifiers.
-  IdIndex::iterator place = idIndex_.end();
-  const bool identified = element.hasId();
-  if (identified) place = idIndex_.erase(findEntry(&element));
   node->initFrom(this, element);
   node->setEntry(element.getEntry());
   ArrayElementNode* result = node.get();
   if (current_ == &element) current_ = result;
+  if (indexed_ && element.hasId()) idIndex_.replace(&element, result);
   elements_[position] = std::move(node);
-  if (identified) idIndex_.insert(place, result);
   return result;
 }
 
@@ -489,13 +527,13 @@ std::uint32_t Array::appendElement(std::unique_ptr<ArrayElement> element) {
   element->setIndex(index);
   ArrayElement* entry = element.get();
   elements_.push_back(std::move(element));
-  if (entry->hasId()) {
-    try {
-      enterId(entry);
-    } catch (...) {
-      elements_.pop_back();
-      throw;
-    }
+  try {
+    if (entry->hasId()) enterId(entry);
+    updateIndexing();
+  } catch (...) {
+    leaveId(entry);
+    elements_.pop_back();
+    throw;
   }
   if (validIndexCount_.load(std::memory_order_acquire) == index) {
     validIndexCount_.store(index + 1, std::memory_order_release);

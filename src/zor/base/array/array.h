@@ -5,13 +5,13 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "zor/base/array/arraychange.h"
 #include "zor/base/array/arrayelement.h"
 #include "zor/base/array/arrayelementnode.h"
+#include "zor/base/array/arrayidindex.h"
 #include "zor/base/event/event.h"
 #include "zor/base/event/eventsender.h"
 #include "zor/base/link/linkparent.h"
@@ -609,41 +609,46 @@ class Array : public SmartWeakBodyTmpl<Mutex>,
   void updateStorableValue(ArrayElement& element, const ValueType& source);
 
  private:
-  // The identifier index orders elements by identifier (16-bit code units); equal identifiers keep
-  // the order in which they were entered, which their entry numbers give, so that one element among
-  // many equal identifiers is found without walking the others.
-  struct IdOrder {
-    using is_transparent = void;
-    bool operator()(const ArrayElement* a, const ArrayElement* b) const {
-      const int order = a->findId()->compare(*b->findId());
-      return order < 0 || (order == 0 && a->getEntry() < b->getEntry());
-    }
-    bool operator()(const ArrayElement* a, const WString& b) const { return *a->findId() < b; }
-    bool operator()(const WString& a, const ArrayElement* b) const { return a < *b->findId(); }
-  };
-  using IdIndex = std::multiset<ArrayElement*, IdOrder>;
-
-  // A holder of an optional shared read-write mutex, with its own critical section.
+  // The holder's critical section is a flag taken by spinning: it is held only while a pointer is
+  // copied, and every array has one, so it is kept to a byte.
   class ReadWriteMutexHolder {
    public:
     SmartPointer<ReadWriteMutexBody> get() const;
     void share(const ReadWriteMutexHolder& other);
 
    private:
-    mutable Mutex mutex_;
+    class Section {
+     public:
+      explicit Section(std::atomic<bool>& busy);
+      Section(const Section&) = delete;
+      Section& operator=(const Section&) = delete;
+      ~Section() { busy_.store(false, std::memory_order_release); }
+
+     private:
+      std::atomic<bool>& busy_;
+    };
+
     SmartPointer<ReadWriteMutexBody> body_;
+    mutable std::atomic<bool> busy_{false};
   };
 
-  // The first element entered with `id`; null when none.
+  // The element with the identifier (the one entered first among equal ones); null when none.
   ArrayElement* locate(const WString& id) const;
   // locate; with a function record a missing identifier raises "Item '[%1|Identifier]' not found."
   // with the identifier marked untranslatable.
   ArrayElement* lookup(const WString& id, const FunctionRecord* function) const;
   ArrayElement* elementAt(std::uint32_t index, const FunctionRecord& function) const;
-  // The entry of this very element in the identifier index.
-  IdIndex::iterator findEntry(const ArrayElement* element);
-  // Enters the element into the identifier index after every element entered before.
+  // Enters an element that carries an identifier after every element entered before; leaveId takes
+  // it out.
   void enterId(ArrayElement* element);
+  void leaveId(const ArrayElement* element);
+  // Gives the elements with identifiers the entries 0, 1, ... in their order, so that entries stay
+  // below their limit.
+  void renumberEntries();
+  // An array of more than unindexedLimit elements keeps its identifiers in the index; a smaller one is
+  // looked through.
+  void updateIndexing();
+  static constexpr std::uint32_t unindexedLimit = 8;
   const Array* findHolder(const SharedWStringList& path, std::uint32_t position) const;
   friend class ArrayElementNode;
 
@@ -676,13 +681,15 @@ class Array : public SmartWeakBodyTmpl<Mutex>,
   mutable std::atomic<std::uint32_t> validIndexCount_{0};
   std::int32_t typeConversionMode_ = Default;
   Uid identity_ = 0;
-  IdIndex idIndex_;
-  std::uint64_t nextEntry_ = 0;
   std::vector<std::unique_ptr<ArrayElement>> elements_;
-  ReadWriteMutexHolder readWriteMutex_;
+  ArrayIdIndex idIndex_;
+  std::uint32_t nextEntry_ = 0;
+  // Whether idIndex_ holds the identifiers; it stays empty until the array grows beyond unindexedLimit.
+  bool indexed_ = false;
   bool uniqueIds_ = true;
-  ArrayElement* current_ = nullptr;
   bool destroying_ = false;
+  ArrayElement* current_ = nullptr;
+  ReadWriteMutexHolder readWriteMutex_;
 };
 
 }  // namespace zor::base

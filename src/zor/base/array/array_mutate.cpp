@@ -108,13 +108,13 @@ void Array::insertValue(std::uint32_t index, std::unique_ptr<ValueType> value, c
       validIndexCount_.store(index, std::memory_order_release);
     }
     elements_.insert(elements_.begin() + index, std::move(made));
-    if (id != nullptr) {
-      try {
-        enterId(element);
-      } catch (...) {
-        elements_.erase(elements_.begin() + index);
-        throw;
-      }
+    try {
+      if (id != nullptr) enterId(element);
+      updateIndexing();
+    } catch (...) {
+      leaveId(element);
+      elements_.erase(elements_.begin() + index);
+      throw;
     }
   } catch (const Exception& failure) {
     if (isVeto(failure)) return;
@@ -228,8 +228,7 @@ void Array::setId(ArrayElement& element, const WString& newId, const Iid& origin
   std::optional<WString> old;
   if (current != nullptr) {
     old = *current;
-    auto entry = findEntry(&element);
-    if (entry != idIndex_.end()) idIndex_.erase(entry);
+    leaveId(&element);
   }
   element.setId(newId);
   enterId(&element);
@@ -244,10 +243,7 @@ std::unique_ptr<ArrayElement> Array::removeAt(std::uint32_t index, bool erase, c
   std::unique_ptr<ArrayElement> element = std::move(elements_[index]);
   elements_.erase(elements_.begin() + index);
   if (validIndexCount_.load(std::memory_order_acquire) > index) validIndexCount_.store(index, std::memory_order_release);
-  if (element->hasId()) {
-    auto entry = findEntry(element.get());
-    if (entry != idIndex_.end()) idIndex_.erase(entry);
-  }
+  if (element->hasId()) leaveId(element.get());
   if (current_ == element.get()) {
     current_ = nullptr;
     notify(ArrayChange::Current, originator);
@@ -285,6 +281,7 @@ void Array::clear(const Iid& originator) {
   std::vector<std::unique_ptr<ArrayElement>> doomed;
   doomed.swap(elements_);
   idIndex_.clear();
+  indexed_ = false;
   validIndexCount_.store(0, std::memory_order_release);
   const bool hadCurrent = current_ != nullptr;
   current_ = nullptr;

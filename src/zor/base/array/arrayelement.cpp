@@ -8,8 +8,8 @@ namespace zor::base {
 
 void ArrayElement::takeOver(ArrayElement& other) {
   value_ = std::move(other.value_);
-  if (other.id_ != nullptr) {
-    setId(*other.id_);
+  if (other.hasId()) {
+    setId(other.id_);
   } else {
     clearId();
   }
@@ -21,23 +21,25 @@ ArrayElement::~ArrayElement() = default;
 void ArrayElement::setValue(std::unique_ptr<ValueType> value) { value_ = std::move(value); }
 
 const WString& ArrayElement::getId() const {
-  if (id_ == nullptr) {
+  if (!hasId()) {
     raise(MSG_ElementHasNoIdentifier, FNC_getId, CLS_ArrayElement, "base/arrayelement", 24,
           makeArguments(getIndex()));
   }
-  return *id_;
+  return id_;
 }
 
 void ArrayElement::setId(const WString& id) {
-  if (id_ != nullptr) {
-    *id_ = id;
-  } else {
-    id_ = std::make_unique<WString>(id);
-  }
+  id_ = id;
+  entry_ |= identified;
+}
+
+void ArrayElement::clearId() {
+  WString().swap(id_);
+  entry_ &= ~identified;
 }
 
 WString ArrayElement::getPathComponent() const {
-  return id_ != nullptr ? *id_ : StringConverter::indexToWString(getIndex());
+  return hasId() ? id_ : StringConverter::indexToWString(getIndex());
 }
 
 }  // namespace zor::base

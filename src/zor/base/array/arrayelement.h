@@ -17,6 +17,9 @@ class TextWriter;
 //
 // The cached position is valid only below the array's count of valid positions (see Array). Readers
 // of the array may repair it from several threads at once, so it is kept in an atomic.
+//
+// The identifier is held in the element itself (an element is one allocation, whatever it carries);
+// findId tells an element without identifier from one with an empty identifier.
 class ArrayElement {
  public:
   // No value, no identifier, position 0.
@@ -40,17 +43,20 @@ class ArrayElement {
   ValueType* getValue() { return value_.get(); }
   const ValueType* getValue() const { return value_.get(); }
 
-  bool hasId() const { return id_ != nullptr; }
+  bool hasId() const { return (entry_ & identified) != 0; }
   // Raises "Element with index [%1|Index] has no identifier." when it has none.
   const WString& getId() const;
   // Null when the element has no identifier.
-  const WString* findId() const { return id_.get(); }
+  const WString* findId() const { return hasId() ? &id_ : nullptr; }
   void setId(const WString& id);
-  void clearId() { id_.reset(); }
+  void clearId();
 
-  // The element's place among equal identifiers in its array's identifier index.
-  std::uint64_t getEntry() const { return entry_; }
-  void setEntry(std::uint64_t entry) { entry_ = entry; }
+  // The element's place among equal identifiers in its array's identifier index: the smaller, the
+  // earlier it was entered.
+  std::uint32_t getEntry() const { return entry_ & ~identified; }
+  void setEntry(std::uint32_t entry) { entry_ = (entry_ & identified) | (entry & ~identified); }
+  // Entries run below this bound; the array numbers its entries anew before they reach it.
+  static constexpr std::uint32_t entryLimit = 0x80000000u;
 
   std::uint32_t getIndex() const { return index_.load(std::memory_order_relaxed); }
   void setIndex(std::uint32_t index) const { index_.store(index, std::memory_order_relaxed); }
@@ -64,10 +70,13 @@ class ArrayElement {
   std::unique_ptr<ValueType> releaseValue() { return std::move(value_); }
 
  private:
+  // The top bit of entry_ tells that the element has an identifier.
+  static constexpr std::uint32_t identified = entryLimit;
+
   std::unique_ptr<ValueType> value_;
-  std::unique_ptr<WString> id_;
+  WString id_;
   mutable std::atomic<std::uint32_t> index_{0};
-  std::uint64_t entry_ = 0;
+  std::uint32_t entry_ = 0;
 };
 
 }  // namespace zor::base

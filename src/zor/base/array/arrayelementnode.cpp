@@ -51,7 +51,7 @@ ArrayElementNode::ArrayElementNode(Array* array, std::unique_ptr<ValueType> valu
 }
 
 ArrayElementNode::~ArrayElementNode() {
-  *alive_ = false;
+  for (Watch* watch = watches_; watch != nullptr; watch = watch->previous) watch->alive = false;
   destroying_ = true;
   detachValue();
 }
@@ -104,15 +104,15 @@ void ArrayElementNode::notifyChildren(Notification& event) {
   if (getChildCount() == 0) return;
   // Taken at the start: a child that leaves meanwhile must not make a later one be skipped.
   const std::vector<LinkChildBase*> children = getChildren();
-  const std::shared_ptr<bool> alive = alive_;
+  const Watch watch(*this);
   struct Busy {
     ArrayElementNode& node;
-    const std::shared_ptr<bool>& alive;
+    const Watch& watch;
     bool previous;
     ~Busy() {
-      if (*alive) node.setNotificationBusy(previous);
+      if (watch.alive) node.setNotificationBusy(previous);
     }
-  } busy{*this, alive, isNotificationBusy()};
+  } busy{*this, watch, isNotificationBusy()};
   setNotificationBusy(true);
   for (LinkChildBase* child : children) {
     if (!isChild(child)) {
@@ -121,7 +121,7 @@ void ArrayElementNode::notifyChildren(Notification& event) {
       continue;
     }
     child->onParentNotification(event);
-    if (!*alive) return;
+    if (!watch.alive) return;
   }
 }
 
@@ -150,11 +150,11 @@ void ArrayElementNode::onNotifyBack(Notification& event) {
       if (change.isValid()) change->leaveNode(node);
     }
   } leave{SmartPointer<ArrayChange>(change), this};
-  const std::shared_ptr<bool> alive = alive_;
+  const Watch watch(*this);
   ForwardDepth depth;
   if (!depth.allowed()) return;
   notifyChildren(*held);
-  if (!*alive || array->isDestroying()) return;
+  if (!watch.alive || array->isDestroying()) return;
   if (held->isKindOf(classid::CompositeNotification)) {
     if (held->isPosted()) held = SmartPointer<Notification>(cloneAs<Notification>(*held).release());
     auto* composite = static_cast<CompositeNotification*>(held.getBody());

@@ -78,9 +78,22 @@ class ArrayElementNode : public ArrayElement, public LinkParent {
   void announceLink(LinkChildBase* child, bool added);
   bool isChild(const LinkChildBase* child) const;
 
+  // A delivery running on the node watches it: the node's destructor marks every watch of the deliveries
+  // still running (they nest), so that they no longer touch it.
+  struct Watch {
+    explicit Watch(ArrayElementNode& node) : node(node), previous(node.watches_) { node.watches_ = this; }
+    Watch(const Watch&) = delete;
+    Watch& operator=(const Watch&) = delete;
+    ~Watch() {
+      if (alive) node.watches_ = previous;
+    }
+    ArrayElementNode& node;
+    Watch* previous;
+    bool alive = true;
+  };
+
+  Watch* watches_ = nullptr;
   bool destroying_ = false;
-  // Cleared when the node dies, so that a delivery running meanwhile sees it.
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace zor::base

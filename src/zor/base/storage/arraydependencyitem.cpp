@@ -1,5 +1,6 @@
 #include "zor/base/storage/arraydependencyitem.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "zor/base/array/arrayelementnode.h"
@@ -27,16 +28,31 @@ void replaceValue(Array& array, std::uint32_t index, std::unique_ptr<ValueType> 
 
 PathNode* asPathNode(ArrayElementNode& node) { return static_cast<LinkParent*>(&node); }
 
-// The element node a holder link is attached to; null when it is attached to none.
-ArrayElementNode* nodeOf(const DynamicDependencyLinkChild& link) {
-  return dynamic_cast<ArrayElementNode*>(link.getParent());
-}
-
 }  // namespace
 
 ArrayDependencyItem::~ArrayDependencyItem() = default;
 
 StaticDependencyItem::~StaticDependencyItem() = default;
+
+namespace {
+
+// Where a holder of `arrayNumber` goes: after every holder of that array or of a smaller one.
+template <class Holders>
+typename Holders::iterator placeFor(Holders& holders, std::uint32_t arrayNumber) {
+  return std::upper_bound(holders.begin(), holders.end(), arrayNumber,
+                          [](std::uint32_t number, const auto& holder) { return number < holder.first; });
+}
+
+}  // namespace
+
+void StaticDependencyItem::addHolder(std::uint32_t arrayNumber, std::uint32_t elementIndex) {
+  holders_.emplace(placeFor(holders_, arrayNumber), arrayNumber, elementIndex);
+}
+
+void StaticDependencyItem::release() {
+  setArray(SmartPointer<Array>());
+  Holders().swap(holders_);
+}
 
 void StaticDependencyItem::addToContainers(ArrayDependencyList& list, LogSequence& log) {
   DynamicDependencyItem& dynamic = list.dynamicItem(getNumber());
@@ -73,30 +89,44 @@ DynamicDependencyItem::DynamicDependencyItem(const ArrayDependencyItem& item) : 
 
 DynamicDependencyItem::~DynamicDependencyItem() = default;
 
+ArrayElementNode* DynamicDependencyItem::Holder::getNode() const {
+  return link ? dynamic_cast<ArrayElementNode*>(link->getParent()) : node;
+}
+
 void DynamicDependencyItem::addHolder(std::uint32_t arrayNumber, ArrayElementNode& node) {
-  auto link = std::make_unique<DynamicDependencyLinkChild>(this);
-  link->setParent(&node, true);
-  holders_.emplace(arrayNumber, std::move(link));
+  auto place = std::upper_bound(holders_.begin(), holders_.end(), arrayNumber,
+                                [](std::uint32_t number, const Holder& holder) { return number < holder.arrayNumber; });
+  Holder& holder = *holders_.insert(place, Holder{arrayNumber, &node, nullptr});
+  if (linked_) {
+    holder.link = std::make_unique<DynamicDependencyLinkChild>(this);
+    holder.link->setParent(&node, true);
+  }
+}
+
+void DynamicDependencyItem::attachLinks() {
+  linked_ = true;
+  for (Holder& holder : holders_) {
+    if (holder.link) continue;
+    holder.link = std::make_unique<DynamicDependencyLinkChild>(this);
+    holder.link->setParent(holder.node, true);
+    holder.node = nullptr;
+  }
 }
 
 std::uint32_t DynamicDependencyItem::removeHolder(std::uint32_t arrayNumber, const ArrayElementNode* node) {
-  std::uint32_t removed = 0;
-  auto [first, last] = holders_.equal_range(arrayNumber);
-  for (auto at = first; at != last;) {
-    if (node == nullptr || nodeOf(*at->second) == node) {
-      at = holders_.erase(at);
-      ++removed;
-    } else {
-      ++at;
-    }
-  }
-  return removed;
+  const auto before = holders_.size();
+  holders_.erase(std::remove_if(holders_.begin(), holders_.end(),
+                                [&](const Holder& holder) {
+                                  return holder.arrayNumber == arrayNumber && (node == nullptr || holder.getNode() == node);
+                                }),
+                 holders_.end());
+  return static_cast<std::uint32_t>(before - holders_.size());
 }
 
 ArrayElementNode* DynamicDependencyItem::findHolderNode(std::uint32_t arrayNumber) const {
-  auto [first, last] = holders_.equal_range(arrayNumber);
-  for (auto at = first; at != last; ++at)
-    if (ArrayElementNode* node = nodeOf(*at->second)) return node;
+  for (const Holder& holder : holders_)
+    if (holder.arrayNumber == arrayNumber)
+      if (ArrayElementNode* node = holder.getNode()) return node;
   return nullptr;
 }
 
@@ -105,7 +135,7 @@ void DynamicDependencyItem::setBackwardPointerFromHolder(std::uint32_t arrayNumb
 }
 
 void DynamicDependencyItem::settleHolders(ArrayDependencyList& list) {
-  for (const auto& holder : holders_) list.holderSettled(holder.first, getNumber());
+  for (const Holder& holder : holders_) list.holderSettled(holder.arrayNumber, getNumber());
 }
 
 void DynamicDependencyItem::place(ArrayDependencyList& list) {
@@ -121,12 +151,11 @@ void DynamicDependencyItem::place(ArrayDependencyList& list) {
 void DynamicDependencyItem::placeStorable(ArrayDependencyList& list) {
   SmartPointer<Storable> storable = list.findStorable(getNumber());
   storable->read(*getArray(), false);
-  for (const auto& [holderNumber, link] : holders_) {
-    ArrayElementNode* node = nodeOf(*link);
+  for (const Holder& holder : holders_) {
+    ArrayElementNode* node = holder.getNode();
     if (node == nullptr) continue;
-    Array& holder = *node->getArray();
-    replaceValue(holder, node->getOwnIndex(), std::make_unique<StorableValue>(storable));
-    list.holderSettled(holderNumber, getNumber());
+    replaceValue(*node->getArray(), node->getOwnIndex(), std::make_unique<StorableValue>(storable));
+    list.holderSettled(holder.arrayNumber, getNumber());
   }
 }
 
@@ -142,11 +171,11 @@ void DynamicDependencyItem::placeCustomizable(ArrayDependencyList& list) {
   while (array.size() > 0) elements.push_back(array.takeElement(array.size() - 1));
   for (auto element = elements.rbegin(); element != elements.rend(); ++element)
     customizable->adoptElement(std::move(*element));
-  for (const auto& [holderNumber, link] : holders_) {
-    ArrayElementNode* node = nodeOf(*link);
+  for (const Holder& holder : holders_) {
+    ArrayElementNode* node = holder.getNode();
     if (node == nullptr) continue;
     replaceValue(*node->getArray(), node->getOwnIndex(), std::make_unique<ArrayValue>(SmartPointer<Array>(customizable.getBody())));
-    list.holderSettled(holderNumber, getNumber());
+    list.holderSettled(holder.arrayNumber, getNumber());
   }
   customizable->setOwner(owner);
   customizable->setModified();

@@ -4,8 +4,9 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "zor/base/array/array.h"
 #include "zor/base/link/linkchild.h"
@@ -59,15 +60,22 @@ using DependencyPlaceholder = TemporaryValue<std::uint32_t, ArrayDependencyItem:
 
 class StaticDependencyItem : public ArrayDependencyItem {
  public:
-  // Holder array number -> index of the element there that refers to this object; one entry per
-  // element, so an array may appear several times.
-  using Holders = std::multimap<std::uint32_t, std::uint32_t>;
+  // {holder array number, index of the element there that refers to this object}, one entry per
+  // element (an array may appear several times), ordered by array number and, within one array, as
+  // they were added.
+  using Holders = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
 
   using ArrayDependencyItem::ArrayDependencyItem;
   ~StaticDependencyItem() override;
 
-  void addHolder(std::uint32_t arrayNumber, std::uint32_t elementIndex) { holders_.emplace(arrayNumber, elementIndex); }
+  void addHolder(std::uint32_t arrayNumber, std::uint32_t elementIndex);
   const Holders& getHolders() const { return holders_; }
+  // How deep the arrays below this one are nested (0 when it holds none), known once everything it
+  // holds is in place.
+  std::uint32_t getDepth() const { return depth_; }
+  void setDepth(std::uint32_t depth) { depth_ = depth; }
+  // Lets go of the array and the holders: the item is settled.
+  void release();
 
   // Puts this item's array into every element that refers to it, in ascending holder number: each
   // becomes an array value holding it (its flag byte kept), the dynamic item gets a holder link
@@ -77,22 +85,37 @@ class StaticDependencyItem : public ArrayDependencyItem {
 
  private:
   Holders holders_;
+  std::uint32_t depth_ = 0;
 };
 
+// The holders of a dynamic item are the element nodes that hold its object. Until the data is
+// converted nothing moves the elements, and each holder is known by its node; before a conversion
+// runs, every holder gets a link child attached to its node (attachLinks), which follows the element
+// wherever the conversion moves or renames it.
 class DynamicDependencyItem : public ArrayDependencyItem {
  public:
-  // Holder array number -> the link child attached to the element node there that holds the object;
-  // the link follows the element when a conversion moves or renames it.
-  using Holders = std::multimap<std::uint32_t, std::unique_ptr<DynamicDependencyLinkChild>>;
+  struct Holder {
+    std::uint32_t arrayNumber;
+    ArrayElementNode* node;  // the node while no link is attached
+    std::unique_ptr<DynamicDependencyLinkChild> link;
+
+    // The element node that holds the object now; null when the link is attached to none.
+    ArrayElementNode* getNode() const;
+  };
+  // Ordered by array number and, within one array, as they were added.
+  using Holders = std::vector<Holder>;
 
   // The fields of `item`, pending count 0, no holders.
   explicit DynamicDependencyItem(const ArrayDependencyItem& item);
   ~DynamicDependencyItem() override;
 
-  // Attaches a new holder link for `arrayNumber` to the node.
+  // The node of array `arrayNumber` holds the object; with links attached already, a new link is
+  // attached to it.
   void addHolder(std::uint32_t arrayNumber, ArrayElementNode& node);
-  // Detaches and forgets the holder links of `arrayNumber` that are attached to `node` (all of them
-  // for a null node); answers how many.
+  // Attaches a link child to the node of every holder that has none yet.
+  void attachLinks();
+  // Forgets (and detaches the links of) the holders of `arrayNumber` at `node` (all of them for a
+  // null node); answers how many.
   std::uint32_t removeHolder(std::uint32_t arrayNumber, const ArrayElementNode* node);
   const Holders& getHolders() const { return holders_; }
   // The element node that a holder link of `arrayNumber` is attached to; null for none.
@@ -117,6 +140,7 @@ class DynamicDependencyItem : public ArrayDependencyItem {
   void settleHolders(ArrayDependencyList& list);
 
   Holders holders_;
+  bool linked_ = false;
 };
 
 }  // namespace zor::base

@@ -70,7 +70,7 @@ void ArrayDependencyList::addItem(std::uint32_t number, ArrayDependencyItem::Typ
   item.setArray(array);
   item.setClassUid(classUid);
   item.setBackwardPointerNumber(backwardPointerNumber);
-  numbersOfArrays_[array.getBody()] = number;
+  numbersOfArrays_(array.getBody(), number) = number;
   if (kind == ArrayDependencyItem::Type::Customizable) customizables_[number] = SmartPointer<Customizable>();
   if (kind == ArrayDependencyItem::Type::Storable) storables_[number] = SmartPointer<Storable>();
 }
@@ -82,17 +82,21 @@ void ArrayDependencyList::addDependency(std::uint32_t holderNumber, std::uint32_
 }
 
 StaticDependencyItem& ArrayDependencyList::staticItem(std::uint32_t number) {
-  std::unique_ptr<StaticDependencyItem>& item = staticItems_[number];
-  if (!item) item = std::make_unique<StaticDependencyItem>(number);
-  return *item;
+  const auto made = static_cast<std::uint32_t>(staticItems_.size());
+  const std::uint32_t position = staticPositions_(number, made);
+  if (position == made) {
+    staticItems_.emplace_back(number);
+    ++unsettled_;
+  }
+  return staticItems_[position];
 }
 
 DynamicDependencyItem& ArrayDependencyList::dynamicItem(std::uint32_t number) {
   std::unique_ptr<DynamicDependencyItem>& item = dynamicItems_[number];
   if (!item) {
-    auto found = staticItems_.find(number);
-    item = found != staticItems_.end() ? std::make_unique<DynamicDependencyItem>(*found->second)
-                                       : std::make_unique<DynamicDependencyItem>(ArrayDependencyItem(number));
+    const std::uint32_t* position = staticPositions_.find(number);
+    item = position != nullptr ? std::make_unique<DynamicDependencyItem>(staticItems_[*position])
+                               : std::make_unique<DynamicDependencyItem>(ArrayDependencyItem(number));
   }
   return *item;
 }
@@ -103,8 +107,8 @@ DynamicDependencyItem* ArrayDependencyList::findDynamicItem(std::uint32_t number
 }
 
 DynamicDependencyItem* ArrayDependencyList::findDynamicItemOfArray(const Array& array) const {
-  auto found = numbersOfArrays_.find(&array);
-  return found == numbersOfArrays_.end() ? nullptr : findDynamicItem(found->second);
+  const std::uint32_t* number = numbersOfArrays_.find(&array);
+  return number == nullptr ? nullptr : findDynamicItem(*number);
 }
 
 DynamicDependencyItem* ArrayDependencyList::findDynamicItemOfNode(const ArrayElementNode& node) const {
@@ -171,13 +175,13 @@ void ArrayDependencyList::constructData(ConversionHandler* handler, const SmartP
 
 void ArrayDependencyList::holderSettled(std::uint32_t number, std::uint32_t childNumber) {
   if (staticPhase_) {
-    std::uint32_t& depth = depths_[number];
-    depth = std::max(depth, depths_[childNumber] + 1);
+    StaticDependencyItem& holder = staticItem(number);
+    const std::uint32_t depth = std::max(holder.getDepth(), staticItem(childNumber).getDepth() + 1);
+    holder.setDepth(depth);
     if (depth > maximumDepth) {
       raise(MSG_ArraysNestedTooDeeply, FNC_addToContainers, CLS_ArrayDependencyList, kFile, 183,
             numberArgument(maximumDepth));
     }
-    StaticDependencyItem& holder = staticItem(number);
     holder.decrementPendingCount();
     if (holder.getPendingCount() == 0) ready_.push(number);
   } else {
@@ -188,26 +192,40 @@ void ArrayDependencyList::holderSettled(std::uint32_t number, std::uint32_t chil
 }
 
 void ArrayDependencyList::runStaticPhase(LogSequence& log) {
-  for (const auto& [number, item] : staticItems_) {
-    if (!item->hasArray()) {
-      raise(MSG_ArrayNotDefined, FNC_constructData, CLS_ArrayDependencyList, kFile, 199, numberArgument(number));
-    }
-    if (item->getPendingCount() == 0) ready_.push(number);
+  // A number used but never defined: the smallest one is named.
+  const StaticDependencyItem* undefined = nullptr;
+  for (const StaticDependencyItem& item : staticItems_) {
+    if (!item.hasArray() && (undefined == nullptr || item.getNumber() < undefined->getNumber())) undefined = &item;
   }
+  if (undefined != nullptr) {
+    raise(MSG_ArrayNotDefined, FNC_constructData, CLS_ArrayDependencyList, kFile, 199,
+          numberArgument(undefined->getNumber()));
+  }
+  std::vector<std::uint32_t> ready;
+  for (const StaticDependencyItem& item : staticItems_)
+    if (item.getPendingCount() == 0) ready.push_back(item.getNumber());
+  ready_ = decltype(ready_)(std::greater<>(), std::move(ready));
   staticPhase_ = true;
   while (!ready_.empty()) {
     const std::uint32_t number = ready_.top();
     ready_.pop();
-    auto found = staticItems_.find(number);
-    found->second->addToContainers(*this, log);
-    staticItems_.erase(found);
+    StaticDependencyItem& item = staticItem(number);
+    item.addToContainers(*this, log);
+    item.release();
+    --unsettled_;
   }
   staticPhase_ = false;
-  depths_.clear();
-  if (!staticItems_.empty()) {
+  if (unsettled_ != 0) {
+    // Arrays that hold each other: the smallest number among them is named.
+    const StaticDependencyItem* held = nullptr;
+    for (const StaticDependencyItem& item : staticItems_) {
+      if (item.hasArray() && (held == nullptr || item.getNumber() < held->getNumber())) held = &item;
+    }
     raise(MSG_ArraysHoldEachOther, FNC_constructData, CLS_ArrayDependencyList, kFile, 214,
-          numberArgument(staticItems_.begin()->first));
+          numberArgument(held->getNumber()));
   }
+  staticItems_.clear();
+  staticPositions_.clear();
 }
 
 void ArrayDependencyList::runDynamicPhase() {

@@ -2,10 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <queue>
-#include <unordered_map>
 #include <vector>
 
 #include "zor/base/array/array.h"
@@ -13,6 +13,7 @@
 #include "zor/base/memory/smartbody.h"
 #include "zor/base/memory/smartpointer.h"
 #include "zor/base/storage/arraydependencyitem.h"
+#include "zor/base/storage/numbertable.h"
 #include "zor/base/text/sharedwstringlist.h"
 #include "zor/base/value/typeinfo.h"
 #include "zor/exception.h"
@@ -81,7 +82,6 @@ class ArrayDependencyList : public SmartBodyTmpl<Mutex> {
     TypeInfo getTypeInfo() const;
   };
 
-  using StaticItems = std::map<std::uint32_t, std::unique_ptr<StaticDependencyItem>>;
   using DynamicItems = std::map<std::uint32_t, std::unique_ptr<DynamicDependencyItem>>;
 
   ArrayDependencyList();
@@ -140,7 +140,8 @@ class ArrayDependencyList : public SmartBodyTmpl<Mutex> {
   // caller's log as it was. Listener failures are logged into `log` as well.
   void convert(const Vrmbc& storedTarget, const Vrmbc& storedCurrent, ConversionHandler* handler,
                const SmartPointer<LogSequence>& log, const ConversionExtra& extra);
-  // Runs a new controller (kept in the list) over the dynamic items; whether anything changed.
+  // Attaches the holder links of the dynamic items, then runs a new controller (kept in the list) over
+  // them; whether anything changed.
   bool runConversion(const Vrmbc& storedTarget, const SmartPointer<LogSequence>& log, const ConversionExtra& extra);
   // The controller of the last conversion; null before one.
   const SmartPointer<VersionTransitionController>& getController() const { return controller_; }
@@ -153,7 +154,7 @@ class ArrayDependencyList : public SmartBodyTmpl<Mutex> {
                                                    const SharedWStringList& path);
 
   // --- For the items -----------------------------------------------------------------------------------
-  // The static item of the number, made when missing.
+  // The static item of the number, made when missing. Items stay where they are while others are made.
   StaticDependencyItem& staticItem(std::uint32_t number);
   // The dynamic item of the number, made from the static item's fields when missing.
   DynamicDependencyItem& dynamicItem(std::uint32_t number);
@@ -181,18 +182,22 @@ class ArrayDependencyList : public SmartBodyTmpl<Mutex> {
 
   SmartPointer<Array> rootArray_;
   RootInfo rootInfo_;
-  StaticItems staticItems_;
+  // The static items in the order they were made, and the position of each number's item; both are
+  // emptied when the static phase ends.
+  std::deque<StaticDependencyItem> staticItems_;
+  NumberTable<std::uint32_t> staticPositions_;
+  // How many static items are not settled yet.
+  std::size_t unsettled_ = 0;
   DynamicItems dynamicItems_;
   std::map<std::uint32_t, SmartPointer<Customizable>> customizables_;
   std::map<std::uint32_t, SmartPointer<Storable>> storables_;
-  std::unordered_map<const Array*, std::uint32_t> numbersOfArrays_;
+  NumberTable<const Array*> numbersOfArrays_;
   std::vector<ReferenceInfo> references_;
   std::int32_t mode_ = 0;
   SmartPointer<LogSequence> log_;
   SmartPointer<VersionTransitionController> controller_;
-  // The arrays ready to be settled, smallest number first, and the depth of what each array holds.
+  // The arrays ready to be settled, smallest number first.
   std::priority_queue<std::uint32_t, std::vector<std::uint32_t>, std::greater<>> ready_;
-  std::unordered_map<std::uint32_t, std::uint32_t> depths_;
   bool staticPhase_ = false;
   bool constructed_ = false;
   std::unique_ptr<Exception> failure_;

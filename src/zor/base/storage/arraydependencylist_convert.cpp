@@ -78,6 +78,8 @@ void ArrayDependencyList::convert(const Vrmbc& storedTarget, const Vrmbc& stored
 
 bool ArrayDependencyList::runConversion(const Vrmbc& storedTarget, const SmartPointer<LogSequence>& log,
                                         const ConversionExtra& extra) {
+  // From here on elements may move: the holders follow them through their links.
+  for (const auto& [number, item] : dynamicItems_) item->attachLinks();
   controller_ = SmartPointer<VersionTransitionController>(new VersionTransitionController());
   return controller_->performTransitions(*this, dynamicItems_, storedTarget, 0, log, extra);
 }

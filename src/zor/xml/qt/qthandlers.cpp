@@ -23,6 +23,20 @@ ParseInfo toParseInfo(const QXmlParseException& exception) {
 
 }  // namespace
 
+const WString& QtContentHandler::keep(WString& kept, const QString& text) {
+  const auto count = static_cast<std::size_t>(text.size());
+  if (count == 0) {
+    kept.clear();
+    return kept;
+  }
+  const auto* units = reinterpret_cast<const char16_t*>(text.constData());
+  // Names and the white space between elements repeat: most often the text is there already.
+  if (kept.size() == count && std::char_traits<char16_t>::compare(kept.data(), units, count) == 0) return kept;
+  kept.clear();
+  kept.append(units, count);
+  return kept;
+}
+
 void QtContentHandler::setDocumentLocator(QXmlLocator*) {}
 
 bool QtContentHandler::startDocument() {
@@ -49,21 +63,21 @@ bool QtContentHandler::startElement(const QString& uri, const QString& localName
             makeArguments(WString(1, untranslatedMarkChar) + StringConverter::toWString(maximumNesting)));
     }
     const Attributes view(attributes);
-    handler_.startElement(toWString(uri), toWString(localName), toWString(qName), view);
+    handler_.startElement(keep(uri_, uri), keep(localName_, localName), keep(qName_, qName), view);
   });
 }
 
 bool QtContentHandler::endElement(const QString& uri, const QString& localName, const QString& qName) {
   --depth_;
-  return guard([&] { handler_.endElement(toWString(uri), toWString(localName), toWString(qName)); });
+  return guard([&] { handler_.endElement(keep(uri_, uri), keep(localName_, localName), keep(qName_, qName)); });
 }
 
 bool QtContentHandler::characters(const QString& text) {
-  return guard([&] { handler_.characters(toWString(text)); });
+  return guard([&] { handler_.characters(keep(text_, text)); });
 }
 
 bool QtContentHandler::ignorableWhitespace(const QString& text) {
-  return guard([&] { handler_.ignorableWhitespace(toWString(text)); });
+  return guard([&] { handler_.ignorableWhitespace(keep(text_, text)); });
 }
 
 bool QtContentHandler::processingInstruction(const QString& target, const QString& data) {

@@ -1,5 +1,6 @@
 // The adapters through which Qt's parser calls the framework's handlers. Each converts Qt's texts
-// to wide texts and forwards the call; what the handler raises is kept (ExceptionHandler) and the
+// to wide texts and forwards the call (the content adapter into texts it keeps from call to call, so
+// that the many calls of a document make no allocation of their own); what the handler raises is kept (ExceptionHandler) and the
 // call answers false, which stops the parse. The error text of every adapter is empty: a parse
 // stopped by a handler reports a fatal error without message.
 #pragma once
@@ -41,8 +42,15 @@ class QtContentHandler : public QXmlContentHandler, public ExceptionHandler {
   QString errorString() const override { return QString(); }
 
  private:
+  // Qt's text in `kept`, whose room stays for the next call.
+  static const WString& keep(WString& kept, const QString& text);
+
   ContentHandler& handler_;
   std::int32_t depth_ = 0;
+  WString uri_;
+  WString localName_;
+  WString qName_;
+  WString text_;
 };
 
 class QtDtdHandler : public QXmlDTDHandler, public ExceptionHandler {

@@ -7,6 +7,10 @@
 #include <cstring>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "zor/stringconverter.h"
 #include "zor/xml/records.h"
 
@@ -566,6 +570,20 @@ constexpr bool hasZeroLane(std::uint64_t word) {
 std::size_t copyUnits(const std::uint8_t* bytes, std::size_t count, bool littleEndian, char16_t* out) {
   std::size_t i = 0;
   if (littleEndian && std::endian::native == std::endian::little) {
+#if defined(__SSE2__)
+    // Eight units at a time, on the same tests as below.
+    const __m128i surrogateMask = _mm_set1_epi16(static_cast<short>(0xF800));
+    const __m128i surrogate = _mm_set1_epi16(static_cast<short>(0xD800));
+    const __m128i lowest = _mm_set1_epi16(1);
+    const __m128i ones = _mm_set1_epi16(-1);
+    for (; i + 8 <= count; i += 8) {
+      const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 2 * i));
+      const __m128i special = _mm_or_si128(_mm_cmpeq_epi16(_mm_and_si128(units, surrogateMask), surrogate),
+                                           _mm_cmpeq_epi16(_mm_or_si128(units, lowest), ones));
+      if (_mm_movemask_epi8(special) != 0) break;
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), units);
+    }
+#endif
     // Four units at a time: a surrogate has D8-DF in its high byte, U+FFFE and U+FFFF are FFFF with
     // the lowest bit set.
     for (; i + 4 <= count; i += 4) {

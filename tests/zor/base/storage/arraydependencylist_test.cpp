@@ -72,12 +72,15 @@ class Document {
   SmartPointer<LogSequence> log{new LogHistory(2000)};
 };
 
-// The reason of the failure of constructData, which every failure causes.
-const MessageRecord* constructionFailure(Document& document, std::int32_t mode = 0) {
+// The reason of the failure of constructData, which every failure causes, and its arguments.
+const MessageRecord* constructionFailure(Document& document, std::int32_t mode = 0,
+                                         std::vector<WString>* arguments = nullptr) {
   std::optional<Exception> failure = raised([&] { document.root(mode); });
   if (!failure) return nullptr;
   EXPECT_EQ(failure->getReason(), &MSG_UnableToConstructData);
-  return failure->getCause() != nullptr ? failure->getCause()->getReason() : nullptr;
+  if (failure->getCause() == nullptr) return nullptr;
+  if (arguments != nullptr) *arguments = zor::test::argumentsOf(*failure->getCause());
+  return failure->getCause()->getReason();
 }
 
 class ArrayDependencyListTest : public ::testing::Test {
@@ -90,13 +93,17 @@ TEST_F(ArrayDependencyListTest, LinksArraysBottomUpAndSharesAnArrayHeldTwice) {
   document.define(1);
   document.define(2).addInt(u"leaf", 7, noNotification);
   document.define(3);
+  document.define(4);
   document.hold(1, 3, u"first");
+  document.hold(4, 3, u"other");
   document.hold(1, 3, u"second");
   document.hold(3, 2, u"inner");
+  document.hold(1, 4, u"fourth");
   SmartPointer<Array> root = document.root(1);
   ASSERT_EQ(root.getBody(), document.arrays[1].getBody());
   SmartPointer<Array> first = root->getArray(u"first");
   EXPECT_EQ(first.getBody(), root->getArray(u"second").getBody());
+  EXPECT_EQ(first.getBody(), root->getArray(u"fourth")->getArray(u"other").getBody());
   EXPECT_EQ(first->getArray(u"inner")->getInt(u"leaf"), 7);
   EXPECT_EQ(root->getType(0), ValueEnum::Array);
 }
@@ -119,18 +126,26 @@ TEST_F(ArrayDependencyListTest, RefusesDocumentsThatCannotFormATree) {
     std::vector<std::pair<std::uint32_t, std::uint32_t>> holds;
     std::int32_t mode;
     const MessageRecord* reason;
+    const char16_t* number;  // the number the failure names
   } cases[] = {
-      {"an array that holds itself", {1}, {{1, 1}}, 0, &MSG_ArraysHoldEachOther},
-      {"arrays that hold each other", {1, 2, 3}, {{1, 2}, {2, 3}, {3, 2}}, 1, &MSG_ArraysHoldEachOther},
-      {"a number that names no array", {1}, {{1, 9}}, 0, &MSG_ArrayNotDefined},
-      {"no root array", {2}, {}, 0, &MSG_RootArrayNotDefined},
+      {"an array that holds itself", {1}, {{1, 1}}, 0, &MSG_ArraysHoldEachOther, u"1"},
+      // The smallest number of an array that waits for one of a cycle is named, its holders included.
+      {"arrays that hold each other", {1, 2, 3}, {{1, 2}, {2, 3}, {3, 2}}, 1, &MSG_ArraysHoldEachOther, u"1"},
+      {"two cycles beside the root", {1, 9, 8, 5, 4, 3}, {{9, 8}, {8, 9}, {5, 4}, {4, 5}, {1, 3}}, 0,
+       &MSG_ArraysHoldEachOther, u"4"},
+      {"a number that names no array", {1}, {{1, 9}}, 0, &MSG_ArrayNotDefined, u"9"},
+      {"numbers that name no array, the smallest named", {1, 3}, {{1, 9}, {3, 7}, {1, 3}}, 0, &MSG_ArrayNotDefined,
+       u"7"},
+      {"no root array", {2}, {}, 0, &MSG_RootArrayNotDefined, u"1"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Document document;
     for (std::uint32_t number : c.defined) document.define(number);
     for (const auto& [holder, number] : c.holds) document.hold(holder, number);
-    EXPECT_EQ(constructionFailure(document, c.mode), c.reason);
+    std::vector<WString> arguments;
+    EXPECT_EQ(constructionFailure(document, c.mode, &arguments), c.reason);
+    EXPECT_EQ(arguments, std::vector<WString>{WString(u"\uE000") + c.number});
   }
   {
     SCOPED_TRACE("a number defined twice");
@@ -300,15 +315,19 @@ TEST_F(ArrayDependencyListTest, LogsSharedDataWithTheDeveloperSwitch) {
   Document document;
   document.define(1);
   document.define(2, Type::Array, 0x20012);
+  document.define(3);
+  // The holders are named by array number, then in their order within one array.
+  document.hold(3, 2, u"b");
   document.hold(1, 2, u"a");
   document.hold(1, 2);
+  document.hold(1, 3, u"c");
   document.root(1);
   debugoption::storageLogSharingInformation = false;
   ASSERT_EQ(document.log->size(), 1u);
   std::unique_ptr<LogSequenceIterator> items = document.log->createIterator(true, nullptr);
   EXPECT_EQ(items->current()->getReason(), &MSG_DataIsShared);
   EXPECT_EQ(zor::test::argumentsOf(*items->current()),
-            (std::vector<WString>{u"\uE0000x00020012", u"\uE000'a', '1'"}));
+            (std::vector<WString>{u"\uE0000x00020012", u"\uE000'a', '1', 'b'"}));
 }
 
 TEST_F(ArrayDependencyListTest, LinksReferencesAndRefusesUnlinkableOnesOnlyInModeZero) {
@@ -393,6 +412,29 @@ TEST_F(ArrayDependencyListTest, ConvertsTheReferencePathsOfOldData) {
   EXPECT_EQ(root->getValue(1u)->toInt(false), 9);
   std::unique_ptr<Document> current = build();
   EXPECT_EQ(constructionFailure(*current), &MSG_UnableToLinkReference);
+}
+
+// Until a conversion runs, nothing moves the elements and the holders are known by their nodes; once
+// it runs, each holder is a link that follows its element, and one that dies leaves no holder node.
+TEST_F(ArrayDependencyListTest, HoldersFollowTheirElementsOnceAConversionRuns) {
+  Document document;
+  document.define(1);
+  document.define(2);
+  document.hold(1, 2, u"a");
+  SmartPointer<Array> root = document.root(1);
+  DynamicDependencyItem& item = *document.list->findDynamicItem(2);
+  ArrayElementNode* node = root->getLink(u"a");
+  EXPECT_EQ(item.findHolderNode(1), node);
+  EXPECT_EQ(root->getLinkCount(u"a"), 0u);
+
+  document.list->runConversion(Vrmbc(1, 3, 0, 10), document.log, ConversionExtra());
+  EXPECT_EQ(root->getLinkCount(u"a"), 1u);
+  SmartPointer<Array> other(new Array());
+  other->adoptElement(root->takeElement(0));
+  EXPECT_EQ(item.findHolderNode(1), other->getLink(u"a"));
+  other->remove(u"a", noNotification);
+  EXPECT_EQ(item.findHolderNode(1), nullptr);
+  EXPECT_EQ(item.getHolders().size(), 1u);
 }
 
 TEST_F(ArrayDependencyListTest, RemovesElementsForTheConversionSteps) {

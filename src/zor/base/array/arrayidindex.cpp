@@ -1,0 +1,131 @@
+#include "zor/base/array/arrayidindex.h"
+
+#include <cstring>
+
+#include "zor/base/array/arrayelement.h"
+
+namespace zor::base {
+
+namespace {
+
+constexpr std::size_t kSmallestCapacity = 8;
+
+// Whether a table of `capacity` slots takes `count` elements: at most four fifths of the slots are used.
+bool fits(std::size_t count, std::size_t capacity) { return count <= capacity - capacity / 5; }
+
+}  // namespace
+
+ArrayIdIndex::~ArrayIdIndex() = default;
+
+std::size_t ArrayIdIndex::hashOf(std::u16string_view id) {
+  // FNV-1a over the units (identifiers are short), then mixed so that the top bits, which make the
+  // tags, depend on every unit too.
+  std::uint64_t hash = 0xCBF29CE484222325u;
+  for (char16_t unit : id) hash = (hash ^ unit) * 0x100000001B3u;
+  hash ^= hash >> 32;
+  hash *= 0x9E3779B97F4A7C15u;
+  return static_cast<std::size_t>(hash ^ (hash >> 29));
+}
+
+std::u16string_view ArrayIdIndex::idOf(const ArrayElement* element) { return *element->findId(); }
+
+void ArrayIdIndex::reserve(std::uint32_t count) {
+  if (count == 0) return;
+  std::size_t capacity = capacity_ == 0 ? kSmallestCapacity : capacity_;
+  while (!fits(count, capacity)) capacity *= 2;
+  if (capacity != capacity_) rehash(capacity);
+}
+
+void ArrayIdIndex::rehash(std::size_t capacity) {
+  // Made before anything changes, so that a failure leaves the index as it was. The tags follow the
+  // pointers in the same block.
+  constexpr std::size_t tagsPerSlot = sizeof(ArrayElement*);
+  std::unique_ptr<ArrayElement*[]> old(new ArrayElement*[capacity + (capacity + tagsPerSlot - 1) / tagsPerSlot]);
+  old.swap(slots_);
+  const std::uint32_t oldCapacity = capacity_;
+  const std::uint8_t* oldTags = reinterpret_cast<const std::uint8_t*>(old.get() + oldCapacity);
+  capacity_ = static_cast<std::uint32_t>(capacity);
+  std::memset(tags(), empty, capacity);
+  for (std::size_t i = 0; i < oldCapacity; ++i)
+    if (oldTags[i] != empty) place(old[i], hashOf(idOf(old[i])));
+}
+
+void ArrayIdIndex::place(ArrayElement* element, std::size_t hash) {
+  std::uint8_t* const tag = tags();
+  const std::size_t mask = capacity_ - 1;
+  const std::uint8_t wanted = tagOf(hash);
+  std::size_t i = hash & mask;
+  for (; tag[i] != empty; i = (i + 1) & mask) {
+    // Equal identifiers share their first slot, so any earlier one stands in this run.
+    if (!equalIds_ && tag[i] == wanted && idOf(slots_[i]) == idOf(element)) equalIds_ = true;
+  }
+  tag[i] = wanted;
+  slots_[i] = element;
+}
+
+void ArrayIdIndex::insert(ArrayElement* element) {
+  if (capacity_ == 0 || !fits(count_ + std::size_t{1}, capacity_)) {
+    std::size_t capacity = capacity_ == 0 ? kSmallestCapacity : std::size_t{capacity_} * 2;
+    while (!fits(count_ + std::size_t{1}, capacity)) capacity *= 2;
+    rehash(capacity);
+  }
+  place(element, hashOf(idOf(element)));
+  ++count_;
+}
+
+std::size_t ArrayIdIndex::slotOf(const ArrayElement* element) const {
+  if (count_ == 0 || !element->hasId()) return capacity_;
+  const std::uint8_t* const tag = tags();
+  const std::size_t mask = capacity_ - 1;
+  for (std::size_t i = hashOf(idOf(element)) & mask; tag[i] != empty; i = (i + 1) & mask)
+    if (slots_[i] == element) return i;
+  return capacity_;
+}
+
+void ArrayIdIndex::erase(const ArrayElement* element) {
+  std::size_t hole = slotOf(element);
+  if (hole == capacity_) return;
+  // The elements after the hole move back into it unless that would put them before their first slot.
+  std::uint8_t* const tag = tags();
+  const std::size_t mask = capacity_ - 1;
+  for (std::size_t i = (hole + 1) & mask; tag[i] != empty; i = (i + 1) & mask) {
+    const std::size_t home = hashOf(idOf(slots_[i])) & mask;
+    // The element stays when its first slot lies cyclically in (hole, i].
+    const bool stays = hole <= i ? (home > hole && home <= i) : (home > hole || home <= i);
+    if (stays) continue;
+    tag[hole] = tag[i];
+    slots_[hole] = slots_[i];
+    hole = i;
+  }
+  tag[hole] = empty;
+  --count_;
+}
+
+void ArrayIdIndex::replace(const ArrayElement* element, ArrayElement* replacement) {
+  const std::size_t slot = slotOf(element);
+  if (slot != capacity_) slots_[slot] = replacement;
+}
+
+ArrayElement* ArrayIdIndex::find(std::u16string_view id) const {
+  if (count_ == 0) return nullptr;
+  const std::uint8_t* const tag = tags();
+  const std::size_t hash = hashOf(id);
+  const std::size_t mask = capacity_ - 1;
+  const std::uint8_t wanted = tagOf(hash);
+  ArrayElement* first = nullptr;
+  for (std::size_t i = hash & mask; tag[i] != empty; i = (i + 1) & mask) {
+    if (tag[i] != wanted || idOf(slots_[i]) != id) continue;
+    if (!equalIds_) return slots_[i];
+    if (first == nullptr || slots_[i]->getEntry() < first->getEntry()) first = slots_[i];
+  }
+  return first;
+}
+
+void ArrayIdIndex::clear() {
+  slots_.reset();
+  capacity_ = 0;
+  count_ = 0;
+  equalIds_ = false;
+}
+
+}  // namespace zor::base

@@ -1,0 +1,67 @@
+// The identifier index of an array: the elements that carry an identifier, found by it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "zor/types.h"
+
+namespace zor::base {
+
+class ArrayElement;
+
+// An open hash table of element pointers, one block per array: no allocation per element. Each slot
+// has a tag byte (empty, or a few bits of the identifier's hash), so that a probe looks at the element
+// itself only when the tag matches. Elements with equal identifiers (in arrays that allow them) are
+// told apart by their entries: find answers the one entered first.
+//
+// The index holds pointers it does not own; an element is erased before it dies or its identifier
+// changes.
+class ArrayIdIndex {
+ public:
+  ArrayIdIndex() = default;
+  ArrayIdIndex(const ArrayIdIndex&) = delete;
+  ArrayIdIndex& operator=(const ArrayIdIndex&) = delete;
+  ~ArrayIdIndex();
+
+  std::uint32_t size() const { return count_; }
+  // Room for `count` elements without growing.
+  void reserve(std::uint32_t count);
+  // Enters an element that carries an identifier.
+  void insert(ArrayElement* element);
+  // Takes the element out; nothing happens when it is not in.
+  void erase(const ArrayElement* element);
+  // Puts `replacement` (with the same identifier) where `element` stands.
+  void replace(const ArrayElement* element, ArrayElement* replacement);
+  // The element with the identifier that was entered first; null when none carries it.
+  ArrayElement* find(std::u16string_view id) const;
+  // Empties the index and gives its block back.
+  void clear();
+
+  static std::size_t hashOf(std::u16string_view id);
+
+ private:
+  // Slots whose tag is empty hold nothing; every other tag has its top bit set.
+  static constexpr std::uint8_t empty = 0;
+  static std::uint8_t tagOf(std::size_t hash) { return static_cast<std::uint8_t>(0x80u | (hash >> 57)); }
+  std::uint8_t* tags() const { return reinterpret_cast<std::uint8_t*>(slots_.get() + capacity_); }
+  static std::u16string_view idOf(const ArrayElement* element);
+
+  // The slot that holds `element`; capacity_ when none does.
+  std::size_t slotOf(const ArrayElement* element) const;
+  void rehash(std::size_t capacity);
+  // Puts the element into the first free slot of its run; the table has room.
+  void place(ArrayElement* element, std::size_t hash);
+
+  // One block: capacity_ pointers, then capacity_ tags. capacity_ is 0 or a power of two.
+  std::unique_ptr<ArrayElement*[]> slots_;
+  std::uint32_t capacity_ = 0;
+  std::uint32_t count_ = 0;
+  // Whether two of the elements entered carried equal identifiers; until then find stops at the first
+  // match.
+  bool equalIds_ = false;
+};
+
+}  // namespace zor::base
