@@ -82,7 +82,7 @@ TEST_F(DirectoryHandlerTest, NoEntryPathLeavesTheRoot) {
   ArchiveHandler& handler = archive->checkHandler();
   for (const WString& name : names) {
     for (const auto& [operation, call] : operations()) {
-      auto failure = raised([&] { call(handler, WindowsPath(name)); });
+      auto failure = raised([&, &call = call] { call(handler, WindowsPath(name)); });
       ASSERT_TRUE(failure.has_value()) << operation << " " << test::narrow(name);
       EXPECT_EQ(failure->getReason(), &MSG_EntryOutsideArchive) << operation << " " << test::narrow(name);
       EXPECT_EQ(test::reasonText(*failure), "The entry '" + test::narrow(name) + "' lies outside the archive.");
@@ -108,7 +108,7 @@ TEST_F(DirectoryHandlerTest, SymbolicLinksAreNeverFollowedOutOfTheRoot) {
                               WString(u"sub\\loop\\a.txt")}) {
     for (const auto& [operation, call] : operations()) {
       if (std::string(operation) == "getFilePath") continue;
-      auto failure = raised([&] { call(handler, WindowsPath(name)); });
+      auto failure = raised([&, &call = call] { call(handler, WindowsPath(name)); });
       ASSERT_TRUE(failure.has_value()) << operation << " " << test::narrow(name);
       EXPECT_EQ(failure->getReason(), &MSG_EntryOutsideArchive) << operation << " " << test::narrow(name);
     }
