@@ -1,6 +1,7 @@
 #include "zor/base/array/arrayidindex.h"
 
 #include <cstring>
+#include <utility>
 
 #include "zor/base/array/arrayelement.h"
 
@@ -16,6 +17,10 @@ bool fits(std::size_t count, std::size_t capacity) { return count <= capacity - 
 }  // namespace
 
 ArrayIdIndex::~ArrayIdIndex() = default;
+
+bool ArrayIdIndex::EarlierEntry::operator()(const ArrayElement* a, const ArrayElement* b) const {
+  return a->getEntry() < b->getEntry();
+}
 
 std::size_t ArrayIdIndex::hashOf(std::u16string_view id) {
   // FNV-1a over the units (identifiers are short), then mixed so that the top bits, which make the
@@ -53,38 +58,77 @@ void ArrayIdIndex::rehash(std::size_t capacity) {
 void ArrayIdIndex::place(ArrayElement* element, std::size_t hash) {
   std::uint8_t* const tag = tags();
   const std::size_t mask = capacity_ - 1;
-  const std::uint8_t wanted = tagOf(hash);
   std::size_t i = hash & mask;
-  for (; tag[i] != empty; i = (i + 1) & mask) {
-    // Equal identifiers share their first slot, so any earlier one stands in this run.
-    if (!equalIds_ && tag[i] == wanted && idOf(slots_[i]) == idOf(element)) equalIds_ = true;
-  }
-  tag[i] = wanted;
+  while (tag[i] != empty) i = (i + 1) & mask;
+  tag[i] = tagOf(hash);
   slots_[i] = element;
 }
 
+std::size_t ArrayIdIndex::slotOf(std::u16string_view id, std::size_t hash) const {
+  if (count_ == 0) return capacity_;
+  const std::uint8_t* const tag = tags();
+  const std::size_t mask = capacity_ - 1;
+  const std::uint8_t wanted = tagOf(hash);
+  for (std::size_t i = hash & mask; tag[i] != empty; i = (i + 1) & mask)
+    if (tag[i] == wanted && idOf(slots_[i]) == id) return i;
+  return capacity_;
+}
+
+ArrayIdIndex::Waiting* ArrayIdIndex::waitingFor(std::u16string_view id) const {
+  if (equals_ == nullptr) return nullptr;
+  auto found = equals_->find(std::u16string(id));
+  return found == equals_->end() ? nullptr : &found->second;
+}
+
 void ArrayIdIndex::insert(ArrayElement* element) {
+  const std::u16string_view id = idOf(element);
+  const std::size_t hash = hashOf(id);
+  const std::size_t slot = slotOf(id, hash);
+  if (slot != capacity_) {
+    // Another element carries the identifier: the earlier of the two stands in the table.
+    if (equals_ == nullptr) equals_ = std::make_unique<std::unordered_map<std::u16string, Waiting>>();
+    Waiting& waiting = (*equals_)[std::u16string(id)];
+    if (EarlierEntry()(element, slots_[slot])) std::swap(element, slots_[slot]);
+    waiting.insert(element);
+    ++waiting_;
+    return;
+  }
   if (capacity_ == 0 || !fits(count_ + std::size_t{1}, capacity_)) {
     std::size_t capacity = capacity_ == 0 ? kSmallestCapacity : std::size_t{capacity_} * 2;
     while (!fits(count_ + std::size_t{1}, capacity)) capacity *= 2;
     rehash(capacity);
   }
-  place(element, hashOf(idOf(element)));
+  place(element, hash);
   ++count_;
 }
 
-std::size_t ArrayIdIndex::slotOf(const ArrayElement* element) const {
-  if (count_ == 0 || !element->hasId()) return capacity_;
-  const std::uint8_t* const tag = tags();
-  const std::size_t mask = capacity_ - 1;
-  for (std::size_t i = hashOf(idOf(element)) & mask; tag[i] != empty; i = (i + 1) & mask)
-    if (slots_[i] == element) return i;
-  return capacity_;
+void ArrayIdIndex::erase(const ArrayElement* element) {
+  if (count_ == 0 || !element->hasId()) return;
+  const std::u16string_view id = idOf(element);
+  const std::size_t slot = slotOf(id, hashOf(id));
+  if (slot == capacity_) return;
+  Waiting* waiting = waitingFor(id);
+  if (slots_[slot] != element) {
+    // A waiting element leaves its place behind the first.
+    if (waiting != nullptr && waiting->erase(const_cast<ArrayElement*>(element)) != 0) {
+      --waiting_;
+      if (waiting->empty()) equals_->erase(std::u16string(id));
+    }
+    return;
+  }
+  if (waiting != nullptr) {
+    // The next one entered takes the place of the first.
+    slots_[slot] = *waiting->begin();
+    waiting->erase(waiting->begin());
+    --waiting_;
+    if (waiting->empty()) equals_->erase(std::u16string(id));
+    return;
+  }
+  vacate(slot);
+  --count_;
 }
 
-void ArrayIdIndex::erase(const ArrayElement* element) {
-  std::size_t hole = slotOf(element);
-  if (hole == capacity_) return;
+void ArrayIdIndex::vacate(std::size_t hole) {
   // The elements after the hole move back into it unless that would put them before their first slot.
   std::uint8_t* const tag = tags();
   const std::size_t mask = capacity_ - 1;
@@ -98,34 +142,33 @@ void ArrayIdIndex::erase(const ArrayElement* element) {
     hole = i;
   }
   tag[hole] = empty;
-  --count_;
 }
 
 void ArrayIdIndex::replace(const ArrayElement* element, ArrayElement* replacement) {
-  const std::size_t slot = slotOf(element);
-  if (slot != capacity_) slots_[slot] = replacement;
+  if (count_ == 0 || !element->hasId()) return;
+  const std::u16string_view id = idOf(element);
+  const std::size_t slot = slotOf(id, hashOf(id));
+  if (slot == capacity_) return;
+  if (slots_[slot] == element) {
+    slots_[slot] = replacement;
+    return;
+  }
+  // The replacement carries the element's entry, so it takes the same place among the waiting.
+  Waiting* waiting = waitingFor(id);
+  if (waiting != nullptr && waiting->erase(const_cast<ArrayElement*>(element)) != 0) waiting->insert(replacement);
 }
 
 ArrayElement* ArrayIdIndex::find(std::u16string_view id) const {
-  if (count_ == 0) return nullptr;
-  const std::uint8_t* const tag = tags();
-  const std::size_t hash = hashOf(id);
-  const std::size_t mask = capacity_ - 1;
-  const std::uint8_t wanted = tagOf(hash);
-  ArrayElement* first = nullptr;
-  for (std::size_t i = hash & mask; tag[i] != empty; i = (i + 1) & mask) {
-    if (tag[i] != wanted || idOf(slots_[i]) != id) continue;
-    if (!equalIds_) return slots_[i];
-    if (first == nullptr || slots_[i]->getEntry() < first->getEntry()) first = slots_[i];
-  }
-  return first;
+  const std::size_t slot = slotOf(id, hashOf(id));
+  return slot == capacity_ ? nullptr : slots_[slot];
 }
 
 void ArrayIdIndex::clear() {
   slots_.reset();
   capacity_ = 0;
   count_ = 0;
-  equalIds_ = false;
+  waiting_ = 0;
+  equals_.reset();
 }
 
 }  // namespace zor::base

@@ -4,7 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <set>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "zor/types.h"
 
@@ -14,8 +17,9 @@ class ArrayElement;
 
 // An open hash table of element pointers, one block per array: no allocation per element. Each slot
 // has a tag byte (empty, or a few bits of the identifier's hash), so that a probe looks at the element
-// itself only when the tag matches. Elements with equal identifiers (in arrays that allow them) are
-// told apart by their entries: find answers the one entered first.
+// itself only when the tag matches. Of elements with equal identifiers (in arrays that allow them) the
+// one entered first stands in the table and the others wait beside it in the order of their entries,
+// so that many equal identifiers cost no more than many different ones.
 //
 // The index holds pointers it does not own; an element is erased before it dies or its identifier
 // changes.
@@ -26,7 +30,7 @@ class ArrayIdIndex {
   ArrayIdIndex& operator=(const ArrayIdIndex&) = delete;
   ~ArrayIdIndex();
 
-  std::uint32_t size() const { return count_; }
+  std::uint32_t size() const { return count_ + waiting_; }
   // Room for `count` elements without growing.
   void reserve(std::uint32_t count);
   // Enters an element that carries an identifier.
@@ -49,19 +53,30 @@ class ArrayIdIndex {
   std::uint8_t* tags() const { return reinterpret_cast<std::uint8_t*>(slots_.get() + capacity_); }
   static std::u16string_view idOf(const ArrayElement* element);
 
-  // The slot that holds `element`; capacity_ when none does.
-  std::size_t slotOf(const ArrayElement* element) const;
+  // The slot of the element that stands for the identifier; capacity_ when none does.
+  std::size_t slotOf(std::u16string_view id, std::size_t hash) const;
   void rehash(std::size_t capacity);
   // Puts the element into the first free slot of its run; the table has room.
   void place(ArrayElement* element, std::size_t hash);
+  // Empties the slot, moving the elements after it back where their first slot allows.
+  void vacate(std::size_t hole);
+
+  // Elements ordered by their entries. Renumbering the entries keeps their order, so the sets stay
+  // sorted.
+  struct EarlierEntry {
+    bool operator()(const ArrayElement* a, const ArrayElement* b) const;
+  };
+  using Waiting = std::set<ArrayElement*, EarlierEntry>;
+  // The elements behind the one in the table, per identifier that more than one element carries.
+  Waiting* waitingFor(std::u16string_view id) const;
 
   // One block: capacity_ pointers, then capacity_ tags. capacity_ is 0 or a power of two.
   std::unique_ptr<ArrayElement*[]> slots_;
   std::uint32_t capacity_ = 0;
+  // The elements in the table and those waiting behind them.
   std::uint32_t count_ = 0;
-  // Whether two of the elements entered carried equal identifiers; until then find stops at the first
-  // match.
-  bool equalIds_ = false;
+  std::uint32_t waiting_ = 0;
+  std::unique_ptr<std::unordered_map<std::u16string, Waiting>> equals_;
 };
 
 }  // namespace zor::base
