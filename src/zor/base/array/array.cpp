@@ -238,12 +238,17 @@ void Array::leaveId(const ArrayElement* element) {
   if (indexed_) idIndex_.erase(element);
 }
 
-void Array::renumberEntries() {
+std::vector<ArrayElement*> Array::identifiedInEntryOrder() const {
   std::vector<ArrayElement*> identified;
   for (const std::unique_ptr<ArrayElement>& element : elements_)
     if (element->hasId()) identified.push_back(element.get());
   std::sort(identified.begin(), identified.end(),
             [](const ArrayElement* a, const ArrayElement* b) { return a->getEntry() < b->getEntry(); });
+  return identified;
+}
+
+void Array::renumberEntries() {
+  const std::vector<ArrayElement*> identified = identifiedInEntryOrder();
   nextEntry_ = 0;
   for (ArrayElement* element : identified) element->setEntry(nextEntry_++);
 }
@@ -251,11 +256,7 @@ void Array::renumberEntries() {
 void Array::updateIndexing() {
   if (indexed_ || elements_.size() <= unindexedLimit) return;
   // Elements that carry identifiers already are entered in their order.
-  std::vector<ArrayElement*> identified;
-  for (const std::unique_ptr<ArrayElement>& element : elements_)
-    if (element->hasId()) identified.push_back(element.get());
-  std::sort(identified.begin(), identified.end(),
-            [](const ArrayElement* a, const ArrayElement* b) { return a->getEntry() < b->getEntry(); });
+  const std::vector<ArrayElement*> identified = identifiedInEntryOrder();
   idIndex_.reserve(static_cast<std::uint32_t>(identified.size()));
   for (ArrayElement* element : identified) idIndex_.insert(element);
   indexed_ = true;

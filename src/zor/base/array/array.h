@@ -642,6 +642,8 @@ class Array : public SmartWeakBodyTmpl<Mutex>,
   // it out.
   void enterId(ArrayElement* element);
   void leaveId(const ArrayElement* element);
+  // The elements that carry identifiers, in the order they were entered.
+  std::vector<ArrayElement*> identifiedInEntryOrder() const;
   // Gives the elements with identifiers the entries 0, 1, ... in their order, so that entries stay
   // below their limit.
   void renumberEntries();

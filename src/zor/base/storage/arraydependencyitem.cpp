@@ -36,11 +36,14 @@ StaticDependencyItem::~StaticDependencyItem() = default;
 
 namespace {
 
+std::uint32_t arrayNumberOf(const StaticDependencyItem::Holders::value_type& holder) { return holder.first; }
+std::uint32_t arrayNumberOf(const DynamicDependencyItem::Holder& holder) { return holder.arrayNumber; }
+
 // Where a holder of `arrayNumber` goes: after every holder of that array or of a smaller one.
 template <class Holders>
 typename Holders::iterator placeFor(Holders& holders, std::uint32_t arrayNumber) {
   return std::upper_bound(holders.begin(), holders.end(), arrayNumber,
-                          [](std::uint32_t number, const auto& holder) { return number < holder.first; });
+                          [](std::uint32_t number, const auto& holder) { return number < arrayNumberOf(holder); });
 }
 
 }  // namespace
@@ -94,9 +97,7 @@ ArrayElementNode* DynamicDependencyItem::Holder::getNode() const {
 }
 
 void DynamicDependencyItem::addHolder(std::uint32_t arrayNumber, ArrayElementNode& node) {
-  auto place = std::upper_bound(holders_.begin(), holders_.end(), arrayNumber,
-                                [](std::uint32_t number, const Holder& holder) { return number < holder.arrayNumber; });
-  Holder& holder = *holders_.insert(place, Holder{arrayNumber, &node, nullptr});
+  Holder& holder = *holders_.insert(placeFor(holders_, arrayNumber), Holder{arrayNumber, &node, nullptr});
   if (linked_) {
     holder.link = std::make_unique<DynamicDependencyLinkChild>(this);
     holder.link->setParent(&node, true);
