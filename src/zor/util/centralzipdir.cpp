@@ -43,11 +43,12 @@ void CentralZipDir::init() {
   std::uint32_t size = stream_->getSize();
   if (size >= endRecordSize) {
     // An archive without a comment ends with its end record.
-    if (tryEndRecord(size - endRecordSize, size, true)) return;
+    if (isEndRecord(size - endRecordSize, size, true)) return takeEndRecord(size - endRecordSize);
 
     // Else windows of 4096 bytes from the end backwards, overlapping by 4 so that a signature
     // across a border is seen; every position is tried once, the highest first, so the last
-    // valid end record wins over an earlier one (of an embedded or a superseded archive).
+    // valid end record wins over an earlier one (of an embedded or a superseded archive). Trying a
+    // candidate costs a few small reads, whatever it claims: the search stays linear in the size.
     std::vector<std::uint8_t> window(kWindow);
     std::uint32_t untried = size - endRecordSize;  // positions from here on were tried
     std::uint32_t start = size > kWindow ? size - kWindow : 0;
@@ -57,8 +58,8 @@ void CentralZipDir::init() {
         std::uint32_t top = std::min(length - 4, untried - start - 1);
         for (std::uint32_t i = top + 1; i-- > 0;) {
           if (window[i] == 'P' && window[i + 1] == 'K' && window[i + 2] == 5 && window[i + 3] == 6 &&
-              tryEndRecord(start + i, size, false)) {
-            return;
+              isEndRecord(start + i, size, false)) {
+            return takeEndRecord(start + i);
           }
         }
       }
@@ -70,7 +71,7 @@ void CentralZipDir::init() {
   raise(MSG_WrongFormat, FNC_init, CLS_CentralZipDir, kSource, 112);
 }
 
-bool CentralZipDir::tryEndRecord(std::uint32_t position, std::uint32_t size, bool atEnd) {
+bool CentralZipDir::isEndRecord(std::uint32_t position, std::uint32_t size, bool atEnd) {
   if (static_cast<std::uint64_t>(position) + endRecordSize > size) return false;
   std::uint8_t record[endRecordSize];
   if (readAt(*stream_, position, record, endRecordSize) != endRecordSize) return false;
@@ -89,28 +90,44 @@ bool CentralZipDir::tryEndRecord(std::uint32_t position, std::uint32_t size, boo
   }
   auto directoryThere = [&] {
     std::uint8_t signature[4];
-    return static_cast<std::uint64_t>(directoryOffset) + 4 <= size &&
+    return static_cast<std::uint64_t>(directoryOffset) + 4 <= position &&
            readAt(*stream_, directoryOffset, signature, 4) == 4 && get32(signature) == centralHeaderSignature;
   };
   if (atEnd) {
     // The record of an archive without a comment: one that claims a comment, or whose directory is
     // not there (an empty one lies in front of the record), is a copy inside another record's
     // comment.
-    if (commentLength != 0 || (total == 0 ? directoryOffset > position : !directoryThere())) return false;
-  } else if (!directoryThere()) {
-    return false;
+    return commentLength == 0 && (total == 0 ? directoryOffset <= position : directoryThere());
   }
-  // The count has 16 bits: a producer that writes more entries without ZIP64 records keeps only
-  // the low bits (65,540 entries count 4). A directory large enough to hold 65,536 records more
-  // than counted is walked to count them; the walk must find the count or the count plus a
-  // multiple of 65,536, else the record does not describe the directory.
-  std::uint32_t records = total;
+  return directoryThere();
+}
+
+void CentralZipDir::takeEndRecord(std::uint32_t position) {
+  std::uint8_t record[endRecordSize];
+  readAt(*stream_, position, record, endRecordSize);
+  const std::uint16_t total = get16(record + 10);
   const std::uint32_t directorySize = get32(record + 12);
-  if (directorySize / centralHeaderSize >= total + 0x10000u) {
-    const std::uint64_t directoryEnd = std::min<std::uint64_t>(std::uint64_t{directoryOffset} + directorySize, position);
-    records = countRecords(directoryOffset, static_cast<std::uint32_t>(directoryEnd));
-    if (records < total || (records - total) % 0x10000u != 0) return false;
+  const std::uint32_t directoryOffset = get32(record + 16);
+  const std::uint16_t commentLength = get16(record + 20);
+
+  // The records are counted once, in front of the end record. The count has 16 bits: a producer
+  // that writes more entries without ZIP64 records keeps only their low bits (65,540 entries count
+  // 4), another one the largest count (65,535). More records than counted are all taken when the
+  // count wrapped or the directory size ends exactly behind them; else the end record does not
+  // describe the directory, and listing only the counted ones would hide the others. Fewer
+  // records than counted fail when the missing ones are read.
+  std::uint64_t walkEnd = directoryOffset;
+  std::uint32_t records = countRecords(directoryOffset, position, walkEnd);
+  if (records > total) {
+    const bool wrapped = (records - total) % 0x10000u == 0;
+    const bool sized = std::uint64_t{directoryOffset} + directorySize == walkEnd;
+    if (!wrapped && !sized) {
+      raise(MSG_EntryCountMismatch, FNC_init, CLS_CentralZipDir, kSource, 150, makeArguments(total, records));
+    }
+  } else {
+    records = total;
   }
+
   commentBytes_.assign(commentLength, '\0');
   std::uint32_t got = readAt(*stream_, position + endRecordSize,
                              reinterpret_cast<std::uint8_t*>(commentBytes_.data()), commentLength);
@@ -127,16 +144,18 @@ bool CentralZipDir::tryEndRecord(std::uint32_t position, std::uint32_t size, boo
   recordCount_ = records;
   entryCount_ = records;
   endRecordPosition_ = position;
-  return true;
 }
 
-std::uint32_t CentralZipDir::countRecords(std::uint32_t from, std::uint32_t end) {
+std::uint32_t CentralZipDir::countRecords(std::uint32_t from, std::uint32_t end, std::uint64_t& walkEnd) {
   std::uint32_t count = 0;
-  for (std::uint64_t at = from; at + centralHeaderSize <= end; ++count) {
+  std::uint64_t at = from;
+  while (at + centralHeaderSize <= end) {
     const std::uint8_t* p = fetch(static_cast<std::uint32_t>(at), centralHeaderSize);
     if (p == nullptr || get32(p) != centralHeaderSignature) break;
     at += centralHeaderSize + get16(p + 28) + get16(p + 30) + get16(p + 32);
+    ++count;
   }
+  walkEnd = at;
   return count;
 }
 

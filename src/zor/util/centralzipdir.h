@@ -46,9 +46,9 @@ class CentralZipDir {
   CentralZipDir& operator=(const CentralZipDir&) = delete;
 
   // Finds the end record and takes the directory's offset and entry count from it; reads no
-  // entry yet, unless the directory is large enough for a count that wrapped beyond 65,535: then
-  // its records are counted. Raises "Wrong format." when there is none, and "The archive is too big
-  // for the zip format." when its counts stand in a ZIP64 record.
+  // entry yet, but counts the records once (see takeEndRecord). Raises "Wrong format." when there
+  // is none, "The archive is too big for the zip format." when its counts stand in a ZIP64
+  // record, and a count mismatch when the directory holds more records than the end record counts.
   void init();
   // No archive yet: no entries, the directory (and the first new entry) goes at `offset`.
   void initEmpty(std::uint32_t offset);
@@ -87,10 +87,14 @@ class CentralZipDir {
   const std::string& getCommentBytes() const { return commentBytes_; }
 
  private:
-  // Takes the end record at `position` when it is one: `atEnd` for the last 22 bytes of the stream.
-  bool tryEndRecord(std::uint32_t position, std::uint32_t size, bool atEnd);
-  // The central records that follow each other from `from`, each beginning before `end`.
-  std::uint32_t countRecords(std::uint32_t from, std::uint32_t end);
+  // Whether an end record at `position` may be the archive's (a few small reads): `atEnd` for
+  // the last 22 bytes of the stream.
+  bool isEndRecord(std::uint32_t position, std::uint32_t size, bool atEnd);
+  // Takes the end record at `position`: its directory, entry count and comment.
+  void takeEndRecord(std::uint32_t position);
+  // The central records that follow each other from `from`, each beginning before `end`; `walkEnd`
+  // is where the last one ends.
+  std::uint32_t countRecords(std::uint32_t from, std::uint32_t end, std::uint64_t& walkEnd);
   // The `count` bytes at `position`, through a read-ahead buffer; null when the stream holds fewer.
   const std::uint8_t* fetch(std::uint32_t position, std::uint32_t count);
   std::unique_ptr<ZipEntry> readRecord();

@@ -25,6 +25,7 @@ inline constexpr MessageRecord MSG_TooManyEntries{13, u"Too many entries for the
 inline constexpr MessageRecord MSG_ArchiveTooBig{14, u"The archive is too big for the zip format.", &NS_zor_util};
 inline constexpr MessageRecord MSG_TestFailed{15, u"File '[%1|Filename]' failed the archive test.", &NS_zor_util};
 inline constexpr MessageRecord MSG_LocalHeaderMismatch{16, u"The local header of file '[%1|Filename]' does not match its directory entry.", &NS_zor_util};
+inline constexpr MessageRecord MSG_EntryCountMismatch{17, u"The end record of the archive counts [%1|Count] entries, its central directory holds [%2|Count].", &NS_zor_util};
 inline constexpr MessageRecord MSG_TypeNotSupported{30, u"Type not supported.", &NS_zor_util};
 inline constexpr MessageRecord MSG_ArchiveIsClosed{40, u"Archive is closed.", &NS_zor_util};
 inline constexpr MessageRecord MSG_NoWriteAccess{41, u"No write access.", &NS_zor_util};

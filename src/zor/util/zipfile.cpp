@@ -120,10 +120,19 @@ void Zipfile::openWriteStream(const os::WindowsPath& path, const ZipPassword& pa
   created->time = dos.time;
   if (created->name.size() > 0xFFFF) raise(MSG_WrongFormat, FNC_openWriteStream, CLS_Zipfile, kSource, 246);
 
+  ZipEntry& entry = directory_.add(std::move(created));
   // The directory goes behind this entry; until it is written the previous one stays valid.
   directory_.setOffset(writePosition_);
-  ZipEntry& entry = directory_.add(std::move(created));
+  try {
+    startEntry(entry, password);
+  } catch (...) {
+    // Its header could not be written: the entry leaves the archive, which stays as it was.
+    dropEntry(entry);
+    throw;
+  }
+}
 
+void Zipfile::startEntry(ZipEntry& entry, const ZipPassword& password) {
   std::string header;
   RecordWriter(header)
       .u32(localHeaderSignature)

@@ -88,6 +88,8 @@ class Zipfile : public base::SmartBodyTmpl<base::Mutex> {
  private:
   ZipEntry& requireEntry(const os::WindowsPath& path, const FunctionRecord& function, std::int32_t line);
   void resetStreams();
+  // Writes the entry's local header (and encryption header) and opens its output chain.
+  void startEntry(ZipEntry& entry, const ZipPassword& password);
   // Writes the rest of the entry's data and its CRC and sizes.
   void finishEntry(ZipEntry& entry, base::StreamBase& coder, ZipStream& deflater);
   // Takes the entry out of the directory; new entries and the directory go behind its bytes.

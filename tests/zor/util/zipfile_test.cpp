@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <functional>
 
 #include "support/logcapture.h"
+#include "support/timebound.h"
 #include "zor/util/ziptest.h"
 #include "zor/util/crc32.h"
 #include "zor/util/zipcryptokeys.h"
@@ -888,28 +890,107 @@ std::string manyEntries(std::uint32_t count, std::uint16_t recorded) {
   return archive;
 }
 
-// A producer that writes more than 65,535 entries without ZIP64 records leaves only the low 16 bits
-// of the count in the end record. The directory's size shows the records beyond: all are read, as
-// other readers read them. A count that fits neither the records nor their number less a multiple
-// of 65,536 describes another directory: the archive is refused.
-TEST(ZipfileTest, ACountThatWrappedBeyond65535IsTakenFromTheDirectory) {
-  std::string archive = manyEntries(65540, 4);
-  SmartPointer<Zipfile> zip(new Zipfile(streamWith(archive), false));
-  EXPECT_EQ(zip->getEntryCount(), 65540u);
-  EXPECT_NE(zip->findEntry(WindowsPath(u"f65539")), nullptr);
-  EXPECT_EQ(zip->getEntryPath(65539).getText(), u"f65539");
-  EXPECT_TRUE(zip->test(kNone));
-  // Such an archive can be read, not rewritten: its end record could not count its entries.
-  EXPECT_EQ(zip->removeEntry(WindowsPath(u"f00000")), 1u);
-  expectUtilFailure(raised([&] { zip->commit(); }), MSG_TooManyEntries, "Too many entries for the zip format.");
+// The end record counts in 16 bits. A producer that writes more than 65,535 entries without ZIP64
+// records leaves only the low bits (it wraps) or the largest count (it clamps), another one simply a
+// wrong count. Records beyond the count are read whenever the count wrapped or the directory size
+// ends exactly behind them, as other readers read them; else the archive is refused: never are
+// fewer entries listed than the directory holds.
+TEST(ZipfileTest, AllRecordsOfTheDirectoryAreReadOrTheArchiveIsRefused) {
+  const struct {
+    const char* name;
+    std::uint32_t records;
+    std::uint16_t counted;
+    std::int32_t sizeError;  // added to the directory size field
+    std::uint32_t listed;    // 0: refused
+  } cases[] = {
+      {"right count", 10, 10, 0, 10},
+      {"right count, wrong size", 10, 10, 7, 10},
+      {"count too small, size right", 10, 5, 0, 10},
+      {"count too small, size wrong", 10, 5, -46, 0},
+      {"count too small, size too large", 10, 5, 1, 0},
+      {"wrapped count", 65540, 4, 0, 65540},
+      {"wrapped count, wrong size", 65540, 4, 100, 65540},
+      {"wrapped to 0", 65536, 0, 0, 65536},
+      {"clamped count", 65540, 65535, 0, 65540},
+      {"clamped count, wrong size", 65540, 65535, 46, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string archive = manyEntries(c.records, c.counted);
+    put32(archive, archive.size() - 10, get32(archive, archive.size() - 10) + static_cast<std::uint32_t>(c.sizeError));
+    if (c.listed == 0) {
+      expectUtilFailure(
+          raised([&] { SmartPointer<Zipfile> refused(new Zipfile(streamWith(archive), false)); }),
+          MSG_EntryCountMismatch,
+          "The end record of the archive counts " + std::to_string(c.counted) +
+              " entries, its central directory holds " + std::to_string(c.records) + ".");
+      continue;
+    }
+    SmartPointer<Zipfile> zip(new Zipfile(streamWith(archive), false));
+    EXPECT_EQ(zip->getEntryCount(), c.listed);
+    const std::string last = std::to_string(c.records - 1);
+    const WString lastName = StringConverter::toWString("f" + std::string(5 - last.size(), '0') + last);
+    EXPECT_NE(zip->findEntry(WindowsPath(lastName)), nullptr);
+    EXPECT_EQ(zip->getEntryPath(c.records - 1).getText(), lastName);
+    EXPECT_TRUE(zip->test(kNone));
+    if (c.records < zipformat::maximumEntries) {
+      // Adding to it keeps every entry.
+      addEntry(*zip, u"new.txt", "new", kNone);
+      zip->commit();
+      SmartPointer<Zipfile> read(new Zipfile(zip->getStream(), false));
+      EXPECT_EQ(read->getEntryCount(), c.records + 1);
+      EXPECT_TRUE(read->test(kNone));
+    } else {
+      // Such an archive can be read, not rewritten: its end record could not count its entries.
+      expectUtilFailure(raised([&] { zip->openWriteStream(WindowsPath(u"new.txt"), kNone, propertiesAt(1600000000)); }),
+                        MSG_TooManyEntries, "Too many entries for the zip format.");
+      if (c.records > zipformat::maximumEntries + 1) {
+        EXPECT_EQ(zip->removeEntry(WindowsPath(u"f00000")), 1u);
+        expectUtilFailure(raised([&] { zip->commit(); }), MSG_TooManyEntries, "Too many entries for the zip format.");
+      }
+    }
+  }
+}
 
-  put16(archive, archive.size() - 12, 5);
-  expectUtilFailure(raised([&] { SmartPointer<Zipfile> refused(new Zipfile(streamWith(archive), false)); }),
-                    MSG_WrongFormat, "Wrong format.");
-
-  // A count that wrapped to 0 (65,536 entries) is no empty archive either.
-  zip = SmartPointer<Zipfile>(new Zipfile(streamWith(manyEntries(65536, 0)), false));
-  EXPECT_EQ(zip->getEntryCount(), 65536u);
+// The end record search tries every candidate with a few small reads and walks the records of the
+// one it takes once: planted end records and central headers cost time linear in the file size.
+TEST(ZipfileTest, PlantedEndRecordsAreRefusedInLinearTime) {
+  // 20,000 central headers, then 20,000 end records counting 1 entry of a directory at 0 whose size
+  // reaches far beyond the file (1.36 MB).
+  auto planted = [](std::uint32_t directoryOffset, bool trailingByte) {
+    const std::uint32_t count = 20000;
+    std::string file;
+    file.reserve(count * (46 + 22) + 1);
+    zipformat::RecordWriter out(file);
+    for (std::uint32_t i = 0; i < count; ++i) {
+      out.u32(zipformat::centralHeaderSignature).u16(0).u16(10).u16(0).u16(0).u16(0).u16(0);
+      out.u32(0).u32(0).u32(0).u16(0).u16(0).u16(0).u16(0).u16(0).u32(0).u32(0);
+    }
+    for (std::uint32_t i = 0; i < count; ++i) {
+      out.u32(zipformat::endRecordSignature).u16(0).u16(0).u16(1).u16(1).u32(0xFFFFFFF0u).u32(directoryOffset).u16(0);
+    }
+    if (trailingByte) file += 'x';
+    return file;
+  };
+  const struct {
+    const char* name;
+    std::string file;
+    const MessageRecord* message;
+  } cases[] = {
+      {"the last record ends the file", planted(0, false), &MSG_EntryCountMismatch},
+      {"the records are searched", planted(0, true), &MSG_EntryCountMismatch},
+      {"no record points at a directory", planted(1, true), &MSG_WrongFormat},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SmartPointer<MemoryStream> stream = streamWith(c.file);
+    const auto started = std::chrono::steady_clock::now();
+    std::optional<Exception> refused = raised([&] { SmartPointer<Zipfile> zip(new Zipfile(stream, false)); });
+    const auto took = std::chrono::steady_clock::now() - started;
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(refused->getReason(), c.message) << test::reasonText(*refused);
+    EXPECT_LT(took, zor::test::timeBound(std::chrono::milliseconds(50)));
+  }
 }
 
 // A stream that takes `limit` bytes, then refuses every write as a full disk would.
@@ -979,6 +1060,45 @@ TEST(ZipfileTest, AnEntryThatCanNotBeCompletedLeavesTheArchive) {
     EXPECT_EQ(test::narrow(read->getEntryPath(1).getText()), "before.txt");
     EXPECT_TRUE(read->test(kPassword));
     EXPECT_EQ(readEntry(*read, u"after.txt", kPassword), "after");
+  }
+}
+
+// An entry whose local header or encryption header the stream refuses (a full disk as the entry
+// starts) leaves the archive as it was before it: a later entry and the directory go behind.
+TEST(ZipfileTest, AnEntryWhoseHeaderCanNotBeWrittenLeavesTheArchive) {
+  const struct {
+    const char* name;
+    std::uint32_t room;  // bytes the stream still takes when the entry starts
+    const ZipPassword* password;
+  } cases[] = {
+      {"the local header", 0, &kNone},
+      {"the local header of an encrypted entry", 39, &kPassword},
+      {"the encryption header", 30 + 10, &kPassword},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SmartPointer<FullStream> stream(new FullStream(0xFFFFFFFFu));
+    SmartPointer<Zipfile> zip(new Zipfile(stream, false));
+    addEntry(*zip, u"before.txt", "before", kNone);
+    addEntry(*zip, u"second.txt", "second", kPassword);
+    stream->limit_ = stream->getSize() + c.room;
+    expectUtilFailure(raised([&] { zip->openWriteStream(WindowsPath(u"failed.txt"), *c.password,
+                                                        propertiesAt(1600000000)); }),
+                      MSG_ZipStreamError, "Zip stream error.");
+    EXPECT_EQ(zip->getState(), 0u);
+    EXPECT_EQ(zip->findEntry(WindowsPath(u"failed.txt")), nullptr);
+    EXPECT_EQ(zip->getEntryCount(), 2u);
+    stream->limit_ = 0xFFFFFFFFu;
+    addEntry(*zip, u"after.txt", "after", kNone);
+    zip->commit();
+
+    SmartPointer<Zipfile> read(new Zipfile(streamWith(test::contentsOf(*stream)), false));
+    ASSERT_EQ(read->getEntryCount(), 3u);
+    EXPECT_EQ(test::narrow(read->getEntryPath(0).getText()), "after.txt");
+    EXPECT_EQ(test::narrow(read->getEntryPath(1).getText()), "before.txt");
+    EXPECT_EQ(test::narrow(read->getEntryPath(2).getText()), "second.txt");
+    EXPECT_TRUE(read->test(kPassword));
+    EXPECT_EQ(readEntry(*read, u"after.txt", kNone), "after");
   }
 }
 
