@@ -49,5 +49,35 @@ TEST(LegacyLogTime, TheValueZeroIsLocalMidnightOfTheFirstDay) {
   }
 }
 
+// Each field of the packed value lands in its own calendar field (distinct values, so that two
+// swapped fields show); the largest values lie in 2036 and are still valid times.
+TEST(LegacyLogTime, DecodesEachFieldOfTheLocalCalendarTime) {
+  const struct {
+    std::uint32_t packed;
+    int year, month, day, hour, minute, second;
+  } cases[] = {
+      {pack(40, 5, 15, 13, 45, 30, false), 2010, 6, 15, 13, 45, 30},
+      {pack(1, 10, 3, 7, 21, 59, false), 1971, 11, 3, 7, 21, 59},
+      {pack(53, 11, 31, 23, 59, 58, false), 2023, 12, 31, 23, 59, 58},
+      {pack(0, 0, 1, 0, 0, 1, false), 1970, 1, 1, 0, 0, 1},
+      {0xFFFFFFFEu, 2036, 10, 25, 3, 14, 7},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.packed);
+    const AnsiTime time = decodeLegacyLogTime(c.packed);
+    ASSERT_TRUE(time.isValid());
+    EXPECT_EQ(time.getYear(), c.year);
+    EXPECT_EQ(time.getMonth(), c.month);
+    EXPECT_EQ(time.getDay(), c.day);
+    EXPECT_EQ(time.getHour(), c.hour);
+    EXPECT_EQ(time.getMinute(), c.minute);
+    EXPECT_EQ(time.getSecond(), c.second);
+  }
+  // The largest value, with the daylight-saving bit, lies in 2036 too.
+  const AnsiTime last = decodeLegacyLogTime(0xFFFFFFFFu);
+  ASSERT_TRUE(last.isValid());
+  EXPECT_EQ(last.getYear(), 2036);
+}
+
 }  // namespace
 }  // namespace zor::base
