@@ -10,6 +10,8 @@
 #include "zor/ui/qt/kernel/autoqpointer.h"
 #include "zor/ui/qt/base/imageprovider.h"
 #include "zor/ui/qt/base/logsequencelistview.h"
+#include "zor/ui/qt/dialogs/messagebox.h"
+#include "zor/ui/qt/kernel/conversion.h"
 #include "zor/ui/qt/widgets/compositelabel.h"
 #include "zor/ui/qt/kernel/imageproviderbase.h"
 #include "zor/ui/qt/widgets/pushbutton.h"
@@ -105,6 +107,7 @@ LogMessageBox::LogMessageBox(const SmartPointer<MessageBoxData>& data, util::Per
     view->hide();
     if (settings == nullptr) setDetailsVisible(false);
   }
+  fitText();
   usePersistentSettings(key);
 }
 
@@ -112,7 +115,7 @@ LogMessageBox::~LogMessageBox() = default;
 
 void LogMessageBox::setMessageBoxData(const MessageBoxData& data) {
   if (const char16_t* icon = MessageBoxData::getIconName(data.getIconType())) label_->setPixmap(qt::getPixmap(6, icon));
-  label_->setText(translate(data.getText()));
+  text_ = toQString(translate(data.getText()));
   if (history_.isValid()) {
     if (data.hasLogHistory()) data.getLogHistory()->copyTo(*history_, zor::base::undefinedIid);
   } else if (data.hasLogHistory()) {
@@ -124,6 +127,7 @@ void LogMessageBox::setMessageBoxData(const MessageBoxData& data) {
   setCaption(translate(data.getTitle()));
   removeButtons();
   setButtons(buttonSetOf(data), defaultButtonOf(data), false);
+  fitText();
 }
 
 bool LogMessageBox::isExpanded() const {
@@ -158,6 +162,33 @@ void LogMessageBox::setDetailsVisible(bool show) {
     }
   }
   updateDataButton();
+}
+
+void LogMessageBox::fitText() {
+  DecoratedLabel& shown = label_->textLabel();
+  shown.setWordWrap(false);
+  shown.setMinimumWidth(0);
+  shown.setText(text_);
+  // The box's width is known only once the label is laid out in it.
+  if (getFrameLayout()->indexOf(label_) < 0) return;
+  // The size hints of the widgets between the label and the box stay cached until their layouts run.
+  const auto dropCachedHints = [this] {
+    for (QWidget* widget = label_; widget != this; widget = widget->parentWidget()) widget->updateGeometry();
+  };
+  dropCachedHints();
+  const int limit = messageBoxWidthLimit(parentWidget());
+  const int boxWidth = sizeHint().width();
+  if (limit == 0 || boxWidth <= limit || showsRichText(shown, text_)) return;
+  // The label takes what the box can give it and wraps the text within.
+  const int unwrappedWidth = shown.sizeHint().width();
+  const int labelWidth = unwrappedWidth - (boxWidth - limit);
+  if (labelWidth <= 0) return;
+  const QFontMetrics metrics = shown.fontMetrics();
+  const int textWidth = metrics.boundingRect(QRect(), Qt::AlignLeft, text_).width();
+  shown.setText(withBreakOpportunities(text_, metrics, labelWidth - (unwrappedWidth - textWidth)));
+  shown.setWordWrap(true);
+  shown.setMinimumWidth(labelWidth);
+  dropCachedHints();
 }
 
 void LogMessageBox::updateDataButton() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QSize>
+#include <QString>
 
 #include "zor/base/log/loghistory.h"
 #include "zor/base/log/messageboxdata.h"
@@ -75,11 +76,14 @@ class LogMessageBox : public LogViewDialog {
 
  private:
   void updateDataButton();
+  // Shows the text, wrapped where the box would otherwise be wider than its screen allows.
+  void fitText();
 
   PushButton* detailsButton_ = nullptr;
   CompositeLabel* label_ = nullptr;
   zor::base::SmartPointer<zor::base::LogHistory> history_;
   QSize expandedSize_{-1, -1};
+  QString text_;
 };
 
 }  // namespace base

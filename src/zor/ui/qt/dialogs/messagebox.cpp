@@ -2,7 +2,16 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCursor>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLayout>
 #include <QPushButton>
+#include <QScreen>
+#include <QTextBoundaryFinder>
+#include <QTextDocument>
+
+#include <algorithm>
 
 #include "zor/translate.h"
 #include "zor/ui/qt/kernel/conversion.h"
@@ -25,6 +34,44 @@ const ButtonText buttonTexts[] = {
     {QMessageBox::No, u"&No"},           {QMessageBox::Abort, u"&Abort"},       {QMessageBox::Retry, u"&Retry"},
     {QMessageBox::Ignore, u"&Ignore"},   {QMessageBox::YesToAll, u"Yes to &All"}, {QMessageBox::NoToAll, u"N&o to All"},
 };
+
+// The room a message box leaves on either side of it on its screen.
+constexpr int screenMargin = 32;
+
+// The available width of the screen a dialog of the parent opens on; 0 without a screen.
+int availableWidth(const QWidget* parent) {
+  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) return 0;
+  QScreen* screen = parent != nullptr ? parent->window()->screen() : nullptr;
+  if (screen == nullptr) screen = QGuiApplication::screenAt(QCursor::pos());
+  if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+  return screen != nullptr ? screen->availableGeometry().width() : 0;
+}
+
+constexpr QChar zeroWidthSpace(0x200B);
+
+bool isSeparator(QChar c) { return c == QLatin1Char('\\') || c == QLatin1Char('/'); }
+
+bool endsWord(QChar c) { return c.isSpace() || c == zeroWidthSpace; }
+
+// Appends the part, with break opportunities between its characters where it is wider than `width`.
+void appendInPieces(QString& out, const QString& part, const QFontMetrics& metrics, int width) {
+  if (metrics.horizontalAdvance(part) <= width) {
+    out += part;
+    return;
+  }
+  QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, part);
+  int start = 0;
+  int fitting = 0;  // the end of the longest piece from `start` that fits
+  for (int next = characters.toNextBoundary(); next != -1; next = characters.toNextBoundary()) {
+    if (fitting > start && metrics.horizontalAdvance(part.mid(start, next - start)) > width) {
+      out += part.mid(start, fitting - start);
+      out += zeroWidthSpace;
+      start = fitting;
+    }
+    fitting = next;
+  }
+  out += part.mid(start);
+}
 
 void addStandardButton(QMessageBox& box, int code) {
   const int button = code & ~(QMessageBox::Default | QMessageBox::Escape);
@@ -57,6 +104,8 @@ MessageBox::MessageBox(int countdown, int resultAtZero, const QString& caption, 
   if (countdown_ != 0) {
     ++countdown_;
     secondEllapsed();
+  } else {
+    showText(messageText_);
   }
 }
 
@@ -76,12 +125,69 @@ void MessageBox::setUpIcon(int iconType) {
 void MessageBox::secondEllapsed() {
   --countdown_;
   const QString unit = countdown_ == 1 ? QStringLiteral("second") : QStringLiteral("seconds");
-  setText(messageText_ + QString::number(countdown_) + QLatin1Char(' ') + unit);
+  showText(messageText_ + QString::number(countdown_) + QLatin1Char(' ') + unit);
   if (countdown_ != 0) {
     Timer::singleShot(1000, this, SLOT(secondEllapsed()));
   } else {
     done(resultAtZero_);
   }
+}
+
+void MessageBox::showText(const QString& text) {
+  setText(text);
+  auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+  if (label == nullptr || showsRichText(*label, text)) return;
+  // QMessageBox wraps its text where the box would be wider than half the screen or 500 pixels, and
+  // then makes the box as wide as its widest word needs: no part of a word may be wider than that.
+  const int wrapWidth = std::min(availableWidth(parentWidget()) / 2, 500);
+  const bool wrapping = label->wordWrap();
+  label->setWordWrap(false);
+  const int boxWidth = layout()->totalMinimumSize().width();
+  label->setWordWrap(wrapping);
+  if (boxWidth <= wrapWidth) return;
+  const QFontMetrics metrics = label->fontMetrics();
+  const int textWidth = metrics.boundingRect(QRect(), Qt::AlignLeft, text).width();
+  setText(withBreakOpportunities(text, metrics, wrapWidth - (boxWidth - textWidth)));
+}
+
+int messageBoxWidthLimit(const QWidget* parent) {
+  const int available = availableWidth(parent);
+  return std::max(available - 2 * screenMargin, available / 2);
+}
+
+QString withBreakOpportunities(const QString& text, const QFontMetrics& metrics, int width) {
+  if (width <= 0) return text;
+  QString out;
+  out.reserve(text.size() + text.size() / 8);
+  for (int at = 0; at < text.size();) {
+    if (endsWord(text[at])) {
+      out += text[at++];
+      continue;
+    }
+    int end = at;
+    while (end < text.size() && !endsWord(text[end])) ++end;
+    const QString word = text.mid(at, end - at);
+    at = end;
+    if (metrics.horizontalAdvance(word) <= width) {
+      out += word;
+      continue;
+    }
+    // A run of separators (as in "\\server") stays together; a break is wanted only before more text.
+    int start = 0;
+    for (int i = 0; i + 1 < word.size(); ++i) {
+      if (isSeparator(word[i]) && !isSeparator(word[i + 1])) {
+        appendInPieces(out, word.mid(start, i + 1 - start), metrics, width);
+        out += zeroWidthSpace;
+        start = i + 1;
+      }
+    }
+    appendInPieces(out, word.mid(start), metrics, width);
+  }
+  return out;
+}
+
+bool showsRichText(const QLabel& label, const QString& text) {
+  return label.textFormat() == Qt::RichText || (label.textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
 }
 
 int showMessageBox(const QString& caption, const QString& text, QWidget* parent, int iconType, int button0,

@@ -9,6 +9,9 @@
 
 #include "zor/types.h"
 
+class QFontMetrics;
+class QLabel;
+
 namespace zor {
 namespace ui {
 namespace qt {
@@ -34,6 +37,8 @@ class MessageBox : public QMessageBox {
 
  private:
   void setUpIcon(int iconType);
+  // Sets the text, with break opportunities where the box would otherwise be too wide for its screen.
+  void showText(const QString& text);
 
   int countdown_;
   QString messageText_;
@@ -43,6 +48,19 @@ class MessageBox : public QMessageBox {
 // A non-null parent; for null the active modal widget, else the active window (null without an
 // application object).
 QWidget* defaultDialogParent(QWidget* parent);
+
+// The widest a message box may be: the available width of the screen it opens on (that of the
+// parent's window, else the one under the cursor, else the primary screen) less a margin on either
+// side; 0 without a screen.
+int messageBoxWidthLimit(const QWidget* parent);
+
+// The text with zero-width spaces as break opportunities, so that a word-wrapped label shows every
+// part of it within `width`: after the path separators (backslash, slash) of each word wider than
+// that, and between the characters of any part still wider. Other text is left as it is.
+QString withBreakOpportunities(const QString& text, const QFontMetrics& metrics, int width);
+
+// Whether the label shows the text as rich text.
+bool showsRichText(const QLabel& label, const QString& text);
 
 // Builds and runs a modal box (fixed size) and returns its result: the code of the pressed button,
 // or the countdown's result. A null caption is taken from the window of the parent.

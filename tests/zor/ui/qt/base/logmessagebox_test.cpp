@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 #include <string>
@@ -232,6 +233,67 @@ TEST_F(LogMessageBoxTest, WithoutAStoreTheBoxOpensCollapsed) {
   EXPECT_EQ(LogMessageBox::exec(nullptr, data(), true, nullptr), 0);
   EXPECT_FALSE(expanded);
   EXPECT_EQ(details, QStringLiteral("Show &Log"));
+}
+
+constexpr QChar breakOpportunity(0x200B);
+
+QString repeated(const QString& part, int length) { return part.repeated(length / part.size() + 1).left(length); }
+
+// Checks that the box lies within the available geometry of its screen, and within a screen 1,024
+// pixels wide, together with its visible buttons, and that its label shows the whole message.
+void expectFitsAndShowsAll(const LogMessageBox& box, const QString& message) {
+  const QRect available = box.screen()->availableGeometry();
+  EXPECT_LE(box.frameGeometry().width(), 1024);
+  EXPECT_TRUE(available.contains(box.frameGeometry())) << box.frameGeometry().width();
+  for (QPushButton* button : box.findChildren<QPushButton*>()) {
+    if (!button->isVisible()) continue;
+    EXPECT_TRUE(available.contains(QRect(button->mapToGlobal(QPoint(0, 0)), button->size())))
+        << button->text().toStdString();
+  }
+  const QLabel& label = box.getLabel()->textLabel();
+  EXPECT_EQ(QString(label.text()).remove(breakOpportunity), message);
+  const QSize needed = label.wordWrap() ? QSize(label.minimumSizeHint().width(), label.heightForWidth(label.width()))
+                                        : label.sizeHint();
+  EXPECT_LE(needed.width(), label.width());
+  EXPECT_LE(needed.height(), label.height());
+}
+
+TEST_F(LogMessageBoxTest, ALongMessageIsWrappedWithinTheScreenAndShownWhole) {
+  // As the installer words a link on the way to its data directory: two long paths without blanks.
+  const QString twoPaths = QStringLiteral(
+      "Error 0012:0034\n\nThe common data directory "
+      "'C:\\ProgramData\\OrvantaSoftware\\OrvantaMeasurementSuite\\SharedConfiguration\\Instruments\\Calibration' "
+      "is reached through the symbolic link "
+      "'Z:\\home\\measurement\\shared\\OrvantaMeasurementSuite\\SharedConfiguration\\Linked': no rights are "
+      "granted through a link.");
+  const QString words = repeated(QStringLiteral("The installation cannot go on. "), 300);
+  const QString oneWord = repeated(QStringLiteral("Measurement"), 300);
+  const auto dataOf = [](const QString& text) {
+    return SmartPointer<MessageBoxData>(new MessageBoxData(u"Log", text.toStdU16String(), makeItem(),
+                                                           MessageBoxData::criticalIcon, 1, 0, 0, 1));
+  };
+  for (const QString& text : {twoPaths, words, oneWord}) {
+    SCOPED_TRACE(text.left(30).toStdString());
+    LogMessageBox box(dataOf(text), nullptr, boxKey, nullptr, nullptr, true, LogMessageBox::detailsAlways, false);
+    box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    expectFitsAndShowsAll(box, text);
+    if (text == twoPaths) qt::test::saveScreenshot(box, "log-message-box-long-paths.png");
+  }
+
+  // A message that fits is shown as it is, also by a box that showed a long one before.
+  const QString shortOne = QStringLiteral("The file C:\\ProgramData\\Orvanta\\setup.log is missing.");
+  LogMessageBox fresh(dataOf(shortOne), nullptr, boxKey, nullptr, nullptr, true, LogMessageBox::detailsAlways, false);
+  LogMessageBox reused(dataOf(twoPaths), nullptr, boxKey, nullptr, nullptr, true, LogMessageBox::detailsAlways, false);
+  reused.setMessageBoxData(*dataOf(shortOne));
+  for (LogMessageBox* box : {&fresh, &reused}) {
+    box->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+    EXPECT_EQ(box->getLabel()->textLabel().text(), shortOne);
+    EXPECT_FALSE(box->getLabel()->textLabel().wordWrap());
+    expectFitsAndShowsAll(*box, shortOne);
+  }
+  EXPECT_EQ(reused.size(), fresh.size());
 }
 
 TEST_F(LogMessageBoxTest, AnOwnHistoryTakesCopiesOfTheDataHistory) {

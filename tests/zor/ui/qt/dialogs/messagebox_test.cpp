@@ -6,10 +6,14 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QScreen>
 #include <QTest>
 
 #include <algorithm>
 #include <map>
+#include <string>
 
 #include "zor/translate.h"
 #include "zor/ui/qt/kernel/imageproviderbase.h"
@@ -168,6 +172,111 @@ TEST(MessageBoxTest, ANullParentBecomesTheActiveModalWidget) {
   MessageBox box(u"", u"text", 0, Ok, 0, 0);
   EXPECT_EQ(box.parentWidget(), &dialog);
   dialog.close();
+}
+
+constexpr QChar breakOpportunity(0x200B);
+
+// A message as the installer words a link on the way to its data directory: two long paths without
+// blanks in one line.
+const QString twoPaths = QStringLiteral(
+    "Error 0012:0034\n\nThe common data directory "
+    "'C:\\ProgramData\\OrvantaSoftware\\OrvantaMeasurementSuite\\SharedConfiguration\\Instruments\\Calibration' "
+    "is reached through the symbolic link "
+    "'Z:\\home\\measurement\\shared\\OrvantaMeasurementSuite\\SharedConfiguration\\Linked': no rights are "
+    "granted through a link.");
+
+QString repeated(const QString& part, int length) { return part.repeated(length / part.size() + 1).left(length); }
+
+TEST(MessageBoxTest, BreakOpportunitiesGoAfterTheSeparatorsOfWordsTooWideOnly) {
+  const QFontMetrics metrics(QApplication::font());
+  const QString path = QStringLiteral("C:\\Program Files\\Orvanta\\bin");
+  const int pathWidth = metrics.horizontalAdvance(QStringLiteral("Files\\Orvanta\\bin"));
+  const QString zw(breakOpportunity);
+  struct Case {
+    QString text;
+    int width;
+    QString expected;
+  };
+  const Case cases[] = {
+      {QStringLiteral("see ") + path + QStringLiteral(" now"), pathWidth,
+       QStringLiteral("see ") + path + QStringLiteral(" now")},
+      {QStringLiteral("see ") + path + QStringLiteral("\nnow"), pathWidth - 1,
+       QStringLiteral("see C:\\Program Files\\") + zw + QStringLiteral("Orvanta\\") + zw + QStringLiteral("bin\nnow")},
+      // A run of separators stays whole, and there is nothing to break before after the last one.
+      {QStringLiteral("\\\\host\\share\\dir\\"), 1,
+       QStringLiteral("\\\\") + zw + QStringLiteral("host\\") + zw + QStringLiteral("share\\") + zw + QStringLiteral("dir\\")},
+      {QStringLiteral("//host/share"), 1, QStringLiteral("//") + zw + QStringLiteral("host/") + zw + QStringLiteral("share")},
+      {QStringLiteral("a/b c\\d"), 0, QStringLiteral("a/b c\\d")},
+  };
+  for (const Case& each : cases) {
+    const QString shown = withBreakOpportunities(each.text, metrics, each.width);
+    // A part still wider than the width is cut between characters: check those parts alone.
+    if (each.width > 1) {
+      EXPECT_EQ(shown, each.expected) << each.text.toStdString();
+    }
+    EXPECT_EQ(QString(shown).remove(breakOpportunity), each.text) << each.text.toStdString();
+  }
+
+  // Between characters: as much of the part as fits, then a break.
+  const QString word = repeated(QStringLiteral("Measurement"), 300);
+  const int width = metrics.horizontalAdvance(QStringLiteral("Measurement")) * 3;
+  const QString shown = withBreakOpportunities(QStringLiteral("x ") + word, metrics, width);
+  EXPECT_EQ(shown.left(2), QStringLiteral("x "));
+  const QStringList pieces = shown.mid(2).split(breakOpportunity);
+  EXPECT_GT(pieces.size(), 2);
+  EXPECT_EQ(pieces.join(QString()), word);
+  for (int i = 0; i < pieces.size(); ++i) {
+    EXPECT_LE(metrics.horizontalAdvance(pieces[i]), width) << i;
+    if (i + 1 < pieces.size()) {
+      EXPECT_GT(metrics.horizontalAdvance(pieces[i] + pieces[i + 1][0]), width) << i;
+    }
+  }
+}
+
+// Checks that the box lies within the available geometry of its screen, and within a screen 1,024
+// pixels wide, together with all its buttons, and that its label shows the whole message.
+void expectFitsAndShowsAll(const QMessageBox& box, const QString& message) {
+  const QRect available = box.screen()->availableGeometry();
+  EXPECT_LE(box.frameGeometry().width(), 1024);
+  EXPECT_TRUE(available.contains(box.frameGeometry())) << box.frameGeometry().width();
+  for (QAbstractButton* button : box.buttons()) {
+    EXPECT_TRUE(available.contains(QRect(button->mapToGlobal(QPoint(0, 0)), button->size())))
+        << button->text().toStdString();
+  }
+  const auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(QString(label->text()).remove(breakOpportunity), message);
+  const QSize needed = label->wordWrap() ? QSize(label->minimumSizeHint().width(), label->heightForWidth(label->width()))
+                                         : label->sizeHint();
+  EXPECT_LE(needed.width(), label->width());
+  EXPECT_LE(needed.height(), label->height());
+}
+
+TEST(MessageBoxTest, ALongMessageIsWrappedWithinTheScreenAndShownWhole) {
+  struct Case {
+    const char* name;
+    QString text;
+    int countdown;
+  };
+  const Case cases[] = {
+      {"two-paths", twoPaths, 0},
+      {"words", repeated(QStringLiteral("The installation cannot go on. "), 300), 0},
+      {"one-word", repeated(QStringLiteral("Measurement"), 300), 0},
+      {"countdown", twoPaths + QStringLiteral(" Closing in "), 5},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.name);
+    MessageBox box(each.countdown, No, QStringLiteral("Orvanta - Installer"), each.text, 4, Ok, 0, 0);
+    box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    expectFitsAndShowsAll(box, each.countdown == 0 ? each.text : each.text + QStringLiteral("5 seconds"));
+    if (std::string(each.name) == "two-paths") test::saveScreenshot(box, "message-box-long-paths.png");
+  }
+
+  // A message that fits keeps its text as it is.
+  const QString path = QStringLiteral("The file C:\\ProgramData\\Orvanta\\setup.log is missing.");
+  MessageBox box(u"", path.toStdU16String(), 3, Ok, 0, 0);
+  EXPECT_EQ(box.text(), path);
 }
 
 TEST(MessageBoxTest, SavesAScreenshotOfAQuestion) {
