@@ -5,6 +5,9 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <mutex>
+#include <set>
+#include <tuple>
 #include <vector>
 
 #include "host/error.h"
@@ -136,32 +139,101 @@ constexpr SpecialFolder specialFolders[] = {
     {0x2e, "C:\\users\\Public\\Documents"},
 };
 
-std::string specialFolderText(const SpecialFolder& folder) {
+std::string specialFolderText(const SpecialFolder& folder, const std::string& login) {
   std::string text = folder.path;
   std::string::size_type at = text.find("%u");
-  if (at != std::string::npos) text.replace(at, 2, loginName());
+  if (at != std::string::npos) text.replace(at, 2, login);
   return text;
 }
 
-// Creates the folder of drive C with the standard folders of a Windows system, once.
+// The host path of the levels below a drive's host folder. A level that does not exist with its exact
+// case is looked up without regard to case; from the first that is missing in every case on, the
+// levels keep their text.
+std::string hostPathBelow(const std::string& root, const std::vector<std::string>& components) {
+  if (components.empty()) return root;
+  std::string parent = root;
+  for (std::size_t i = 0; i + 1 < components.size(); ++i) parent = joinHost(parent, components[i]);
+  std::string exact = joinHost(parent, components.back());
+  struct stat status {};
+  if (::lstat(exact.c_str(), &status) == 0) return exact;
+  // The common miss, a new name in a folder written with its exact case: every level above exists as
+  // written, so the walk below would come to the same folder; its names settle the last level.
+  if (errno == ENOENT) {
+    std::string found;
+    NameLookup lookup = findNameNoCase(parent, components.back(), found);
+    if (lookup != NameLookup::NoFolder) return joinHost(parent, lookup == NameLookup::Found ? found : components.back());
+  }
+  // Look the levels up one by one; the first that is missing in every case ends the lookup.
+  std::string current = root;
+  std::size_t i = 0;
+  for (; i < components.size(); ++i) {
+    std::string candidate = joinHost(current, components[i]);
+    if (::lstat(candidate.c_str(), &status) == 0) {
+      current = candidate;
+      continue;
+    }
+    std::string found;
+    if (errno != ENOENT || findNameNoCase(current, components[i], found) != NameLookup::Found) break;
+    current = joinHost(current, found);
+  }
+  for (; i < components.size(); ++i) current = joinHost(current, components[i]);
+  return current;
+}
+
+// Makes the standard folders of a login that are missing on the drive; a level that is there, in any
+// case, is taken as it is. A folder that cannot be made is left out; the last error stays as it was.
+void layOutDriveC(const std::string& root, const std::string& login) {
+  std::uint32_t lastError = getLastError();
+  for (const SpecialFolder& folder : specialFolders) {
+    std::vector<std::string> components;
+    splitInto(specialFolderText(folder, login).substr(3), '\\', components);
+    makeDirectories(hostPathBelow(root, components));
+  }
+  setLastError(lastError);
+}
+
+// The drive folders laid out in this process, known by path, device, inode and login: a drive used
+// under another login is laid out again, and so is a folder made anew in place of one removed, by
+// another process (with another inode) or by this one (whose new folder may take the old inode).
+class LaidOutDrives {
+ public:
+  void ensure(const struct stat& status, const std::string& root, bool made) {
+    std::string login = loginName();
+    // Lookups wait for the layout that another thread makes.
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!done_.emplace(root, status.st_dev, status.st_ino, login).second && !made) return;
+    layOutDriveC(root, login);
+  }
+
+ private:
+  std::mutex mutex_;
+  std::set<std::tuple<std::string, dev_t, ino_t, std::string>> done_;
+};
+
+LaidOutDrives& laidOutDrives() {
+  // Never destroyed: lookups may come from the destructors of other static objects.
+  static LaidOutDrives* drives = new LaidOutDrives;
+  return *drives;
+}
+
+// Makes the folder of drive C when missing and lays out its missing standard folders when the drive
+// is first used in this process.
 bool ensureDriveC(const std::string& root) {
   struct stat status {};
-  if (::stat(root.c_str(), &status) == 0) {
-    if (S_ISDIR(status.st_mode)) return true;
+  bool made = false;
+  if (::stat(root.c_str(), &status) != 0) {
+    if (!makeDirectories(root)) return false;
+    made = true;
+    if (::stat(root.c_str(), &status) != 0) {
+      setLastErrorFromErrno(errno, root);
+      return false;
+    }
+  }
+  if (!S_ISDIR(status.st_mode)) {
     setLastError(error::PathNotFound);
     return false;
   }
-  if (!makeDirectories(root)) return false;
-  for (const SpecialFolder& folder : specialFolders) {
-    std::string text = specialFolderText(folder);
-    std::string hostPath = root;
-    for (std::string::size_type i = 3, end; i < text.size(); i = end + 1) {
-      end = text.find('\\', i);
-      if (end == std::string::npos) end = text.size();
-      hostPath = joinHost(hostPath, text.substr(i, end - i));
-    }
-    makeDirectories(hostPath);
-  }
+  laidOutDrives().ensure(status, root, made);
   return true;
 }
 
@@ -223,39 +295,7 @@ bool mapPath(const std::string& path, std::string& hostPath) {
     setLastError(error::PathNotFound);
     return false;
   }
-  std::string parent = root;
-  for (std::size_t i = 0; i + 1 < parsed.components.size(); ++i) parent = joinHost(parent, parsed.components[i]);
-  std::string exact = parsed.components.empty() ? root : joinHost(parent, parsed.components.back());
-  struct stat status {};
-  if (parsed.components.empty() || ::lstat(exact.c_str(), &status) == 0) {
-    hostPath = exact;
-    return true;
-  }
-  // The common miss, a new name in a folder written with its exact case: every level above exists as
-  // written, so the walk below would come to the same folder; its names settle the last level.
-  if (errno == ENOENT) {
-    std::string found;
-    NameLookup lookup = findNameNoCase(parent, parsed.components.back(), found);
-    if (lookup != NameLookup::NoFolder) {
-      hostPath = joinHost(parent, lookup == NameLookup::Found ? found : parsed.components.back());
-      return true;
-    }
-  }
-  // Look the levels up one by one; the first that is missing in every case ends the lookup.
-  std::string current = root;
-  std::size_t i = 0;
-  for (; i < parsed.components.size(); ++i) {
-    std::string candidate = joinHost(current, parsed.components[i]);
-    if (::lstat(candidate.c_str(), &status) == 0) {
-      current = candidate;
-      continue;
-    }
-    std::string found;
-    if (errno != ENOENT || findNameNoCase(current, parsed.components[i], found) != NameLookup::Found) break;
-    current = joinHost(current, found);
-  }
-  for (; i < parsed.components.size(); ++i) current = joinHost(current, parsed.components[i]);
-  hostPath = current;
+  hostPath = hostPathBelow(root, parsed.components);
   return true;
 }
 
@@ -302,7 +342,7 @@ bool isDriveRoot(const std::string& hostPath) {
 bool getSpecialFolderPath(std::int32_t csidl, std::string& path, bool create) {
   for (const SpecialFolder& folder : specialFolders) {
     if (folder.csidl != csidl) continue;
-    std::string text = specialFolderText(folder);
+    std::string text = specialFolderText(folder, loginName());
     std::string hostPath;
     if (!mapPath(text, hostPath)) return false;
     if (!isDirectoryPath(hostPath)) {

@@ -23,8 +23,10 @@ bool getFullPathName(const std::string& path, std::string& fullPath);
 
 // The host path of a Windows path. A level that does not exist with its exact case is looked up
 // without regard to case (host/foldernames.h) and taken when exactly one entry matches, as Windows
-// finds it. Drive C is created with its standard folders when first used. False with the last error
-// set when the path names no host location: 3 for a drive other than C and Z, 53 for a network path.
+// finds it. When drive C is first used in the process (and first used under a login), its folder is
+// made if missing and its standard folders that are missing are laid out (the login's own among them,
+// the special folders below); what is there is left as it is. False with the last error set when the
+// path names no host location: 3 for a drive other than C and Z, 53 for a network path.
 bool mapPath(const std::string& path, std::string& hostPath);
 
 // A host path as a Windows path on Z: ("/tmp/x" gives "Z:\tmp\x").

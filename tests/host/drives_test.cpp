@@ -1,10 +1,18 @@
 #include "host/drives.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <thread>
+#include <vector>
 
 #include "host/error.h"
 #include "support/tempdrive.h"
@@ -121,46 +129,187 @@ TEST(HostDrives, MapsDrivesToHostFolders) {
   EXPECT_EQ(toWindowsPath("/"), "Z:\\");
 }
 
-TEST(HostDrives, DriveCIsCreatedWithItsStandardFolders) {
-  TempDrive drive;
-  ScopedVariable user("USER", "tester");
-  EXPECT_FALSE(TempDrive::exists(drive.driveC()));
-  std::string mapped;
-  ASSERT_TRUE(mapPath("C:\\", mapped));
-  for (const char* folder : {"/windows/system32", "/Program Files", "/ProgramData", "/users/tester/Desktop",
-                             "/users/tester/Documents", "/users/tester/AppData/Roaming", "/users/Public/Desktop",
-                             "/users/Public/Documents",
-                             "/ProgramData/Microsoft/Windows/Start Menu/Programs/Startup",
-                             "/users/tester/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Startup"}) {
-    EXPECT_TRUE(TempDrive::exists(drive.driveC() + folder)) << folder;
+// The shell folders on a drive used by the login "tester".
+struct SpecialFolderRow {
+  std::int32_t csidl;
+  const char* path;
+};
+const SpecialFolderRow testerFolders[] = {
+    {0x24, "C:\\windows"},
+    {0x25, "C:\\windows\\system32"},
+    {0x26, "C:\\Program Files"},
+    {0x23, "C:\\ProgramData"},
+    {0x05, "C:\\users\\tester\\Documents"},
+    {0x10, "C:\\users\\tester\\Desktop"},
+    {0x1a, "C:\\users\\tester\\AppData\\Roaming"},
+    {0x19, "C:\\users\\Public\\Desktop"},
+    {0x2e, "C:\\users\\Public\\Documents"},
+    {0x0b, "C:\\users\\tester\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu"},
+    {0x02, "C:\\users\\tester\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs"},
+    {0x16, "C:\\ProgramData\\Microsoft\\Windows\\Start Menu"},
+    {0x17, "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs"},
+    {0x09, "C:\\users\\tester\\AppData\\Roaming\\Microsoft\\Windows\\SendTo"},
+    {0x07, "C:\\users\\tester\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs\\Startup"},
+    {0x18, "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\Startup"},
+};
+
+// The deepest standard folders of a login, below the drive's host folder.
+std::vector<std::string> standardFolders(const std::string& login) {
+  return {"windows/system32",
+          "Program Files",
+          "ProgramData/Microsoft/Windows/Start Menu/Programs/Startup",
+          "users/Public/Desktop",
+          "users/Public/Documents",
+          "users/" + login + "/Desktop",
+          "users/" + login + "/Documents",
+          "users/" + login + "/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Startup",
+          "users/" + login + "/AppData/Roaming/Microsoft/Windows/SendTo"};
+}
+
+// What a tree holds: each entry's mode, and a file's content and time of change.
+std::map<std::string, std::string> snapshot(const std::string& root) {
+  std::map<std::string, std::string> entries;
+  std::error_code error;
+  for (auto entry = std::filesystem::recursive_directory_iterator(root, error);
+       entry != std::filesystem::recursive_directory_iterator(); entry.increment(error)) {
+    struct stat status {};
+    ::lstat(entry->path().c_str(), &status);
+    std::string text = "mode " + std::to_string(status.st_mode);
+    if (S_ISREG(status.st_mode)) {
+      text += " time " + std::to_string(status.st_mtim.tv_sec) + "." + std::to_string(status.st_mtim.tv_nsec) +
+              " content " + TempDrive::readFile(entry->path());
+    }
+    entries[entry->path().string().substr(root.size())] = text;
   }
+  return entries;
+}
+
+void writeOldFile(const std::string& hostPath, const std::string& content) {
+  TempDrive::writeFile(hostPath, content);
+  const struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+  ::utimensat(AT_FDCWD, hostPath.c_str(), times, 0);
+}
+
+// Whatever the drive's folder holds when it is first used, every standard folder is there afterwards
+// and what was there is kept as it was.
+TEST(HostDrives, DriveCGetsItsMissingStandardFolders) {
+  ScopedVariable user("USER", "tester");
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& c)> arrange;
+    std::vector<std::string> absent;  // below the drive: names that must not be made beside others
+  } cases[] = {
+      {"no folder", [](const std::string& c) { EXPECT_FALSE(TempDrive::exists(c)); }, {}},
+      {"an empty folder", [](const std::string& c) { TempDrive::makeDirectory(c); }, {}},
+      {"the tree of another login",
+       [](const std::string& c) {
+         for (const std::string& folder : standardFolders("ann")) TempDrive::makeDirectory(c + "/" + folder);
+         writeOldFile(c + "/users/ann/Documents/notes.txt", "ann's notes");
+       },
+       {}},
+      {"some standard folders, with files and a folder of its own mode",
+       [](const std::string& c) {
+         TempDrive::makeDirectory(c + "/Program Files/Old App");
+         writeOldFile(c + "/Program Files/Old App/app.exe", "the old program");
+         TempDrive::makeDirectory(c + "/users/tester/Documents");
+         writeOldFile(c + "/users/tester/Documents/letter.txt", "Dear ...");
+         ::chmod((c + "/users/tester/Documents/letter.txt").c_str(), 0444);
+         TempDrive::makeDirectory(c + "/ProgramData");
+         ::chmod((c + "/ProgramData").c_str(), 0750);
+       },
+       {}},
+      {"standard folders written in another case",
+       [](const std::string& c) {
+         TempDrive::makeDirectory(c + "/program files");
+         TempDrive::makeDirectory(c + "/Users/TESTER/desktop");
+         TempDrive::makeDirectory(c + "/WINDOWS");
+       },
+       {"/Program Files", "/users", "/Users/tester", "/Users/TESTER/Desktop", "/windows"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDrive drive;
+    const std::string root = drive.driveC();
+    c.arrange(root);
+    const std::map<std::string, std::string> before = snapshot(root);
+
+    std::string mapped;
+    ASSERT_TRUE(mapPath("C:\\", mapped));
+    EXPECT_EQ(mapped, root);
+    for (const SpecialFolderRow& row : testerFolders) {
+      std::string path;
+      ASSERT_TRUE(getSpecialFolderPath(row.csidl, path, false)) << row.path;
+      EXPECT_EQ(path, row.path);
+      ASSERT_TRUE(mapPath(path, mapped));
+      EXPECT_TRUE(std::filesystem::is_directory(mapped)) << mapped;
+    }
+    const std::map<std::string, std::string> after = snapshot(root);
+    for (const auto& [name, entry] : before) {
+      auto found = after.find(name);
+      ASSERT_NE(found, after.end()) << name;
+      EXPECT_EQ(found->second, entry) << name;
+    }
+    for (const std::string& name : c.absent) EXPECT_FALSE(TempDrive::exists(root + name)) << name;
+  }
+}
+
+// The layout is made once for each drive folder and login in a process: a standard folder removed
+// later stays away, another login gets its own folders, and a drive folder removed is made anew in
+// full.
+TEST(HostDrives, DriveCIsLaidOutOncePerFolderAndLogin) {
+  TempDrive drive;
+  const std::string root = drive.driveC();
+  std::string path;
+  {
+    ScopedVariable user("USER", "ann");
+    ASSERT_TRUE(getSpecialFolderPath(0x10, path, false));
+    EXPECT_EQ(path, "C:\\users\\ann\\Desktop");
+    std::filesystem::remove_all(root + "/Program Files");
+    EXPECT_FALSE(getSpecialFolderPath(0x26, path, false));
+    EXPECT_EQ(getLastError(), error::FileNotFound);
+  }
+  ScopedVariable user("USER", "tester");
+  ASSERT_TRUE(getSpecialFolderPath(0x10, path, false));
+  EXPECT_EQ(path, "C:\\users\\tester\\Desktop");
+  EXPECT_TRUE(TempDrive::exists(root + "/users/ann/Desktop"));
+
+  std::filesystem::remove_all(root);
+  std::string mapped;
+  ASSERT_TRUE(mapPath("C:\\new.txt", mapped));
+  EXPECT_EQ(mapped, root + "/new.txt");
+  for (const std::string& folder : standardFolders("tester")) EXPECT_TRUE(TempDrive::exists(root + "/" + folder)) << folder;
+
+  // A drive folder that is a file names no drive.
+  std::filesystem::remove_all(root);
+  TempDrive::writeFile(root, "no folder");
+  EXPECT_FALSE(mapPath("C:\\x", mapped));
+  EXPECT_EQ(getLastError(), error::PathNotFound);
+}
+
+// Threads that use a drive first at the same time all find its folders.
+TEST(HostDrives, ThreadsThatUseDriveCFirstFindItsFolders) {
+  ScopedVariable user("USER", "tester");
+  TempDrive drive;
+  TempDrive::makeDirectory(drive.driveC());
+  std::atomic<int> missing{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 16; ++i) {
+        const SpecialFolderRow& row = testerFolders[(t + i) % std::size(testerFolders)];
+        std::string path;
+        if (!getSpecialFolderPath(row.csidl, path, false) || path != row.path) ++missing;
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(missing.load(), 0);
 }
 
 TEST(HostDrives, SpecialFolders) {
   TempDrive drive;
   ScopedVariable user("USER", "tester");
-  struct Row {
-    std::int32_t csidl;
-    const char* path;
-  } rows[] = {
-      {0x24, "C:\\windows"},
-      {0x25, "C:\\windows\\system32"},
-      {0x26, "C:\\Program Files"},
-      {0x23, "C:\\ProgramData"},
-      {0x05, "C:\\users\\tester\\Documents"},
-      {0x10, "C:\\users\\tester\\Desktop"},
-      {0x1a, "C:\\users\\tester\\AppData\\Roaming"},
-      {0x19, "C:\\users\\Public\\Desktop"},
-      {0x2e, "C:\\users\\Public\\Documents"},
-      {0x0b, "C:\\users\\tester\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu"},
-      {0x02, "C:\\users\\tester\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs"},
-      {0x16, "C:\\ProgramData\\Microsoft\\Windows\\Start Menu"},
-      {0x17, "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs"},
-      {0x09, "C:\\users\\tester\\AppData\\Roaming\\Microsoft\\Windows\\SendTo"},
-      {0x07, "C:\\users\\tester\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs\\Startup"},
-      {0x18, "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\Startup"},
-  };
-  for (const Row& row : rows) {
+  for (const SpecialFolderRow& row : testerFolders) {
     std::string path;
     ASSERT_TRUE(getSpecialFolderPath(row.csidl, path, false)) << row.csidl;
     EXPECT_EQ(path, row.path);
