@@ -260,7 +260,7 @@ void UpgradeOrvaPage::scan(const WindowsPath& installationDirectory) {
   BusyScope busy;
   listView_->clear();
   found_.clear();
-  found_ = findInstallations(installationDirectory, [&busy] { busy.serve(); });
+  found_ = findInstallations(installationDirectory, [&busy] { return busy.serve(); });
   if (found_.empty()) {
     updateEnabling();
     return;
