@@ -4,7 +4,9 @@
 #include <QHBoxLayout>
 #include <QPalette>
 #include <QPushButton>
+#include <QScopeGuard>
 
+#include "zor/app/installer/busyscope.h"
 #include "zor/app/installer/failure.h"
 #include "zor/app/installer/installationpage.h"
 #include "zor/app/installer/licenseagreementpage.h"
@@ -116,9 +118,13 @@ void InstallationWizard::addUpgradePage() {
   connect(upgradePage_, &UpgradeOrvaPage::validUpgradeSelected, this, &InstallationWizard::onValidUpgradeSelected);
 }
 
-void InstallationWizard::scanForUpgrade(const WindowsPath& directory) {
-  upgradePage_->scan(directory);
+bool InstallationWizard::scanForUpgrade(const WindowsPath& directory) {
+  BusyScope busy(*this, *cancelButton());
+  scan_ = &busy;
+  const auto scanEnded = qScopeGuard([this] { scan_ = nullptr; });
+  if (!upgradePage_->scan(directory, busy)) return false;
   setAppropriate(upgradePage_, upgradePage_->isWorthShowing());
+  return true;
 }
 
 bool InstallationWizard::upgradePageAllowsNext() { return upgradePage_->checkCanGoToNextPage(); }
@@ -141,6 +147,10 @@ void InstallationWizard::onValidUpgradeSelected(bool valid) {
 
 void InstallationWizard::reject() {
   if (installing_) return;
+  if (scan_ != nullptr) {
+    scan_->cancel();
+    return;
+  }
   Wizard::reject();
 }
 
@@ -209,8 +219,13 @@ bool InstallationWizard::leaveDirectoryPage() {
     }
   }
   if (upgradePage_ != nullptr) {
-    if (std::unique_ptr<LogItemBase> failure = runGuarded([&] { scanForUpgrade(directory); })) {
+    bool scanned = true;
+    if (std::unique_ptr<LogItemBase> failure = runGuarded([&] { scanned = scanForUpgrade(directory); })) {
       showFailure(u"Error", *failure);
+      return false;
+    }
+    if (!scanned) {
+      reject();
       return false;
     }
   }
@@ -219,7 +234,13 @@ bool InstallationWizard::leaveDirectoryPage() {
   return true;
 }
 
+void InstallationWizard::back() {
+  if (scan_ != nullptr) return;
+  Wizard::back();
+}
+
 void InstallationWizard::next() {
+  if (scan_ != nullptr) return;
   if (currentPage() == directoryPage_ && directoryPage_ != nullptr) {
     if (!leaveDirectoryPage()) return;
   } else if (currentPage() == upgradePage_ && upgradePage_ != nullptr) {

@@ -23,6 +23,7 @@ class Qt3Frame;
 
 namespace zor::app::installer {
 
+class BusyScope;
 class FinalPage;
 class InstallationPage;
 class LicenseAgreementPage;
@@ -40,6 +41,10 @@ class UpgradeOrvaPage;
 // upgrade (only with an upgrade page), the shortcuts (only with a link page), each step in its own
 // failure scope. A failure shows the step's text and keeps the failure behind "Information"; Back
 // is enabled then. While the steps run, Cancel, Escape and the close box do nothing.
+//
+// The scan for previous installations on leaving the directory page can be cancelled: of the
+// user's input only Cancel, Escape and the close box act while it runs; they stop the scan, and
+// the wizard then closes as Cancel does on the directory page.
 class InstallationWizard : public ui::qt::Wizard {
   Q_OBJECT
  public:
@@ -73,9 +78,12 @@ class InstallationWizard : public ui::qt::Wizard {
 
  public slots:
   // On the directory page the directory is checked first (see leaveDirectoryPage); on the upgrade
-  // page its own check decides.
+  // page its own check decides. Does nothing while the scan runs.
   void next() override;
-  // Does nothing while the installation steps run.
+  // Does nothing while the scan runs.
+  void back() override;
+  // Does nothing while the installation steps run; stops the scan while it runs (the wizard closes
+  // when it has stopped).
   void reject() override;
   void licenseAgreementAccepted(bool accepted);
   void onValidUpgradeSelected(bool valid);
@@ -96,12 +104,14 @@ class InstallationWizard : public ui::qt::Wizard {
 
   // The upgrade page and its settings step, used only when the page exists.
   void addUpgradePage();
-  void scanForUpgrade(const os::WindowsPath& directory);
+  // False when the user cancelled the scan.
+  bool scanForUpgrade(const os::WindowsPath& directory);
   bool upgradePageAllowsNext();
   void upgradeSettings();
 
   bool firstShow_ = true;
   bool installing_ = false;
+  BusyScope* scan_ = nullptr;  // the scan for previous installations while it runs
   bool installed_ = false;
   os::WindowsPath executable_;
   base::SmartPointer<InstallScript> script_;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <memory>
+#include <utility>
 
 #include "zor/app/installer/records.h"
 #include "zor/app/install/secrets.h"
@@ -90,11 +92,80 @@ bool readGuarded(Read read) {
   return false;
 }
 
-// The ZIP file opened read-only with the password; refused with "The entry ... is too big for a
-// settings file." when one of `entries` declares more than the limit, before anything is unpacked.
+// --- Stopping the scan -------------------------------------------------------------------------------
+
+// The progress of the scan that runs on this thread, while it runs: the reads of its candidates'
+// files consult it.
+thread_local const ScanProgress* runningScan = nullptr;
+
+// Leaves the reading of a candidate when the scan is to stop. Only the scan catches it: the guards
+// of the reads let it pass, as it is neither a framework failure nor a std::exception.
+struct ScanStopped {};
+
+// Makes `progress` the running scan's while it lives.
+class RunningScan {
+ public:
+  explicit RunningScan(const ScanProgress& progress) : previous_(runningScan) { runningScan = &progress; }
+  ~RunningScan() { runningScan = previous_; }
+  RunningScan(const RunningScan&) = delete;
+  RunningScan& operator=(const RunningScan&) = delete;
+
+ private:
+  const ScanProgress* previous_;
+};
+
+// A candidate's file read for a scan: every read asks the scan whether to go on, so that a file
+// that takes long to read (a huge one without an end record, say) does not hold the scan.
+class ScanReadStream : public base::StreamBase {
+ public:
+  ScanReadStream(base::StreamPointer file, const ScanProgress& progress)
+      : file_(std::move(file)), progress_(progress) {}
+
+  std::uint32_t getSize() override { return file_->getSize(); }
+  void setPosition(std::uint32_t position) override { file_->setPosition(position); }
+  std::uint32_t getPosition() override { return file_->getPosition(); }
+  // A read while the stack unwinds (from a destructor) goes on: nothing may be thrown then.
+  std::uint32_t read(std::uint8_t* buffer, std::uint32_t count) override {
+    if (std::uncaught_exceptions() == 0 && !progress_()) throw ScanStopped();
+    return file_->read(buffer, count);
+  }
+  using StreamBase::write;
+  void write(const std::uint8_t* bytes, std::uint32_t count) override { file_->write(bytes, count); }
+  void close() override { file_->close(); }
+  void flush() override { file_->flush(); }
+  bool isOpen() override { return file_->isOpen(); }
+
+ private:
+  base::StreamPointer file_;
+  const ScanProgress& progress_;
+};
+
+// A ZIP file opened read-only through a ScanReadStream.
+class ScanZipArchive : public util::ZipArchive {
+ public:
+  ScanZipArchive(const WindowsPath& zipFile, const util::ZipPassword& password, const ScanProgress& progress)
+      : util::ZipArchive(zipFile, util::archiveflag::closed, password, false), progress_(progress) {
+    reopen(util::archiveflag::readOnly);
+  }
+
+  std::unique_ptr<util::ArchiveHandler> makeHandler(std::uint32_t flags) override {
+    if (flags != util::archiveflag::readOnly) return util::ZipArchive::makeHandler(flags);
+    base::StreamPointer file(new ScanReadStream(util::openFileStream(getPath(), 1), progress_));
+    return std::make_unique<util::ZipfileHandler>(file, getPassword(), true, false);
+  }
+
+ private:
+  const ScanProgress& progress_;
+};
+
+// The ZIP file opened read-only with the password (during a scan, read as the scan allows);
+// refused with "The entry ... is too big for a settings file." when one of `entries` declares more
+// than the limit, before anything is unpacked.
 SmartPointer<util::ZipArchive> openSettingsZip(const WindowsPath& zipFile, const util::ZipPassword& password,
                                                const std::vector<WString>& entries) {
-  SmartPointer<util::ZipArchive> archive(new util::ZipArchive(zipFile, util::archiveflag::readOnly, password, false));
+  SmartPointer<util::ZipArchive> archive(
+      runningScan != nullptr ? new ScanZipArchive(zipFile, password, *runningScan)
+                             : new util::ZipArchive(zipFile, util::archiveflag::readOnly, password, false));
   auto* handler = dynamic_cast<util::ZipfileHandler*>(&archive->checkHandler());
   if (handler == nullptr) return archive;
   for (const WString& entry : entries) {
@@ -327,11 +398,13 @@ SmartPointer<Array> readUserSettings(const WindowsPath& archiveFile) {
 
 // --- The scan ---------------------------------------------------------------------------------------
 
-FoundInstallations findInstallations(const WindowsPath& installationDirectory,
-                                     const std::function<void()>& progress) {
-  FoundInstallations found;
+namespace {
+
+// Appends the candidates to `found` as they come.
+void scanCandidates(const WindowsPath& installationDirectory, const ScanProgress& progress,
+                    FoundInstallations& found) {
   SettingsFileReadings readings;
-  if (progress) progress();
+  if (progress && !progress()) return;
 
   const WindowsPath oldFile = installationDirectory / u"Settings.cmm";
   if (!installationDirectory.getText().empty() && FileSystem::isFile(oldFile)) {
@@ -340,12 +413,12 @@ FoundInstallations findInstallations(const WindowsPath& installationDirectory,
 
   const WindowsPath folder = sharedDataFolder();
   // Without the all-users folder the path would be relative: there is nothing to scan then.
-  if (!folder.isAbsolute(folder.getText()) || !FileSystem::isDirectory(folder)) return found;
+  if (!folder.isAbsolute(folder.getText()) || !FileSystem::isDirectory(folder)) return;
   try {
     SmartPointer<util::Archive> archive(new util::FileArchive(folder, util::archiveflag::readOnly));
     for (os::DirectoryIterator entry = archive->createParser(WindowsPath(u"."), u"*.uopt", true);
          entry != util::Archive::endOfList(); entry.next()) {
-      if (progress) progress();
+      if (progress && !progress()) return;
       try {
         const WindowsPath relative = entry.getPath();
         const WindowsPath parent = parentFolder(relative);
@@ -365,6 +438,22 @@ FoundInstallations findInstallations(const WindowsPath& installationDirectory,
     }
   } catch (const Exception& failure) {
     writeDebugLine(failure.getReasonText());
+  }
+}
+
+}  // namespace
+
+FoundInstallations findInstallations(const WindowsPath& installationDirectory, const ScanProgress& progress) {
+  FoundInstallations found;
+  if (!progress) {
+    scanCandidates(installationDirectory, progress, found);
+    return found;
+  }
+  RunningScan running(progress);
+  try {
+    scanCandidates(installationDirectory, progress, found);
+  } catch (const ScanStopped&) {
+    // The candidate being read is left out; the ones before stay.
   }
   return found;
 }

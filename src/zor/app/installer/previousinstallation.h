@@ -138,14 +138,18 @@ os::WindowsPath parentFolder(const os::WindowsPath& path);
 // on any existing level (the last one included).
 bool liesInsideWithoutLinks(const os::WindowsPath& folder, const os::WindowsPath& path);
 
+// Called while the scan runs; answers whether it goes on.
+using ScanProgress = std::function<bool()>;
+
 // The candidates, in the order they were found: the old-style installation of the directory (when
 // it holds "Settings.cmm"), then every "*.uopt" below the shared data folder that lies in a folder
 // named after a version. A candidate that cannot be examined is left out with a line to the debug
 // writer; the scan never raises for what the files hold, whatever fails in reading them (lack of
-// memory included). `progress`, when given, is called before the first candidate and before each
-// further one.
+// memory included). `progress`, when given, is called before the first candidate, before each
+// further one and before each read of a candidate's files; when it answers false the scan stops
+// there and answers the candidates found before (the one being read is left out).
 FoundInstallations findInstallations(const os::WindowsPath& installationDirectory,
-                                     const std::function<void()>& progress = {});
+                                     const ScanProgress& progress = {});
 
 // Whether the upgrade page must be shown for these candidates (false when there are none, or when
 // the preselected candidate is plainly the one to take over).

@@ -256,26 +256,34 @@ UpgradeOrvaPage::UpgradeOrvaPage(QWidget* parent) : Qt3Frame(parent) {
 UpgradeOrvaPage::~UpgradeOrvaPage() = default;
 
 void UpgradeOrvaPage::scan(const WindowsPath& installationDirectory) {
-  // Any local user may plant many candidates: the window stays painted while they are read.
   BusyScope busy;
+  scan(installationDirectory, busy);
+}
+
+bool UpgradeOrvaPage::scan(const WindowsPath& installationDirectory, BusyScope& busy) {
+  // Any local user may plant many candidates: the window stays painted while they are read.
   listView_->clear();
   found_.clear();
-  found_ = findInstallations(installationDirectory, [&busy] { busy.serve(); });
-  if (found_.empty()) {
-    updateEnabling();
-    return;
+  found_ = findInstallations(installationDirectory, [&busy] { return busy.serve(); });
+  if (!found_.empty() && !busy.isCancelled()) {
+    sortByVersion(found_);
+    ListViewItem* after = nullptr;
+    for (FoundInstallation& installation : found_) {
+      if (!busy.serve()) break;
+      auto* item = new UpgradeOrvaListViewItem(listView_, after, installation);
+      installation.setListItem(item);
+      after = item;
+    }
   }
-  sortByVersion(found_);
-  ListViewItem* after = nullptr;
-  for (FoundInstallation& installation : found_) {
-    busy.serve();
-    auto* item = new UpgradeOrvaListViewItem(listView_, after, installation);
-    installation.setListItem(item);
-    after = item;
+  if (busy.isCancelled()) {
+    listView_->clear();
+    found_.clear();
+  } else if (!found_.empty()) {
+    sortByDate(found_);
+    listView_->setSelected(found_.front().getListItem(), true);
   }
-  sortByDate(found_);
-  listView_->setSelected(found_.front().getListItem(), true);
   updateEnabling();
+  return !busy.isCancelled();
 }
 
 bool UpgradeOrvaPage::isWorthShowing() const { return installer::isWorthShowing(found_); }

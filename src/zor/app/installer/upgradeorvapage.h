@@ -19,6 +19,8 @@ class RadioButton;
 
 namespace zor::app::installer {
 
+class BusyScope;
+
 // One row of the list: a copy of its found installation. Columns: version, CMM settings file
 // (relative to the shared data folder, elided in the middle), file date, serial number, status.
 class UpgradeOrvaListViewItem : public ui::qt::Qt3ListViewItem {
@@ -51,8 +53,13 @@ class UpgradeOrvaPage : public ui::qt::Qt3Frame {
   ~UpgradeOrvaPage() override;
 
   // Looks for previous installations (in the installation directory and below the shared data
-  // folder), lists them and selects the one with the latest file date.
+  // folder), lists them and selects the one with the latest file date. The user's input waits
+  // until the scan ends.
   void scan(const os::WindowsPath& installationDirectory);
+  // The same, serving the events through `busy`. When the scope is cancelled the scan stops (before
+  // the next candidate, or within the reading of the current one) and the list stays empty; false
+  // then.
+  bool scan(const os::WindowsPath& installationDirectory, BusyScope& busy);
   bool isWorthShowing() const;
   // The checks of Next; false keeps the wizard on the page after a message box.
   bool checkCanGoToNextPage();

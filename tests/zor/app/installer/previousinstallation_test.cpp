@@ -590,6 +590,38 @@ std::string entitySettings(std::size_t length, int uses) {
   return text + "</wstring></elem>\n </arr>\n</data>\n";
 }
 
+// The scan asks its progress before each candidate and before each read of a candidate's files: a
+// planted file that takes seconds to read does not hold a scan that is to stop.
+TEST_F(PlantedFileTest, AScanStopsWhereItsProgressSaysSo) {
+  addOldStyle(installDir_);
+  addNewStyle(NewStyle(u"1.3.1"));
+  addNewStyle(NewStyle(u"1.3.2"));
+  plantHugeArchive(sharedDataFolder() / u"1.3.5\\Orva.uopt");
+  struct Case {
+    const char* name;
+    int callsAnsweredYes;
+  };
+  // Only the huge archive takes a hundred reads.
+  const Case cases[] = {{"at the first call", 0}, {"while the huge archive is read", 100}};
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.name);
+    int calls = 0;
+    const auto start = std::chrono::steady_clock::now();
+    FoundInstallations found = findInstallations(installDir_, [&] { return ++calls <= each.callsAnsweredYes; });
+    EXPECT_LT(std::chrono::steady_clock::now() - start, zor::test::timeBound(std::chrono::milliseconds(500)));
+    EXPECT_EQ(calls, each.callsAnsweredYes + 1);
+    // The candidates found before stay; the one being read is left out.
+    EXPECT_EQ(found.empty(), each.callsAnsweredYes == 0);
+    if (!found.empty()) {
+      EXPECT_TRUE(found.front().isOldStyle());
+    }
+    for (const FoundInstallation& candidate : found) {
+      EXPECT_NE(candidate.getVersion().getVrmbc(), Vrmbc(1, 3, 5, 0));
+      EXPECT_EQ(candidate.getStatus(), installationstatus::usable);
+    }
+  }
+}
+
 // A user's planted file: one internal entity of 1,000,000 characters used 1,000 times, a 3 KB
 // archive whose settings would expand to a thousand million characters.
 TEST_F(PlantedFileTest, SettingsThatExpandQuadraticallyEndInTheirStatus) {

@@ -247,6 +247,13 @@ inline WindowsPath addNewStyle(const NewStyle& style) {
   return folder;
 }
 
+// A planted settings archive of 4000 MB without an end record (a sparse file of zeros, made at
+// once): the search for the end record reads it through, which takes seconds.
+inline void plantHugeArchive(const WindowsPath& path) {
+  writeFile(path, "");
+  std::filesystem::resize_file(hostPath(path), std::uintmax_t{4000} * 1000 * 1000);
+}
+
 // An old-style installation: "Settings.cmm", "Tools.calib" and the two old settings files in the
 // installation directory.
 inline void addOldStyle(const WindowsPath& directory, std::int64_t time = 1500000000,

@@ -2,10 +2,15 @@
 // (or past it, when it is skipped) to the settings of the new installation.
 #include <gtest/gtest.h>
 
+#include <QCursor>
+#include <QGuiApplication>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <new>
 
 #include "zor/app/install/classfactory.h"
@@ -13,6 +18,7 @@
 #include "zor/app/installer/previousinstallationtest.h"
 #include "zor/app/installer/upgradeorvapage.h"
 #include "zor/app/installer/wizardtest.h"
+#include "support/timebound.h"
 #include "zor/base/storage/classfactory.h"
 #include "zor/ui/qt/widgets/checkbox.h"
 
@@ -33,6 +39,21 @@ const char* const kUpgradeDescription =
     "directory = Demo\n"
     "enableUpgradeOrvaScenarios = true\n";
 
+// The same with an agreement page before the directory page.
+const char* const kUpgradeAgreementDescription =
+    "[script]\n"
+    "moduleId = 2\n"
+    "caption = Upgrade Demo\n"
+    "directory = Demo\n"
+    "enableUpgradeOrvaScenarios = true\n"
+    "agreement = Please read and accept.\n";
+
+// Whether the wizard's scan runs: it shows the busy cursor.
+bool scanning() {
+  const QCursor* cursor = QGuiApplication::overrideCursor();
+  return cursor != nullptr && cursor->shape() == Qt::BusyCursor;
+}
+
 class UpgradeWizardTest : public test::WizardTest {
  protected:
   // The program's registration: the install library's transitions, then the base library's.
@@ -44,6 +65,12 @@ class UpgradeWizardTest : public test::WizardTest {
     test::registerBaseTransitions(registry_);
     registry_.tables().closeRegistration(true);
     std::filesystem::create_directories(drive_.driveC() + "/ProgramData");
+  }
+
+  // Types a directory that exists, so that no question comes.
+  void typeExistingDirectory() {
+    os::FileSystem::createPath(os::WindowsPath(u"C:\\Apps\\Demo"));
+    typeDirectory("C:\\Apps\\Demo");
   }
 
   // Types the directory and leaves the directory page.
@@ -174,6 +201,93 @@ TEST_F(UpgradeWizardTest, AReadingOutOfMemoryIsTheCandidatesStatus) {
   for (const FoundInstallation& found : page().getFoundInstallations()) statuses.push_back(found.getStatus());
   std::sort(statuses.begin(), statuses.end());
   EXPECT_EQ(statuses, (std::vector<std::int32_t>{installationstatus::usable, installationstatus::locationUnknown}));
+}
+
+// Planted archives that take seconds each to read hold the scan: Cancel, Escape and the close box
+// stop it at once, within the reading of a candidate, and the wizard ends as after Cancel.
+TEST_F(UpgradeWizardTest, CancellingTheScanOfSlowCandidatesEndsTheWizardAtOnce) {
+  for (const char16_t* version : {u"1.3.1", u"1.3.2", u"1.3.3"})
+    test::plantHugeArchive(sharedDataFolder() / version / u"Orva.uopt");
+  const os::WindowsPath installer = buildFrom(kUpgradeDescription);
+  struct Way {
+    const char* name;
+    std::function<void(InstallationWizard&)> cancel;
+  };
+  const Way ways[] = {
+      {"Cancel", [](InstallationWizard& w) { QTest::mouseClick(w.cancelButton(), Qt::LeftButton); }},
+      {"Escape", [](InstallationWizard& w) { QTest::keyClick(&w.directoryPage()->directoryEdit(), Qt::Key_Escape); }},
+      {"the close box", [](InstallationWizard& w) { w.windowHandle()->close(); }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    open(installer);
+    typeExistingDirectory();
+    // The user cancels as soon as the scan serves the events again after its start, which a scan
+    // that serves them only between candidates does when the first one has been read.
+    int servings = 0;
+    bool cancelled = false;
+    QTimer during;
+    QObject::connect(&during, &QTimer::timeout, [&] {
+      if (!scanning() || ++servings < 2) return;
+      during.stop();
+      cancelled = true;
+      way.cancel(wizard());
+    });
+    during.start(0);
+    const auto started = std::chrono::steady_clock::now();
+    pressNext();
+    const auto ended = std::chrono::steady_clock::now();
+    during.stop();
+    EXPECT_TRUE(cancelled);
+    EXPECT_LT(ended - started, zor::test::timeBound(std::chrono::milliseconds(300)));
+    EXPECT_FALSE(wizard().isVisible());
+    EXPECT_EQ(wizard().exitCode(), InstallationWizard::exitCancelled);
+    EXPECT_EQ(current(), wizard().directoryPage());
+    EXPECT_TRUE(page().getFoundInstallations().empty());
+    EXPECT_EQ(page().getListView()->childCount(), 0);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  }
+}
+
+// Other input during the scan starts nothing: each leads the scan to the upgrade page, once, with
+// the directory as it was typed.
+TEST_F(UpgradeWizardTest, DuringTheScanOnlyCancellingActs) {
+  addNewStyle(NewStyle(u"1.3.2").at(1600000000));
+  addNewStyle(NewStyle(u"1.3.5").at(1500000000));
+  const os::WindowsPath installer = buildFrom(kUpgradeAgreementDescription);
+  struct Input {
+    const char* name;
+    std::function<void(InstallationWizard&)> act;
+  };
+  const Input inputs[] = {
+      {"a click on Back", [](InstallationWizard& w) { QTest::mouseClick(w.backButton(), Qt::LeftButton); }},
+      {"a click on Next", [](InstallationWizard& w) { QTest::mouseClick(w.nextButton(), Qt::LeftButton); }},
+      {"Return", [](InstallationWizard& w) { QTest::keyClick(&w.directoryPage()->directoryEdit(), Qt::Key_Return); }},
+      {"typing", [](InstallationWizard& w) { QTest::keyClicks(&w.directoryPage()->directoryEdit(), "typed"); }},
+      {"Back called by the program", [](InstallationWizard& w) { w.back(); }},
+      {"Next called by the program", [](InstallationWizard& w) { w.next(); }},
+  };
+  for (const Input& input : inputs) {
+    SCOPED_TRACE(input.name);
+    open(installer);
+    accept();
+    pressNext();
+    ASSERT_EQ(current(), wizard().directoryPage());
+    ASSERT_TRUE(wizard().backButton()->isEnabled());
+    typeExistingDirectory();
+    bool duringScan = false;
+    QTimer::singleShot(0, [&] {
+      duringScan = scanning();
+      input.act(wizard());
+    });
+    pressNext();
+    EXPECT_TRUE(duringScan);
+    EXPECT_EQ(current(), wizard().upgradePage());
+    EXPECT_TRUE(wizard().isVisible());
+    EXPECT_EQ(wizard().directoryPage()->directoryEdit().text().toStdString(), "C:\\Apps\\Demo");
+    EXPECT_EQ(page().getListView()->childCount(), 2);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  }
 }
 
 }  // namespace
