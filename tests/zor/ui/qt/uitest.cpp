@@ -18,6 +18,15 @@
 
 namespace zor::ui::qt::test {
 
+const QString twoPathsMessage = QStringLiteral(
+    "Error 0012:0034\n\nThe common data directory "
+    "'C:\\ProgramData\\OrvantaSoftware\\OrvantaMeasurementSuite\\SharedConfiguration\\Instruments\\Calibration' "
+    "is reached through the symbolic link "
+    "'Z:\\home\\measurement\\shared\\OrvantaMeasurementSuite\\SharedConfiguration\\Linked': no rights are "
+    "granted through a link.");
+
+QString repeated(const QString& part, int length) { return part.repeated(length / part.size() + 1).left(length); }
+
 namespace {
 
 // Drops the offscreen platform's notes on what it cannot do and on the missing runtime folder;

@@ -24,6 +24,8 @@
 namespace zor::ui::qt::base {
 namespace {
 
+using qt::test::breakOpportunity;
+using qt::test::repeated;
 using test::ItemOptions;
 using test::LogPermissions;
 using test::makeItem;
@@ -235,10 +237,6 @@ TEST_F(LogMessageBoxTest, WithoutAStoreTheBoxOpensCollapsed) {
   EXPECT_EQ(details, QStringLiteral("Show &Log"));
 }
 
-constexpr QChar breakOpportunity(0x200B);
-
-QString repeated(const QString& part, int length) { return part.repeated(length / part.size() + 1).left(length); }
-
 // Checks that the box lies within the available geometry of its screen, and within a screen 1,024
 // pixels wide, together with its visible buttons, and that its label shows the whole message.
 void expectFitsAndShowsAll(const LogMessageBox& box, const QString& message) {
@@ -259,13 +257,7 @@ void expectFitsAndShowsAll(const LogMessageBox& box, const QString& message) {
 }
 
 TEST_F(LogMessageBoxTest, ALongMessageIsWrappedWithinTheScreenAndShownWhole) {
-  // As the installer words a link on the way to its data directory: two long paths without blanks.
-  const QString twoPaths = QStringLiteral(
-      "Error 0012:0034\n\nThe common data directory "
-      "'C:\\ProgramData\\OrvantaSoftware\\OrvantaMeasurementSuite\\SharedConfiguration\\Instruments\\Calibration' "
-      "is reached through the symbolic link "
-      "'Z:\\home\\measurement\\shared\\OrvantaMeasurementSuite\\SharedConfiguration\\Linked': no rights are "
-      "granted through a link.");
+  const QString& twoPaths = qt::test::twoPathsMessage;
   const QString words = repeated(QStringLiteral("The installation cannot go on. "), 300);
   const QString oneWord = repeated(QStringLiteral("Measurement"), 300);
   const auto dataOf = [](const QString& text) {

@@ -174,18 +174,9 @@ TEST(MessageBoxTest, ANullParentBecomesTheActiveModalWidget) {
   dialog.close();
 }
 
-constexpr QChar breakOpportunity(0x200B);
-
-// A message as the installer words a link on the way to its data directory: two long paths without
-// blanks in one line.
-const QString twoPaths = QStringLiteral(
-    "Error 0012:0034\n\nThe common data directory "
-    "'C:\\ProgramData\\OrvantaSoftware\\OrvantaMeasurementSuite\\SharedConfiguration\\Instruments\\Calibration' "
-    "is reached through the symbolic link "
-    "'Z:\\home\\measurement\\shared\\OrvantaMeasurementSuite\\SharedConfiguration\\Linked': no rights are "
-    "granted through a link.");
-
-QString repeated(const QString& part, int length) { return part.repeated(length / part.size() + 1).left(length); }
+using test::breakOpportunity;
+using test::repeated;
+const QString& twoPaths = test::twoPathsMessage;
 
 TEST(MessageBoxTest, BreakOpportunitiesGoAfterTheSeparatorsOfWordsTooWideOnly) {
   const QFontMetrics metrics(QApplication::font());
