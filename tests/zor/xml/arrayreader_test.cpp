@@ -311,10 +311,46 @@ TEST_F(ArrayReaderTest, RefusesHostileDocuments) {
       {"reference above U+10FFFF",
        document(R"(<arr addr="1" size="1"><elem idx="0"><wstring>&#x110000;</wstring></elem></arr>)"),
        &MSG_InvalidCharacterReference, nullptr},
-      {"lone surrogate reference",
-       document(R"(<arr addr="1" size="1"><elem idx="0"><id>&#xDC00;</id><int>1</int></elem></arr>)"),
+      {"reference to zero in an identifier",
+       document(R"(<arr addr="1" size="1"><elem idx="0"><id>&#0;</id><int>1</int></elem></arr>)"),
+       &MSG_InvalidCharacterReference, nullptr},
+      {"reference just above U+10FFFF in a character",
+       document(R"(<arr addr="1" size="1"><elem idx="0"><wchar>&#1114112;</wchar></elem></arr>)"),
        &MSG_InvalidCharacterReference, nullptr},
   });
+}
+
+// Earlier versions wrote every unit as a reference of its own, surrogate halves and non-characters
+// too: each reads back as that unit in an identifier, a text and a character.
+TEST_F(ArrayReaderTest, ReadsAReferenceToAnyUnitAsThatUnit) {
+  const struct {
+    const char* references;
+    WString units;
+  } cases[] = {
+      {"&#55296;", u"\xD800"},
+      {"&#56320;", u"\xDC00"},
+      {"&#65535;", u"\xFFFF"},
+      {"&#xFFFE;", u"\xFFFE"},
+      {"&#55357;&#56832;", u"\U0001F600"},
+      {"&#128512;", u"\U0001F600"},
+      {"&#56832;&#55357;", u"\xDE00\xD83D"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.references);
+    const std::string r = c.references;
+    // A character holds one unit: the pairs stand in texts only.
+    const bool oneUnit = c.units.size() == 1;
+    SmartPointer<Array> root = read(document(
+        "<arr addr=\"1\" size=\"2\"><elem idx=\"0\"><id>" + r + "</id><wstring>" + r + "x" + r + "</wstring></elem>" +
+        "<elem idx=\"1\"><id>c" + r + "</id>" + (oneUnit ? "<wchar>" + r + "</wchar>" : "<nil/>") + "</elem></arr>"));
+    ASSERT_EQ(root->size(), 2u);
+    EXPECT_EQ(root->getId(0), c.units);
+    EXPECT_EQ(root->getWString(c.units), c.units + u"x" + c.units);
+    EXPECT_EQ(root->getId(1), u"c" + c.units);
+    if (oneUnit) {
+      EXPECT_EQ(root->getWChar(1u), c.units[0]);
+    }
+  }
 }
 
 // Elements out of place would lose data silently.
