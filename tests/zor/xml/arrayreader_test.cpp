@@ -2,16 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "support/raised.h"
 #include "support/timebound.h"
 #include "zor/base/array/arrayexception.h"
+#include "zor/base/array/arrayidindex.h"
 #include "zor/base/log/loghistory.h"
 #include "zor/base/records.h"
+#include "zor/base/storage/numbertable.h"
 #include "zor/base/storage/storedobjectfakes.h"
 #include "zor/base/value/valueenum.h"
 #include "zor/base/value/valuetypefactory.h"
@@ -311,10 +316,152 @@ TEST_F(ArrayReaderTest, RefusesHostileDocuments) {
       {"reference above U+10FFFF",
        document(R"(<arr addr="1" size="1"><elem idx="0"><wstring>&#x110000;</wstring></elem></arr>)"),
        &MSG_InvalidCharacterReference, nullptr},
-      {"lone surrogate reference",
-       document(R"(<arr addr="1" size="1"><elem idx="0"><id>&#xDC00;</id><int>1</int></elem></arr>)"),
+      {"reference to zero in an identifier",
+       document(R"(<arr addr="1" size="1"><elem idx="0"><id>&#0;</id><int>1</int></elem></arr>)"),
+       &MSG_InvalidCharacterReference, nullptr},
+      {"reference just above U+10FFFF in a character",
+       document(R"(<arr addr="1" size="1"><elem idx="0"><wchar>&#1114112;</wchar></elem></arr>)"),
        &MSG_InvalidCharacterReference, nullptr},
   });
+}
+
+// --- Keys chosen to meet in the tables of a read ----------------------------------------------------
+
+// So many keys make the tables of a read grow to 2^15 slots.
+constexpr std::uint32_t kPlanted = 16000;
+constexpr std::uint32_t kSlotBits = 15;
+constexpr std::uint64_t kSlotMask = (std::uint64_t{1} << kSlotBits) - 1;
+
+// The fixed hashes of earlier versions, which anyone can compute: for identifiers FNV-1a over the
+// units with a final mix, the slot in the low bits; for numbers the top bits of the number times a
+// constant.
+std::uint64_t fixedIdSlot(std::u16string_view id) {
+  std::uint64_t hash = 0xCBF29CE484222325u;
+  for (char16_t unit : id) hash = (hash ^ unit) * 0x100000001B3u;
+  hash ^= hash >> 32;
+  hash *= 0x9E3779B97F4A7C15u;
+  return (hash ^ (hash >> 29)) & kSlotMask;
+}
+std::uint64_t fixedNumberSlot(std::uint32_t number) { return (number * 0x9E3779B97F4A7C15u) >> (64 - kSlotBits); }
+
+// The keyed hashes under a key that is not the process's.
+std::uint64_t otherKeyIdSlot(std::u16string_view id) { return base::ArrayIdIndex::hashOf(id, base::HashKey{}) & kSlotMask; }
+std::uint64_t otherKeyNumberSlot(std::uint32_t number) {
+  return base::NumberTable<std::uint32_t>::hashOf(number, base::HashKey{}) >> (64 - kSlotBits);
+}
+
+using Slot = std::uint64_t (*)(std::uint32_t);
+
+// kPlanted keys (from 2 on) whose slots under `slot` lie in the first 32nd of the table, so that they
+// crowd into one run of slots at every size the table grows through; without `slot` the first ones.
+std::vector<std::uint32_t> keys(Slot slot) {
+  std::vector<std::uint32_t> chosen;
+  for (std::uint32_t key = 2; chosen.size() < kPlanted; ++key)
+    if (slot == nullptr || slot(key) <= kSlotMask / 32) chosen.push_back(key);
+  return chosen;
+}
+
+WString idOf(std::uint32_t key) { return u"k" + StringConverter::toWString(key); }
+
+// An array of an element per identifier; with `references`, a second one of a reference to each.
+std::string identifiersDocument(const std::vector<std::uint32_t>& chosen, bool references) {
+  std::string root = "<arr addr=\"1\" size=\"" + std::to_string(chosen.size() + (references ? 1 : 0)) + "\">";
+  std::string referring = "<arr addr=\"2\" size=\"" + std::to_string(chosen.size()) + "\">";
+  for (std::size_t i = 0; i < chosen.size(); ++i) {
+    const std::string index = std::to_string(i);
+    const std::string id = "k" + std::to_string(chosen[i]);
+    root += "<elem idx=\"" + index + "\"><id>" + id + "</id><int>" + index + "</int></elem>";
+    if (references) {
+      referring += "<elem idx=\"" + index + "\"><reference lnk=\"true\" usg=\"1\"><base>1</base><item sep=\".\">" + id +
+                   "</item><type>101</type></reference></elem>";
+    }
+  }
+  if (!references) return document(root + "</arr>");
+  return document(root + "<elem idx=\"" + std::to_string(chosen.size()) + "\"><array>2</array></elem></arr>" +
+                  referring + "</arr>");
+}
+
+// The root holding an array of each number.
+std::string numbersDocument(const std::vector<std::uint32_t>& chosen) {
+  std::string root = "<arr addr=\"1\" size=\"" + std::to_string(chosen.size()) + "\">";
+  std::string arrays;
+  for (std::size_t i = 0; i < chosen.size(); ++i) {
+    root += "<elem idx=\"" + std::to_string(i) + "\"><array>" + std::to_string(chosen[i]) + "</array></elem>";
+    arrays += "<arr addr=\"" + std::to_string(chosen[i]) + "\" size=\"0\"/>";
+  }
+  return document(root + "</arr>" + arrays);
+}
+
+std::chrono::steady_clock::duration timeToRead(const std::string& bytes) {
+  const auto start = std::chrono::steady_clock::now();
+  read(bytes);
+  return std::chrono::steady_clock::now() - start;
+}
+
+// Identifiers and array numbers that crowd into a few slots under a hash an outsider can compute
+// (the fixed hashes of earlier versions, or the keyed ones under a key other than the process's) cost
+// no more than as many ordinary ones: crowded, every entry and look-up would walk the whole run.
+TEST_F(ArrayReaderTest, PlantedKeysCostNoMoreThanOrdinaryOnes) {
+  const auto identifiers = [](const std::vector<std::uint32_t>& chosen) { return identifiersDocument(chosen, false); };
+  const auto references = [](const std::vector<std::uint32_t>& chosen) { return identifiersDocument(chosen, true); };
+  const struct {
+    const char* name;
+    std::string (*make)(const std::vector<std::uint32_t>&);
+    Slot slot;
+  } cases[] = {
+      {"identifiers, fixed hash", identifiers, [](std::uint32_t key) { return fixedIdSlot(idOf(key)); }},
+      {"references to identifiers, fixed hash", references, [](std::uint32_t key) { return fixedIdSlot(idOf(key)); }},
+      {"array numbers, fixed hash", numbersDocument, fixedNumberSlot},
+      {"identifiers, another key", identifiers, [](std::uint32_t key) { return otherKeyIdSlot(idOf(key)); }},
+      {"array numbers, another key", numbersDocument, otherKeyNumberSlot},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string ordinary = c.make(keys(nullptr));
+    const std::string planted = c.make(keys(c.slot));
+    std::chrono::steady_clock::duration usual{};
+    std::chrono::steady_clock::duration crowded{};
+    // Measured again once when a busy machine got in the way.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      usual = timeToRead(ordinary);
+      crowded = timeToRead(planted);
+      if (crowded < 3 * usual + zor::test::timeBound(std::chrono::milliseconds(5))) break;
+    }
+    EXPECT_LT(crowded, 3 * usual + zor::test::timeBound(std::chrono::milliseconds(5)));
+  }
+}
+
+// Earlier versions wrote every unit as a reference of its own, surrogate halves and non-characters
+// too: each reads back as that unit in an identifier, a text and a character.
+TEST_F(ArrayReaderTest, ReadsAReferenceToAnyUnitAsThatUnit) {
+  const struct {
+    const char* references;
+    WString units;
+  } cases[] = {
+      {"&#55296;", u"\xD800"},
+      {"&#56320;", u"\xDC00"},
+      {"&#65535;", u"\xFFFF"},
+      {"&#xFFFE;", u"\xFFFE"},
+      {"&#55357;&#56832;", u"\U0001F600"},
+      {"&#128512;", u"\U0001F600"},
+      {"&#56832;&#55357;", u"\xDE00\xD83D"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.references);
+    const std::string r = c.references;
+    // A character holds one unit: the pairs stand in texts only.
+    const bool oneUnit = c.units.size() == 1;
+    SmartPointer<Array> root = read(document(
+        "<arr addr=\"1\" size=\"2\"><elem idx=\"0\"><id>" + r + "</id><wstring>" + r + "x" + r + "</wstring></elem>" +
+        "<elem idx=\"1\"><id>c" + r + "</id>" + (oneUnit ? "<wchar>" + r + "</wchar>" : "<nil/>") + "</elem></arr>"));
+    ASSERT_EQ(root->size(), 2u);
+    EXPECT_EQ(root->getId(0), c.units);
+    EXPECT_EQ(root->getWString(c.units), c.units + u"x" + c.units);
+    EXPECT_EQ(root->getId(1), u"c" + c.units);
+    if (oneUnit) {
+      EXPECT_EQ(root->getWChar(1u), c.units[0]);
+    }
+  }
 }
 
 // Elements out of place would lose data silently.

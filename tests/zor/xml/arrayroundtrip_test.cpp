@@ -34,6 +34,31 @@ WString everyUnit() {
   return text + u"\U0001F600";
 }
 
+// The document as earlier versions wrote it: every unit above 122, and every unit that the writer
+// now puts into a "zor-char" instruction, as a character reference of its own.
+std::string withReferencesForUnits(const std::string& bytes) {
+  WString units;
+  for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
+    units.push_back(static_cast<char16_t>(static_cast<std::uint8_t>(bytes[i]) | static_cast<std::uint8_t>(bytes[i + 1]) << 8));
+  const WString instruction = u"<?zor-char ";
+  WString out;
+  for (std::size_t i = 0; i < units.size();) {
+    if (units.compare(i, instruction.size(), instruction) == 0) {
+      const std::size_t end = units.find(u"?>", i);
+      out += u"&#" + units.substr(i + instruction.size(), end - i - instruction.size()) + u";";
+      i = end + 2;
+      continue;
+    }
+    if (units[i] > 122) {
+      out += u"&#" + StringConverter::toWString(std::uint32_t{units[i]}) + u";";
+    } else {
+      out.push_back(units[i]);
+    }
+    ++i;
+  }
+  return "\xFF\xFE" + test::utf16(out);
+}
+
 base::ArrayElementReference referenceTo(Array& base, const WString& path, const TypeInfo& type, std::uint8_t kind) {
   base::SharedWStringList items;
   for (std::size_t start = 0;;) {
@@ -148,6 +173,21 @@ TEST_F(ArrayRoundTrip, ARecordRootComesBackAsARecord) {
   SmartPointer<Array> read = readBack(written(SmartPointer<Array>(record.getBody())), 0);
   EXPECT_EQ(read->getClassId(), base::test::recordUid);
   EXPECT_EQ(describe(*read), describe(*record));
+}
+
+// Surrogate halves and non-characters in identifiers, texts and characters come back from the
+// writer's document and from the same document as earlier versions wrote it.
+TEST_F(ArrayRoundTrip, UnitsThatXmlCannotHoldComeBackWrittenEitherWay) {
+  SmartPointer<Array> original = newArray();
+  const WString texts[] = {u"\xD800", u"\xDC00", u"\xFFFF", u"\xFFFE", u"\U0001F600", u"\xDE00\xD83D", u"a\xD800\xD800\xDFFF" u"b"};
+  for (const WString& text : texts) original->addWString(u"t" + text, text + u"|" + text, undefinedIid);
+  for (char16_t unit : {u'\xD800', u'\xDBFF', u'\xDC00', u'\xFFFF'})
+    original->add(WString(u"c") + unit, std::make_unique<base::WChar>(unit), undefinedIid);
+  const std::string bytes = written(original);
+  EXPECT_EQ(describe(*readBack(bytes, 0)), describe(*original));
+  const std::string earlier = withReferencesForUnits(bytes);
+  EXPECT_NE(earlier.find(test::utf16(u"&#55296;&#55296;&#57343;")), std::string::npos);
+  EXPECT_EQ(describe(*readBack(earlier, 0)), describe(*original));
 }
 
 // --- Other tools -----------------------------------------------------------------------------------------

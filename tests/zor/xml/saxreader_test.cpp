@@ -316,6 +316,34 @@ TEST(XmlReader, ReadsReferencesToCharactersAboveTheFirstPlane) {
   }
 }
 
+// The stored format writes every unit as a reference of its own, surrogate halves and non-characters
+// too: each reads as that unit, wherever it stands.
+TEST(XmlReader, ReadsAReferenceToAnyUnitAsThatUnit) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char16_t* events;
+  } cases[] = {
+      {"lone high half", "<a>&#55296;x</a>", u"<a>'\xD800x'</a>"},
+      {"lone low half", "<a>&#56320;</a>", u"<a>'\xDC00'</a>"},
+      {"high half before a character", "<a>&#xD83D;&#x41;</a>", u"<a>'\xD83D" u"A'</a>"},
+      {"high half at the end of the text", "<a>x&#xD83D;</a>", u"<a>'x\xD83D'</a>"},
+      {"halves in the wrong order", "<a>&#xDE00;&#xD83D;</a>", u"<a>'\xDE00\xD83D'</a>"},
+      {"two high halves", "<a>&#xD83D;&#xD83D;&#xDE00;</a>", u"<a>'\xD83D\xD83D\xDE00'</a>"},
+      {"pair as two references", "<a>&#55357;&#56832;</a>", u"<a>'\U0001F600'</a>"},
+      {"non-characters", "<a>&#65535;&#xFFFE;&#xFDD0;</a>", u"<a>'\xFFFF\xFFFE\xFDD0'</a>"},
+      {"control characters", "<a>&#1;&#x1F;</a>", u"<a>'\x01\x1F'</a>"},
+      {"in attribute values", "<a b='&#56320;' c=\"&#65535;&#55296;\"/>", u"<a b=\xDC00 c=\xFFFF\xD800></a>"},
+      {"in a UTF-16 document", "\xFF\xFE" + utf16(u"<a>&#55296;&#65535;&#128512;</a>"), u"<a>'\xD800\xFFFF\U0001F600'</a>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DefaultReaderTmpl<RecordingHandler> reader;
+    reader.parse(streamOf(c.bytes));
+    EXPECT_EQ(reader.getHandler().events, c.events);
+  }
+}
+
 TEST(XmlReader, RefusesReferencesThatNameNoCharacter) {
   const struct {
     const char* name;
@@ -326,10 +354,6 @@ TEST(XmlReader, RefusesReferencesThatNameNoCharacter) {
       {"zero in an attribute", "<a b='&#x0;'/>", u"&#x0;"},
       {"above U+10FFFF", "<a>&#x110000;</a>", u"&#x110000;"},
       {"far above", "<a>&#99999999999999999999;</a>", u"&#99999999999999999999;"},
-      {"lone high surrogate", "<a>&#xD83D;x</a>", u"&#xD83D;"},
-      {"high surrogate before a character", "<a>&#xD83D;&#x41;</a>", u"&#xD83D;"},
-      {"lone low surrogate", "<a>&#56832;</a>", u"&#56832;"},
-      {"pair in the wrong order", "<a>&#xDE00;&#xD83D;</a>", u"&#xDE00;"},
       {"long", "<a>&#x" + std::string(60, '0') + "110000;</a>", u"&#x0000000000000000000000000000000000000..."},
   };
   for (const auto& c : cases) {

@@ -22,16 +22,6 @@ bool ArrayIdIndex::EarlierEntry::operator()(const ArrayElement* a, const ArrayEl
   return a->getEntry() < b->getEntry();
 }
 
-std::size_t ArrayIdIndex::hashOf(std::u16string_view id) {
-  // FNV-1a over the units (identifiers are short), then mixed so that the top bits, which make the
-  // tags, depend on every unit too.
-  std::uint64_t hash = 0xCBF29CE484222325u;
-  for (char16_t unit : id) hash = (hash ^ unit) * 0x100000001B3u;
-  hash ^= hash >> 32;
-  hash *= 0x9E3779B97F4A7C15u;
-  return static_cast<std::size_t>(hash ^ (hash >> 29));
-}
-
 std::u16string_view ArrayIdIndex::idOf(const ArrayElement* element) { return *element->findId(); }
 
 void ArrayIdIndex::reserve(std::uint32_t count) {
@@ -86,7 +76,7 @@ void ArrayIdIndex::insert(ArrayElement* element) {
   const std::size_t slot = slotOf(id, hash);
   if (slot != capacity_) {
     // Another element carries the identifier: the earlier of the two stands in the table.
-    if (equals_ == nullptr) equals_ = std::make_unique<std::unordered_map<std::u16string, Waiting>>();
+    if (equals_ == nullptr) equals_ = std::make_unique<std::unordered_map<std::u16string, Waiting, IdHash>>();
     Waiting& waiting = (*equals_)[std::u16string(id)];
     if (EarlierEntry()(element, slots_[slot])) std::swap(element, slots_[slot]);
     waiting.insert(element);

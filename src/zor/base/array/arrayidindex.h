@@ -9,6 +9,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "zor/base/array/keyedhash.h"
 #include "zor/types.h"
 
 namespace zor::base {
@@ -20,6 +21,9 @@ class ArrayElement;
 // itself only when the tag matches. Of elements with equal identifiers (in arrays that allow them) the
 // one entered first stands in the table and the others wait beside it in the order of their entries,
 // so that many equal identifiers cost no more than many different ones.
+//
+// The identifiers come from documents: they are hashed under the key of the process, so that nobody
+// who writes a document can choose identifiers that crowd into a few slots.
 //
 // The index holds pointers it does not own; an element is erased before it dies or its identifier
 // changes.
@@ -44,7 +48,11 @@ class ArrayIdIndex {
   // Empties the index and gives its block back.
   void clear();
 
-  static std::size_t hashOf(std::u16string_view id);
+  // The hash of an identifier: its slot is in the low bits, its tag in the top ones. Indexes hash under
+  // the key of the process; another key gives the hash that someone who knew that key would compute.
+  static std::size_t hashOf(std::u16string_view id, const HashKey& key = HashKey::process()) {
+    return static_cast<std::size_t>(keyedHash(id, key));
+  }
 
  private:
   // Slots whose tag is empty hold nothing; every other tag has its top bit set.
@@ -67,6 +75,9 @@ class ArrayIdIndex {
     bool operator()(const ArrayElement* a, const ArrayElement* b) const;
   };
   using Waiting = std::set<ArrayElement*, EarlierEntry>;
+  struct IdHash {
+    std::size_t operator()(const std::u16string& id) const { return hashOf(id); }
+  };
   // The elements behind the one in the table, per identifier that more than one element carries.
   Waiting* waitingFor(std::u16string_view id) const;
 
@@ -76,7 +87,7 @@ class ArrayIdIndex {
   // The elements in the table and those waiting behind them.
   std::uint32_t count_ = 0;
   std::uint32_t waiting_ = 0;
-  std::unique_ptr<std::unordered_map<std::u16string, Waiting>> equals_;
+  std::unique_ptr<std::unordered_map<std::u16string, Waiting, IdHash>> equals_;
 };
 
 }  // namespace zor::base

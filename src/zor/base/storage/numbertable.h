@@ -5,9 +5,13 @@
 #include <type_traits>
 #include <vector>
 
+#include "zor/base/array/keyedhash.h"
+
 namespace zor::base {
 
 // An open hash table in one vector: no allocation per entry. Key is an unsigned integer or a pointer.
+// The keys come from documents: they are hashed under the key of the process, so that nobody who
+// writes a document can choose keys that crowd into a few slots.
 template <class Key>
 class NumberTable {
  public:
@@ -53,6 +57,12 @@ class NumberTable {
     --count_;
   }
 
+  // The hash of a key, whose top bits make its first slot. Tables hash under the key of the process;
+  // another key gives the hash that someone who knew that key would compute.
+  static std::uint64_t hashOf(Key key, const HashKey& hashKey = HashKey::process()) {
+    return keyedHash(bitsOf(key), hashKey);
+  }
+
   void clear() {
     std::vector<Slot>().swap(slots_);
     count_ = 0;
@@ -73,10 +83,8 @@ class NumberTable {
       return static_cast<std::uint64_t>(key);
     }
   }
-  // Fibonacci hashing: the top bits of the key times the golden ratio.
-  std::size_t home(Key key) const {
-    return static_cast<std::size_t>((bitsOf(key) * 0x9E3779B97F4A7C15u) >> shift_);
-  }
+  // The top bits of the hash.
+  std::size_t home(Key key) const { return static_cast<std::size_t>(hashOf(key) >> shift_); }
   std::size_t next(std::size_t i) const { return (i + 1) & (slots_.size() - 1); }
 
   void grow() {

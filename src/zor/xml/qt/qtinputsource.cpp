@@ -230,7 +230,7 @@ void QtInputSource::reset() {
   streamEnded_ = false;
   context_ = back_ = Context::Text;
   run_ = skip_ = parentheses_ = 0;
-  inElementDeclaration_ = lowHalfDue_ = false;
+  inElementDeclaration_ = false;
   updateMask();
   while (!stopped_ && byteCount_ < markLength_ && readMore()) {
   }
@@ -432,28 +432,15 @@ char16_t QtInputSource::reference() {
   const std::size_t start = characterPosition_ - 1;
   std::uint32_t value = 0;
   std::size_t end = 0;
-  // Malformed references are the parser's to report.
-  if (!readReference(start, value, end)) return u'&';
-  const bool lowHalfDue = lowHalfDue_;
-  lowHalfDue_ = false;
-  bool names = value != 0 && value < 0x110000;
-  if (value >= 0xD800 && value <= 0xDBFF) {
-    // Only as the first of the two references of a pair.
-    std::uint32_t low = 0;
-    std::size_t lowEnd = 0;
-    names = readReference(end + 1, low, lowEnd) && low >= 0xDC00 && low <= 0xDFFF;
-    lowHalfDue_ = names;
-  } else if (value >= 0xDC00 && value <= 0xDFFF) {
-    names = lowHalfDue;
-  }
-  if (!names) {
+  // Malformed references are the parser's to report, and it reads those of one unit itself.
+  if (!readReference(start, value, end) || (value != 0 && value <= 0xFFFF)) return u'&';
+  if (value == 0 || value > 0x10FFFF) {
     const std::size_t length = std::min<std::size_t>(end + 1 - start, 40);
     WString text(characters_.begin() + static_cast<std::ptrdiff_t>(start),
                  characters_.begin() + static_cast<std::ptrdiff_t>(start + length));
     if (length < end + 1 - start) text += u"...";
     return halt(MSG_InvalidCharacterReference, 380, text);
   }
-  if (value <= 0xFFFF) return u'&';
   // The character itself in place of the reference: its second unit at the ";".
   value -= 0x10000;
   characters_[end] = static_cast<char16_t>(0xDC00 + (value & 0x3FF));

@@ -47,12 +47,13 @@ ZOR_QT_XML_BEGIN
 //   levels."), since the parser reads them recursively.
 // - The parser cuts the value of a character reference to 16 bits. In text and attribute values a
 //   reference to a character above U+FFFF is therefore handed out as the character itself (its two
-//   surrogate units), and a reference that names no character (0, a surrogate that is not the high
-//   half of a pair of references, the low half without it, anything above U+10FFFF) stops the
-//   characters ("The character reference '[%1|Reference]' names no character."). A pair of
-//   references to the two halves of a surrogate pair reads as that pair. Comments, CDATA sections,
-//   processing instructions and the document type declaration are told apart from text and tags
-//   for this; references there are left alone.
+//   surrogate units). A reference to any unit from 1 to 0xFFFF is left to the parser, which reads
+//   it as that unit: stored documents write every unit as a reference of its own, so a surrogate
+//   half, alone or followed by the other half (the two read as the pair they form), and the
+//   non-characters U+FFFE and U+FFFF come back as they were written. A reference to 0 or to
+//   anything above U+10FFFF stops the characters ("The character reference '[%1|Reference]' names
+//   no character."). Comments, CDATA sections, processing instructions and the document type
+//   declaration are told apart from text and tags for this; references there are left alone.
 class QtInputSource : public QXmlInputSource {
  public:
   explicit QtInputSource(base::SmartPointer<base::StreamBase> stream);
@@ -161,7 +162,6 @@ class QtInputSource : public QXmlInputSource {
   std::int32_t skip_ = 0;  // characters of an opening to hand out without a look
   bool inElementDeclaration_ = false;
   std::int32_t parentheses_ = 0;
-  bool lowHalfDue_ = false;  // a reference to the low half of a surrogate pair comes next
   // Characters above limit_, and those below 64 whose bit in mask_ is clear, pass without a look.
   char16_t limit_ = 0xFFFF;
   std::uint64_t mask_ = ~std::uint64_t{0};
