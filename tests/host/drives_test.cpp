@@ -190,6 +190,22 @@ void writeOldFile(const std::string& hostPath, const std::string& content) {
   ::utimensat(AT_FDCWD, hostPath.c_str(), times, 0);
 }
 
+// A drive folder that does not exist is made, with its standard folders, by the first lookup.
+TEST(HostDrives, DriveCIsCreatedWithItsStandardFolders) {
+  TempDrive drive;
+  ScopedVariable user("USER", "tester");
+  EXPECT_FALSE(TempDrive::exists(drive.driveC()));
+  std::string mapped;
+  ASSERT_TRUE(mapPath("C:\\", mapped));
+  for (const char* folder : {"/windows/system32", "/Program Files", "/ProgramData", "/users/tester/Desktop",
+                             "/users/tester/Documents", "/users/tester/AppData/Roaming", "/users/Public/Desktop",
+                             "/users/Public/Documents",
+                             "/ProgramData/Microsoft/Windows/Start Menu/Programs/Startup",
+                             "/users/tester/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Startup"}) {
+    EXPECT_TRUE(TempDrive::exists(drive.driveC() + folder)) << folder;
+  }
+}
+
 // Whatever the drive's folder holds when it is first used, every standard folder is there afterwards
 // and what was there is kept as it was.
 TEST(HostDrives, DriveCGetsItsMissingStandardFolders) {

@@ -890,6 +890,34 @@ std::string manyEntries(std::uint32_t count, std::uint16_t recorded) {
   return archive;
 }
 
+// A producer that writes more than 65,535 entries without ZIP64 records leaves only the low 16 bits
+// of the count in the end record. The directory's size shows the records beyond: all are read, as
+// other readers read them; also when the count is neither their number nor that less a multiple of
+// 65,536, as long as the directory size ends right behind them. Else the archive is refused.
+TEST(ZipfileTest, ACountThatWrappedBeyond65535IsTakenFromTheDirectory) {
+  std::string archive = manyEntries(65540, 4);
+  SmartPointer<Zipfile> zip(new Zipfile(streamWith(archive), false));
+  EXPECT_EQ(zip->getEntryCount(), 65540u);
+  EXPECT_NE(zip->findEntry(WindowsPath(u"f65539")), nullptr);
+  EXPECT_EQ(zip->getEntryPath(65539).getText(), u"f65539");
+  EXPECT_TRUE(zip->test(kNone));
+  // Such an archive can be read, not rewritten: its end record could not count its entries.
+  EXPECT_EQ(zip->removeEntry(WindowsPath(u"f00000")), 1u);
+  expectUtilFailure(raised([&] { zip->commit(); }), MSG_TooManyEntries, "Too many entries for the zip format.");
+
+  put16(archive, archive.size() - 12, 5);
+  zip = SmartPointer<Zipfile>(new Zipfile(streamWith(archive), false));
+  EXPECT_EQ(zip->getEntryCount(), 65540u);
+  put32(archive, archive.size() - 10, get32(archive, archive.size() - 10) + 1);
+  expectUtilFailure(raised([&] { SmartPointer<Zipfile> refused(new Zipfile(streamWith(archive), false)); }),
+                    MSG_EntryCountMismatch,
+                    "The end record of the archive counts 5 entries, its central directory holds 65540.");
+
+  // A count that wrapped to 0 (65,536 entries) is no empty archive either.
+  zip = SmartPointer<Zipfile>(new Zipfile(streamWith(manyEntries(65536, 0)), false));
+  EXPECT_EQ(zip->getEntryCount(), 65536u);
+}
+
 // The end record counts in 16 bits. A producer that writes more than 65,535 entries without ZIP64
 // records leaves only the low bits (it wraps) or the largest count (it clamps), another one simply a
 // wrong count. Records beyond the count are read whenever the count wrapped or the directory size
@@ -908,9 +936,7 @@ TEST(ZipfileTest, AllRecordsOfTheDirectoryAreReadOrTheArchiveIsRefused) {
       {"count too small, size right", 10, 5, 0, 10},
       {"count too small, size wrong", 10, 5, -46, 0},
       {"count too small, size too large", 10, 5, 1, 0},
-      {"wrapped count", 65540, 4, 0, 65540},
       {"wrapped count, wrong size", 65540, 4, 100, 65540},
-      {"wrapped to 0", 65536, 0, 0, 65536},
       {"clamped count", 65540, 65535, 0, 65540},
       {"clamped count, wrong size", 65540, 65535, 46, 0},
   };
