@@ -43,7 +43,8 @@ void CentralZipDir::init() {
   std::uint32_t size = stream_->getSize();
   if (size >= endRecordSize) {
     // An archive without a comment ends with its end record.
-    if (isEndRecord(size - endRecordSize, size, true)) return takeEndRecord(size - endRecordSize);
+    std::uint8_t record[endRecordSize];
+    if (isEndRecord(size - endRecordSize, size, true, record)) return takeEndRecord(size - endRecordSize, record);
 
     // Else windows of 4096 bytes from the end backwards, overlapping by 4 so that a signature
     // across a border is seen; every position is tried once, the highest first, so the last
@@ -58,8 +59,8 @@ void CentralZipDir::init() {
         std::uint32_t top = std::min(length - 4, untried - start - 1);
         for (std::uint32_t i = top + 1; i-- > 0;) {
           if (window[i] == 'P' && window[i + 1] == 'K' && window[i + 2] == 5 && window[i + 3] == 6 &&
-              isEndRecord(start + i, size, false)) {
-            return takeEndRecord(start + i);
+              isEndRecord(start + i, size, false, record)) {
+            return takeEndRecord(start + i, record);
           }
         }
       }
@@ -71,9 +72,9 @@ void CentralZipDir::init() {
   raise(MSG_WrongFormat, FNC_init, CLS_CentralZipDir, kSource, 112);
 }
 
-bool CentralZipDir::isEndRecord(std::uint32_t position, std::uint32_t size, bool atEnd) {
+bool CentralZipDir::isEndRecord(std::uint32_t position, std::uint32_t size, bool atEnd,
+                                std::uint8_t (&record)[endRecordSize]) {
   if (static_cast<std::uint64_t>(position) + endRecordSize > size) return false;
-  std::uint8_t record[endRecordSize];
   if (readAt(*stream_, position, record, endRecordSize) != endRecordSize) return false;
   if (get32(record) != endRecordSignature) return false;
   std::uint16_t total = get16(record + 10);
@@ -102,9 +103,7 @@ bool CentralZipDir::isEndRecord(std::uint32_t position, std::uint32_t size, bool
   return directoryThere();
 }
 
-void CentralZipDir::takeEndRecord(std::uint32_t position) {
-  std::uint8_t record[endRecordSize];
-  readAt(*stream_, position, record, endRecordSize);
+void CentralZipDir::takeEndRecord(std::uint32_t position, const std::uint8_t (&record)[endRecordSize]) {
   const std::uint16_t total = get16(record + 10);
   const std::uint32_t directorySize = get32(record + 12);
   const std::uint32_t directoryOffset = get32(record + 16);

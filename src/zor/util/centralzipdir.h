@@ -8,6 +8,7 @@
 
 #include "zor/base/io/streambase.h"
 #include "zor/os/windowspath.h"
+#include "zor/util/zipformat.h"
 
 namespace zor::util {
 
@@ -88,10 +89,11 @@ class CentralZipDir {
 
  private:
   // Whether an end record at `position` may be the archive's (a few small reads): `atEnd` for
-  // the last 22 bytes of the stream.
-  bool isEndRecord(std::uint32_t position, std::uint32_t size, bool atEnd);
+  // the last 22 bytes of the stream. The record's bytes are left in `record`.
+  bool isEndRecord(std::uint32_t position, std::uint32_t size, bool atEnd,
+                   std::uint8_t (&record)[zipformat::endRecordSize]);
   // Takes the end record at `position`: its directory, entry count and comment.
-  void takeEndRecord(std::uint32_t position);
+  void takeEndRecord(std::uint32_t position, const std::uint8_t (&record)[zipformat::endRecordSize]);
   // The central records that follow each other from `from`, each beginning before `end`; `walkEnd`
   // is where the last one ends.
   std::uint32_t countRecords(std::uint32_t from, std::uint32_t end, std::uint64_t& walkEnd);

@@ -1031,6 +1031,17 @@ class FullStream : public MemoryStream {
   std::uint32_t limit_;
 };
 
+// The archive the stream holds, read anew: it lists `names` in this order and tests clean.
+SmartPointer<Zipfile> rereadHolding(MemoryStream& stream, const std::vector<std::string>& names) {
+  SmartPointer<Zipfile> read(new Zipfile(streamWith(test::contentsOf(stream)), false));
+  EXPECT_EQ(read->getEntryCount(), names.size());
+  for (std::uint32_t i = 0; i < names.size(); ++i) {
+    EXPECT_EQ(test::narrow(read->getEntryPath(i).getText()), names[i]);
+  }
+  EXPECT_TRUE(read->test(kPassword));
+  return read;
+}
+
 // An entry whose writing fails leaves the archive: the entry that outgrows the format, the one whose
 // bytes the stream refuses, and the one whose writer is interrupted by a failure of its own (its
 // entry stream goes while the exception unwinds). The entries before it stay, the caller may add
@@ -1080,11 +1091,7 @@ TEST(ZipfileTest, AnEntryThatCanNotBeCompletedLeavesTheArchive) {
     addEntry(*zip, u"after.txt", "after", kPassword);
     zip->commit();
 
-    SmartPointer<Zipfile> read(new Zipfile(streamWith(test::contentsOf(*stream)), false));
-    ASSERT_EQ(read->getEntryCount(), 2u);
-    EXPECT_EQ(test::narrow(read->getEntryPath(0).getText()), "after.txt");
-    EXPECT_EQ(test::narrow(read->getEntryPath(1).getText()), "before.txt");
-    EXPECT_TRUE(read->test(kPassword));
+    SmartPointer<Zipfile> read = rereadHolding(*stream, {"after.txt", "before.txt"});
     EXPECT_EQ(readEntry(*read, u"after.txt", kPassword), "after");
   }
 }
@@ -1118,12 +1125,7 @@ TEST(ZipfileTest, AnEntryWhoseHeaderCanNotBeWrittenLeavesTheArchive) {
     addEntry(*zip, u"after.txt", "after", kNone);
     zip->commit();
 
-    SmartPointer<Zipfile> read(new Zipfile(streamWith(test::contentsOf(*stream)), false));
-    ASSERT_EQ(read->getEntryCount(), 3u);
-    EXPECT_EQ(test::narrow(read->getEntryPath(0).getText()), "after.txt");
-    EXPECT_EQ(test::narrow(read->getEntryPath(1).getText()), "before.txt");
-    EXPECT_EQ(test::narrow(read->getEntryPath(2).getText()), "second.txt");
-    EXPECT_TRUE(read->test(kPassword));
+    SmartPointer<Zipfile> read = rereadHolding(*stream, {"after.txt", "before.txt", "second.txt"});
     EXPECT_EQ(readEntry(*read, u"after.txt", kNone), "after");
   }
 }
