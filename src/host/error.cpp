@@ -125,6 +125,7 @@ std::string formatMessage(std::uint32_t code) {
     case error::Directory: text = "The directory name is invalid."; break;
     case error::TooManyPosts: text = "Too many posts were made to a semaphore."; break;
     case error::IoDevice: text = "The request could not be performed because of an I/O device error."; break;
+    case error::Cancelled: text = "The operation was canceled by the user."; break;
     case error::NoneMapped: text = "No mapping between account names and security IDs was done."; break;
     case error::InvalidSecurityDescr: text = "The security descriptor structure is invalid."; break;
     case error::AllottedSpaceExceeded: text = "No more memory is available for security information updates."; break;

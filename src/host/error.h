@@ -39,6 +39,7 @@ inline constexpr std::uint32_t FileTooLarge = 223;
 inline constexpr std::uint32_t Directory = 267;
 inline constexpr std::uint32_t TooManyPosts = 298;
 inline constexpr std::uint32_t IoDevice = 1117;
+inline constexpr std::uint32_t Cancelled = 1223;
 inline constexpr std::uint32_t NoneMapped = 1332;
 inline constexpr std::uint32_t InvalidSecurityDescr = 1338;
 inline constexpr std::uint32_t AllottedSpaceExceeded = 1344;

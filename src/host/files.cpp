@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <utility>
 #include <vector>
 
 #include "host/drives.h"
@@ -632,7 +633,28 @@ bool localFileTimeToFileTime(std::uint64_t localFileTime, std::uint64_t& fileTim
   return shift(localFileTime, -localOffsetTicks(), fileTime);
 }
 
+namespace {
+
+thread_local const ProgressScope* progress = nullptr;
+
+// Entries a directory search reads between two questions to the progress.
+constexpr std::size_t entriesPerProgressCheck = 256;
+
+}  // namespace
+
+ProgressScope::ProgressScope(std::function<bool()> check) : goOn_(std::move(check)), previous_(progress) {
+  progress = this;
+}
+
+ProgressScope::~ProgressScope() { progress = previous_; }
+
+bool goOn() { return progress == nullptr || !progress->goOn_ || progress->goOn_(); }
+
 SearchHandle findFirstFile(const std::string& pattern, FindData& data) {
+  if (!goOn()) {
+    setLastError(error::Cancelled);
+    return nullptr;
+  }
   std::string::size_type slash = pattern.find_last_of("\\/");
   std::string directory = slash == std::string::npos ? std::string(".\\") : pattern.substr(0, slash + 1);
   std::string filter = slash == std::string::npos ? pattern : pattern.substr(slash + 1);
@@ -649,7 +671,14 @@ SearchHandle findFirstFile(const std::string& pattern, FindData& data) {
   }
   bool root = isDriveRoot(hostDirectory);
   auto search = new SearchObject;
+  std::size_t read = 0;
   while (dirent* entry = ::readdir(dir)) {
+    if (++read % entriesPerProgressCheck == 0 && !goOn()) {
+      ::closedir(dir);
+      delete search;
+      setLastError(error::Cancelled);
+      return nullptr;
+    }
     std::string name = entry->d_name;
     bool dots = name == "." || name == "..";
     if ((dots && root) || !isWindowsName(name) || !matchSearchPattern(name, filter)) continue;

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace host {
@@ -145,10 +146,31 @@ struct FindData {
 struct SearchObject;
 using SearchHandle = SearchObject*;  // null is the invalid handle
 
-// Null on failure: error 2 when nothing matches, 3 when the directory does not exist.
+// Null on failure: error 2 when nothing matches, 3 when the directory does not exist, 1223 when the
+// progress of the thread (below) stopped it.
 SearchHandle findFirstFile(const std::string& pattern, FindData& data);
 // False with error 18 after the last entry.
 bool findNextFile(SearchHandle search, FindData& data);
 bool findClose(SearchHandle search);
+
+// The progress of a thread's long operation: while a scope lives, the directory searches of its
+// thread ask it before they start and again after every few entries they read, and stop with error
+// 1223 once it answers false; the callers above ask it through goOn() as they walk. Scopes nest.
+class ProgressScope {
+ public:
+  explicit ProgressScope(std::function<bool()> check);
+  ~ProgressScope();
+  ProgressScope(const ProgressScope&) = delete;
+  ProgressScope& operator=(const ProgressScope&) = delete;
+
+ private:
+  std::function<bool()> goOn_;
+  const ProgressScope* previous_;
+  friend bool goOn();
+};
+
+// Whether the operation of this thread goes on: the answer of its innermost progress scope, true
+// without one.
+bool goOn();
 
 }  // namespace host

@@ -422,6 +422,39 @@ TEST_F(HostFiles, DirectorySearch) {
   EXPECT_EQ(list("Z:\\*")[0] == "./", false);
 }
 
+// A search of a folder of many entries asks the progress of its thread as it reads them, and stops
+// where it answers false; nested scopes answer in turn, the innermost first.
+TEST_F(HostFiles, DirectorySearchStopsWhereTheProgressSaysSo) {
+  constexpr int entries = 1000;
+  TempDrive::makeDirectory(c_ + "/w/many");
+  for (int i = 0; i < entries; ++i) TempDrive::writeFile(c_ + "/w/many/f" + std::to_string(i), "");
+  int asked = 0;
+  {
+    ProgressScope always([&] { return ++asked > 0; });
+    EXPECT_EQ(list("C:\\w\\many\\*").size(), entries + 2u);
+  }
+  // Before the search and after every few hundred entries.
+  EXPECT_GE(asked, 1 + entries / 256);
+  const int questions = asked;
+  for (int answeredYes : {0, 1, questions - 1}) {
+    SCOPED_TRACE(answeredYes);
+    int calls = 0;
+    ProgressScope stopping([&] { return ++calls <= answeredYes; });
+    FindData data;
+    EXPECT_EQ(findFirstFile("C:\\w\\many\\*", data), nullptr);
+    EXPECT_EQ(getLastError(), error::Cancelled);
+    EXPECT_EQ(calls, answeredYes + 1);
+    EXPECT_FALSE(goOn());
+    {
+      ProgressScope inner([] { return true; });
+      EXPECT_TRUE(goOn());
+    }
+    EXPECT_FALSE(goOn());
+  }
+  EXPECT_TRUE(goOn());
+  EXPECT_EQ(list("C:\\w\\many\\*").size(), entries + 2u);
+}
+
 TEST(HostNames, CompareAndMatch) {
   EXPECT_EQ(compareNoCase("abc", "ABC"), 0);
   EXPECT_LT(compareNoCase("abc", "ABD"), 0);
