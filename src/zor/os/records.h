@@ -66,6 +66,7 @@ inline constexpr FunctionRecord FNC_getSize{"FNC_getSize", &NS_zor_os};
 inline constexpr FunctionRecord FNC_getTempDirectory{"FNC_getTempDirectory", &NS_zor_os};
 inline constexpr FunctionRecord FNC_grantFullPermissionOnContentsToAllUsers{"FNC_grantFullPermissionOnContentsToAllUsers", &NS_zor_os};
 inline constexpr FunctionRecord FNC_installCrashHandler{"FNC_installCrashHandler", &NS_zor_os};
+inline constexpr FunctionRecord FNC_next{"FNC_next", &NS_zor_os};
 inline constexpr FunctionRecord FNC_open{"FNC_open", &NS_zor_os};
 inline constexpr FunctionRecord FNC_read{"FNC_read", &NS_zor_os};
 inline constexpr FunctionRecord FNC_removeThread{"FNC_removeThread", &NS_zor_os};

@@ -1,11 +1,18 @@
 #include "zor/os/recursivefilesystemparser.h"
 
+#include "host/error.h"
+#include "host/files.h"
 #include "zor/cloneable.h"
+#include "zor/exception.h"
+#include "zor/os/records.h"
+#include "zor/os/win32/hostcalls.h"
 #include "zor/os/win32/osfilesystemparser.h"
 
 namespace zor::os {
 
 namespace {
+
+const char* const kFile = "os/recursivefilesystemparser";
 
 WindowsPath entryPath(const WindowsPath& directory, const WindowsPath& name) {
   return directory.getText().empty() ? name : directory / name;
@@ -36,6 +43,11 @@ void RecursiveFileSystemParser::next() {
 
 void RecursiveFileSystemParser::advance() {
   for (;;) {
+    // A walk over a great many entries stops when the progress of its thread says so.
+    if (!host::goOn()) {
+      host::setLastError(host::error::Cancelled);
+      raise(MSG_CanNotFindFiles, FNC_next, CLS_DirectoryParser, kFile, 49, nullptr, detail::systemText());
+    }
     DirectoryParser& parser = *stack_.back().second;
     if (!parser.isValid()) {
       stack_.pop_back();

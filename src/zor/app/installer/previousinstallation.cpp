@@ -5,6 +5,7 @@
 #include <memory>
 #include <utility>
 
+#include "host/files.h"
 #include "zor/app/installer/records.h"
 #include "zor/app/install/secrets.h"
 #include "zor/base/storage/storablewindowspath.h"
@@ -94,25 +95,45 @@ bool readGuarded(Read read) {
 
 // --- Stopping the scan -------------------------------------------------------------------------------
 
-// The progress of the scan that runs on this thread, while it runs: the reads of its candidates'
-// files consult it.
-thread_local const ScanProgress* runningScan = nullptr;
-
 // Leaves the reading of a candidate when the scan is to stop. Only the scan catches it: the guards
 // of the reads let it pass, as it is neither a framework failure nor a std::exception.
 struct ScanStopped {};
 
-// Makes `progress` the running scan's while it lives.
+// The scan that runs on this thread, while it runs: the reads of its candidates' files consult its
+// progress, and so do the walks and directory searches of the thread, for every folder and entry
+// they visit; those fail once the progress has answered false.
 class RunningScan {
  public:
-  explicit RunningScan(const ScanProgress& progress) : previous_(runningScan) { runningScan = &progress; }
-  ~RunningScan() { runningScan = previous_; }
+  explicit RunningScan(const ScanProgress& progress)
+      : progress_(progress), previous_(current), walks_([this] { return goOn(); }) {
+    current = this;
+  }
+  ~RunningScan() { current = previous_; }
   RunningScan(const RunningScan&) = delete;
   RunningScan& operator=(const RunningScan&) = delete;
 
+  // The scan of this thread, or null.
+  static const RunningScan* get() { return current; }
+
+  const ScanProgress& progress() const { return progress_; }
+  // Whether the progress has answered false to a walk.
+  bool isStopped() const { return stopped_; }
+
  private:
-  const ScanProgress* previous_;
+  bool goOn() {
+    if (!stopped_ && !progress_()) stopped_ = true;
+    return !stopped_;
+  }
+
+  static thread_local RunningScan* current;
+
+  const ScanProgress& progress_;
+  RunningScan* previous_;
+  bool stopped_ = false;
+  host::ProgressScope walks_;
 };
+
+thread_local RunningScan* RunningScan::current = nullptr;
 
 // A candidate's file read for a scan: every read asks the scan whether to go on, so that a file
 // that takes long to read (a huge one without an end record, say) does not hold the scan.
@@ -164,7 +185,7 @@ class ScanZipArchive : public util::ZipArchive {
 SmartPointer<util::ZipArchive> openSettingsZip(const WindowsPath& zipFile, const util::ZipPassword& password,
                                                const std::vector<WString>& entries) {
   SmartPointer<util::ZipArchive> archive(
-      runningScan != nullptr ? new ScanZipArchive(zipFile, password, *runningScan)
+      RunningScan::get() != nullptr ? new ScanZipArchive(zipFile, password, RunningScan::get()->progress())
                              : new util::ZipArchive(zipFile, util::archiveflag::readOnly, password, false));
   auto* handler = dynamic_cast<util::ZipfileHandler*>(&archive->checkHandler());
   if (handler == nullptr) return archive;
@@ -437,7 +458,8 @@ void scanCandidates(const WindowsPath& installationDirectory, const ScanProgress
       }
     }
   } catch (const Exception& failure) {
-    writeDebugLine(failure.getReasonText());
+    // A walk that the progress stopped ends the scan without a word.
+    if (RunningScan::get() == nullptr || !RunningScan::get()->isStopped()) writeDebugLine(failure.getReasonText());
   }
 }
 

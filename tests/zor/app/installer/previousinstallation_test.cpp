@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <new>
 #include <stdexcept>
@@ -619,6 +620,36 @@ TEST_F(PlantedFileTest, AScanStopsWhereItsProgressSaysSo) {
       EXPECT_NE(candidate.getVersion().getVrmbc(), Vrmbc(1, 3, 5, 0));
       EXPECT_EQ(candidate.getStatus(), installationstatus::usable);
     }
+  }
+}
+
+// Folders and files planted below the shared data folder hold the walk for *.uopt files as long as
+// they take to list: the walk asks the scan's progress for every folder and entry it visits (and
+// within the listing of a folder of many entries), and stops where the progress says so.
+TEST_F(PlantedFileTest, AWalkOverManyPlantedEntriesAsksTheProgressForEach) {
+  constexpr int plantedFolders = 300;
+  constexpr int plantedFiles = 2000;
+  const std::string planted = hostPath(sharedDataFolder() / u"planted");
+  for (int i = 0; i < plantedFolders; ++i) std::filesystem::create_directories(planted + "/folder" + std::to_string(i));
+  std::filesystem::create_directories(planted + "/files");
+  for (int i = 0; i < plantedFiles; ++i) std::ofstream(planted + "/files/f" + std::to_string(i));
+  addNewStyle(NewStyle(u"1.3.2"));
+
+  int calls = 0;
+  EXPECT_EQ(findInstallations(installDir_, [&] {
+              ++calls;
+              return true;
+            }).size(),
+            1u);
+  const int allCalls = calls;
+  EXPECT_GT(allCalls, plantedFolders + plantedFiles);
+
+  // Stops at the start, at points along the walk, and at the last question.
+  for (int answeredYes : {0, plantedFolders / 2, plantedFolders + plantedFiles / 2, allCalls - 1}) {
+    SCOPED_TRACE(answeredYes);
+    calls = 0;
+    findInstallations(installDir_, [&] { return ++calls <= answeredYes; });
+    EXPECT_EQ(calls, answeredYes + 1);
   }
 }
 
