@@ -69,6 +69,7 @@ class BusyScope::InputGate : public QObject {
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonRelease:
       case QEvent::MouseButtonDblClick:
+      case QEvent::Shortcut:  // the button's own shortcut (Alt and its underlined letter)
         return cancel_ != nullptr && receiver == cancel_.data();
       case QEvent::KeyPress:
       case QEvent::KeyRelease:

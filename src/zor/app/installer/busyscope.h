@@ -2,10 +2,10 @@
 // application while it runs, and the window painted by serving the pending events now and then.
 //
 // A scope over a window with a Cancel button lets the user stop the operation: of the user's input
-// only what cancels in that window is served (a click on Cancel, Escape, closing the window), all
-// other input is dropped, so that nothing else starts while the operation runs. What cancels acts
-// as it always does; the window's own handler of Cancel calls cancel() while the scope lasts, and
-// the operation stops at its next serve().
+// only what cancels in that window is served (a click on Cancel or its shortcut, Escape, closing
+// the window), all other input is dropped, so that nothing else starts while the operation runs.
+// What cancels acts as it always does; the window's own handler of Cancel calls cancel() while the
+// scope lasts, and the operation stops at its next serve().
 #pragma once
 
 #include <QElapsedTimer>
@@ -26,7 +26,8 @@ class BusyScope {
   // user's input waits until then.
   BusyScope();
   // Shows the busy cursor (the user may still cancel); the user's input other than a click on
-  // `cancel`, Escape in `window` and closing `window` is dropped until the scope ends.
+  // `cancel` or its shortcut, Escape in `window` and closing `window` is dropped until the scope
+  // ends.
   BusyScope(QWidget& window, QAbstractButton& cancel);
   ~BusyScope();
   BusyScope(const BusyScope&) = delete;

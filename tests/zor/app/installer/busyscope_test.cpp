@@ -82,6 +82,11 @@ TEST(BusyScopeTest, OverAWindowOnlyCancelEscapeAndClosingArrive) {
        [](const Window& w) { return w.nextClicks == 1; }, false},
       {"a shortcut", [](Window& w) { QTest::keyClick(&w, Qt::Key_Right, Qt::AltModifier); },
        [](const Window& w) { return w.nextClicks == 1; }, false},
+      // A button's own shortcut presses it at once and clicks it a moment later.
+      {"Cancel's shortcut", [](Window& w) { QTest::keyClick(w.edit, Qt::Key_C, Qt::AltModifier); },
+       [](const Window& w) { return w.cancel->isDown() || w.cancelClicks == 1; }, true},
+      {"another button's shortcut", [](Window& w) { QTest::keyClick(w.edit, Qt::Key_N, Qt::AltModifier); },
+       [](const Window& w) { return w.next->isDown() || w.nextClicks == 1; }, false},
   };
   for (const Input& input : inputs) {
     {

@@ -217,6 +217,8 @@ TEST_F(UpgradeWizardTest, CancellingTheScanOfSlowCandidatesEndsTheWizardAtOnce) 
       {"Cancel", [](InstallationWizard& w) { QTest::mouseClick(w.cancelButton(), Qt::LeftButton); }},
       {"Escape", [](InstallationWizard& w) { QTest::keyClick(&w.directoryPage()->directoryEdit(), Qt::Key_Escape); }},
       {"the close box", [](InstallationWizard& w) { w.windowHandle()->close(); }},
+      {"Cancel's shortcut",
+       [](InstallationWizard& w) { QTest::keyClick(&w.directoryPage()->directoryEdit(), Qt::Key_C, Qt::AltModifier); }},
   };
   for (const Way& way : ways) {
     SCOPED_TRACE(way.name);
@@ -263,6 +265,10 @@ TEST_F(UpgradeWizardTest, DuringTheScanOnlyCancellingActs) {
       {"a click on Back", [](InstallationWizard& w) { QTest::mouseClick(w.backButton(), Qt::LeftButton); }},
       {"a click on Next", [](InstallationWizard& w) { QTest::mouseClick(w.nextButton(), Qt::LeftButton); }},
       {"Return", [](InstallationWizard& w) { QTest::keyClick(&w.directoryPage()->directoryEdit(), Qt::Key_Return); }},
+      {"Next's shortcut",
+       [](InstallationWizard& w) { QTest::keyClick(&w.directoryPage()->directoryEdit(), Qt::Key_N, Qt::AltModifier); }},
+      {"Back's shortcut",
+       [](InstallationWizard& w) { QTest::keyClick(&w.directoryPage()->directoryEdit(), Qt::Key_B, Qt::AltModifier); }},
       {"typing", [](InstallationWizard& w) { QTest::keyClicks(&w.directoryPage()->directoryEdit(), "typed"); }},
       {"Back called by the program", [](InstallationWizard& w) { w.back(); }},
       {"Next called by the program", [](InstallationWizard& w) { w.next(); }},
