@@ -7,17 +7,21 @@
 namespace zor::app::install {
 
 WindowsDirectoriesTemplate::WindowsDirectoriesTemplate(const os::WindowsPath& baseDirectory)
-    : baseDirectory_(baseDirectory) {
-  base::SmartPointer<base::Array> folders(new base::Array());
+    : baseDirectory_(baseDirectory), folders_(new base::Array()) {
   for (const WindowsFolderPlaceholder& row : windowsFolderPlaceholders) {
     os::WindowsPath folder = os::FileSystem::getSpecialFolder(row.csidl);
     if (folder.getText().empty()) continue;
-    folders->addWString(row.placeholder, folder.getText(), base::undefinedIid);
+    folders_->addWString(row.placeholder, folder.getText(), base::undefinedIid);
   }
-  setParameterArray(folders);
+  setParameterArray(folders_);
 }
 
 WindowsDirectoriesTemplate::~WindowsDirectoriesTemplate() = default;
+
+void WindowsDirectoriesTemplate::supplyMissingFolder(const WString& placeholder, const os::WindowsPath& folder) {
+  if (folder.getText().empty() || folders_->contains(placeholder)) return;
+  folders_->addWString(placeholder, folder.getText(), base::undefinedIid);
+}
 
 os::WindowsPath WindowsDirectoriesTemplate::resolve(const os::WindowsPath& text, bool emptyMeansBase) const {
   if (text.getText().empty()) return emptyMeansBase ? baseDirectory_ : os::WindowsPath();

@@ -38,6 +38,9 @@ class WindowsDirectoriesTemplate : public base::WStringTemplate {
 
   const os::WindowsPath& getBaseDirectory() const { return baseDirectory_; }
 
+  // Gives the placeholder a folder when the shell gave it none; a folder the shell gave stays.
+  void supplyMissingFolder(const WString& placeholder, const os::WindowsPath& folder);
+
   // An empty text gives the base directory with emptyMeansBase, else an empty path. Otherwise the
   // text's placeholders are replaced in one pass (a folder whose path holds a placeholder is not
   // expanded again); an absolute result stands, a relative one is joined to the base directory; the
@@ -46,6 +49,7 @@ class WindowsDirectoriesTemplate : public base::WStringTemplate {
 
  private:
   os::WindowsPath baseDirectory_;
+  base::SmartPointer<base::Array> folders_;
 };
 
 }  // namespace zor::app::install

@@ -61,14 +61,26 @@ SelectDirectoryPage::SelectDirectoryPage(std::uint16_t moduleId, const os::Windo
   edit_->setText(ui::qt::fromWString(proposedDirectory(moduleId_, scriptDirectory).getText()));
 }
 
-os::WindowsPath SelectDirectoryPage::defaultProgramDirectory(std::uint16_t moduleId) {
+namespace {
+
+// The program-files folder, or "c:\Program Files" when the shell gives none.
+os::WindowsPath programFilesDirectory() {
   os::WindowsPath programFiles = os::FileSystem::getProgramFilesDirectory();
   if (programFiles.getText().empty()) programFiles = os::WindowsPath(u"c:\\Program Files");
-  return programFiles / translate(SoftwareModuleTable::longName(static_cast<std::int16_t>(moduleId)));
+  return programFiles;
+}
+
+}  // namespace
+
+os::WindowsPath SelectDirectoryPage::defaultProgramDirectory(std::uint16_t moduleId) {
+  return programFilesDirectory() / translate(SoftwareModuleTable::longName(static_cast<std::int16_t>(moduleId)));
 }
 
 os::WindowsPath SelectDirectoryPage::proposedDirectory(std::uint16_t moduleId, const os::WindowsPath& scriptDirectory) {
   WindowsDirectoriesTemplate directories(defaultProgramDirectory(moduleId));
+  // The page never offers a placeholder: without the shell's folder the script's program-files
+  // placeholder stands for the same fallback as the default directory.
+  directories.supplyMissingFolder(u"$${PROGRAM_FILES}", programFilesDirectory());
   return directories.resolve(scriptDirectory, true);
 }
 

@@ -139,6 +139,43 @@ TEST_F(WizardTest, DirectoryProposalFollowsTheScriptTemplate) {
   EXPECT_EQ(wizard().directoryPage()->getDirectory().getText(), programs + u"\\Orvanta\\Demo");
 }
 
+// Where the shell gives no program-files folder (here "Program Files" is a file), the page falls back
+// to "c:\Program Files", and the script's placeholder for that folder stands for the same: the page
+// never offers a path with a placeholder in it. Creating the directory then says what is in the way.
+TEST_F(WizardTest, WithoutAProgramFilesFolderItsFallbackIsOfferedNeverItsPlaceholder) {
+  ASSERT_FALSE(os::FileSystem::getProgramFilesDirectory().getText().empty());
+  std::filesystem::remove_all(onC("Program Files"));
+  TempDrive::writeFile(onC("Program Files"), "in the way");
+  ASSERT_TRUE(os::FileSystem::getProgramFilesDirectory().getText().empty());
+  struct Case {
+    const char16_t* scriptDirectory;
+    const char16_t* proposed;
+  };
+  const Case cases[] = {
+      {u"", u"c:\\Program Files\\Orvanta"},
+      {u"Sub\\Dir", u"c:\\Program Files\\Orvanta\\Sub\\Dir"},
+      {u"$${PROGRAM_FILES}\\Orvanta Demo", u"c:\\Program Files\\Orvanta Demo"},
+      {u"$${COMMON_APPDATA}\\Demo", u"C:\\ProgramData\\Demo"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SelectDirectoryPage::proposedDirectory(2, os::WindowsPath(c.scriptDirectory, u"\\")).getText(),
+              c.proposed)
+        << StringConverter::toString(c.scriptDirectory);
+  }
+
+  open(buildFrom("[script]\nmoduleId = 2\ncaption = Demo\ndirectory = $${PROGRAM_FILES}\\Orvanta Demo\n"));
+  ASSERT_EQ(current(), wizard().directoryPage());
+  EXPECT_EQ(wizard().directoryPage()->getDirectory().getText(), u"c:\\Program Files\\Orvanta Demo");
+  clickWhenModal("&Yes");
+  SeenBox error;
+  QTimer::singleShot(0, [&] { answerBox(error, "&Ok"); });
+  pressNext();
+  EXPECT_EQ(current(), wizard().directoryPage());
+  EXPECT_EQ(error.caption, "Error");
+  EXPECT_TRUE(error.text.contains("already exists as a file.")) << error.text.toStdString();
+  EXPECT_EQ(TempDrive::readFile(onC("Program Files")), "in the way");
+}
+
 TEST_F(WizardTest, BrowseReplacesTheDirectoryOnlyWhenOneIsChosen) {
   open(buildFrom(kPlainDescription));
   TempDrive::makeDirectory(onC("picked"));
