@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QShowEvent>
 #include <QSpacerItem>
 #include <QStyle>
 #include <QStyleOptionViewItem>
@@ -284,6 +285,11 @@ bool UpgradeOrvaPage::scan(const WindowsPath& installationDirectory, BusyScope& 
   }
   updateEnabling();
   return !busy.isCancelled();
+}
+
+void UpgradeOrvaPage::showEvent(QShowEvent* event) {
+  Qt3Frame::showEvent(event);
+  if (ListViewItem* selected = listView_->selectedItem()) listView_->ensureItemVisible(selected);
 }
 
 bool UpgradeOrvaPage::isWorthShowing() const { return installer::isWorthShowing(found_); }

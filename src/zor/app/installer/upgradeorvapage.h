@@ -85,6 +85,10 @@ class UpgradeOrvaPage : public ui::qt::Qt3Frame {
   void onUpgradeTargetChanged(int id);
   void onUpgradeSelectionChanged(zor::ui::qt::qt3::ListViewItem* item);
 
+ protected:
+  // The page opens with the selected row in view, also in a list longer than it shows.
+  void showEvent(QShowEvent* event) override;
+
  private:
   void updateEnabling();
   // The choices and candidates as the settings step takes them; `selected` keeps the selection.

@@ -203,6 +203,38 @@ TEST_F(UpgradeWizardTest, AReadingOutOfMemoryIsTheCandidatesStatus) {
   EXPECT_EQ(statuses, (std::vector<std::int32_t>{installationstatus::usable, installationstatus::locationUnknown}));
 }
 
+// With more candidates than the list shows, the preselected one (the latest file, here the oldest
+// version, sorted last) is scrolled into view when the page opens, also when it opens again.
+TEST_F(UpgradeWizardTest, ThePreselectedRowOfALongListIsInView) {
+  constexpr int candidates = 30;
+  for (int i = 0; i < candidates; ++i) {
+    const std::string version = "1.3." + std::to_string(i);
+    addNewStyle(NewStyle(WString(version.begin(), version.end())).at(1600000000 - i * 1000));
+  }
+  open(buildFrom(kUpgradeDescription));
+  ui::qt::Qt3ListView& list = *page().getListView();
+  for (int opening = 0; opening < 2; ++opening) {
+    SCOPED_TRACE(opening);
+    typeExistingDirectory();
+    pressNext();
+    ASSERT_EQ(current(), wizard().upgradePage());
+    ASSERT_EQ(list.childCount(), candidates);
+    ASSERT_NE(list.selectedItem(), nullptr);
+    EXPECT_EQ(dynamic_cast<UpgradeOrvaListViewItem&>(*list.selectedItem()).getInstallation().getVersion().getVrmbc(),
+              Vrmbc(1, 3, 0, 0));
+    // Whether the row is shown from top to bottom.
+    const auto inView = [&list](const QTreeWidgetItem* row) {
+      const QRect rect = list.visualItemRect(row);
+      return rect.top() >= 0 && rect.bottom() < list.viewport()->height();
+    };
+    EXPECT_FALSE(inView(list.firstChild())) << "the list is longer than it shows";
+    EXPECT_TRUE(inView(list.selectedItem()));
+    // The user scrolls to the top and goes back.
+    list.scrollToTop();
+    QTest::mouseClick(wizard().backButton(), Qt::LeftButton);
+  }
+}
+
 // Planted archives that take seconds each to read hold the scan: Cancel, Escape and the close box
 // stop it at once, within the reading of a candidate, and the wizard ends as after Cancel.
 TEST_F(UpgradeWizardTest, CancellingTheScanOfSlowCandidatesEndsTheWizardAtOnce) {
