@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <deque>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -27,8 +29,22 @@ struct FileObject {
   bool canWrite = false;
 };
 
+namespace {
+
+// An entry of a directory search with its place in the order: dots first, then by the name without
+// regard to case (its folded form orders as compareNoCase does), then by the name itself.
+struct ListedEntry {
+  int rank;
+  std::string key;
+  FindData data;
+};
+
+}  // namespace
+
+// The entries of a search, read and sorted in full before the first is taken.
 struct SearchObject {
-  std::vector<FindData> entries;
+  std::deque<ListedEntry> listed;  // grows without moving what it holds
+  std::vector<const ListedEntry*> order;
   std::size_t next = 0;
 };
 
@@ -640,6 +656,34 @@ thread_local const ProgressScope* progress = nullptr;
 // Entries a directory search reads between two questions to the progress.
 constexpr std::size_t entriesPerProgressCheck = 256;
 
+bool listedBefore(const ListedEntry* a, const ListedEntry* b) {
+  if (a->rank != b->rank) return a->rank < b->rank;
+  int order = a->key.compare(b->key);
+  return order != 0 ? order < 0 : a->data.name < b->data.name;
+}
+
+// The entries in their order, sorted in runs that are then merged pairwise, with the progress asked
+// between the steps, so that a folder of millions of entries stops within its sorting too; false
+// when the progress stopped it.
+bool sortAskingProgress(const std::deque<ListedEntry>& entries, std::vector<const ListedEntry*>& order) {
+  constexpr std::size_t run = 16384;
+  const std::size_t size = entries.size();
+  order.reserve(size);
+  for (const ListedEntry& entry : entries) order.push_back(&entry);
+  auto at = [&](std::size_t index) { return order.begin() + static_cast<std::ptrdiff_t>(index); };
+  for (std::size_t first = 0; first < size; first += run) {
+    if (!goOn()) return false;
+    std::sort(at(first), at(std::min(first + run, size)), listedBefore);
+  }
+  for (std::size_t width = run; width < size; width *= 2) {
+    for (std::size_t first = 0; first + width < size; first += 2 * width) {
+      if (!goOn()) return false;
+      std::inplace_merge(at(first), at(first + width), at(std::min(first + 2 * width, size)), listedBefore);
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 ProgressScope::ProgressScope(std::function<bool()> check) : goOn_(std::move(check)), previous_(progress) {
@@ -670,43 +714,41 @@ SearchHandle findFirstFile(const std::string& pattern, FindData& data) {
     return nullptr;
   }
   bool root = isDriveRoot(hostDirectory);
-  auto search = new SearchObject;
+  std::unique_ptr<SearchObject> search(new SearchObject);
   std::size_t read = 0;
+  bool stopped = false;
   while (dirent* entry = ::readdir(dir)) {
     if (++read % entriesPerProgressCheck == 0 && !goOn()) {
-      ::closedir(dir);
-      delete search;
-      setLastError(error::Cancelled);
-      return nullptr;
+      stopped = true;
+      break;
     }
     std::string name = entry->d_name;
     bool dots = name == "." || name == "..";
     if ((dots && root) || !isWindowsName(name) || !matchSearchPattern(name, filter)) continue;
     struct stat status {};
     if (::fstatat(::dirfd(dir), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    search->entries.push_back({name, dots ? attribute::Directory : attributesOf(status)});
+    int rank = name == "." ? 0 : name == ".." ? 1 : 2;
+    std::string key = foldNoCase(name);
+    search->listed.push_back({rank, std::move(key), {std::move(name), dots ? attribute::Directory : attributesOf(status)}});
   }
   ::closedir(dir);
-  auto rank = [](const std::string& name) { return name == "." ? 0 : name == ".." ? 1 : 2; };
-  std::sort(search->entries.begin(), search->entries.end(), [&](const FindData& a, const FindData& b) {
-    if (rank(a.name) != rank(b.name)) return rank(a.name) < rank(b.name);
-    int order = compareNoCase(a.name, b.name);
-    return order != 0 ? order < 0 : a.name < b.name;
-  });
-  if (search->entries.empty()) {
-    delete search;
+  if (stopped || !sortAskingProgress(search->listed, search->order)) {
+    setLastError(error::Cancelled);
+    return nullptr;
+  }
+  if (search->order.empty()) {
     setLastError(error::FileNotFound);
     return nullptr;
   }
-  data = search->entries[0];
+  data = search->order[0]->data;
   search->next = 1;
-  return search;
+  return search.release();
 }
 
 bool findNextFile(SearchHandle search, FindData& data) {
   if (search == nullptr) return fail(error::InvalidHandle);
-  if (search->next >= search->entries.size()) return fail(error::NoMoreFiles);
-  data = search->entries[search->next++];
+  if (search->next >= search->order.size()) return fail(error::NoMoreFiles);
+  data = search->order[search->next++]->data;
   return true;
 }
 

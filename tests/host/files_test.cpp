@@ -407,6 +407,18 @@ TEST_F(HostFiles, DirectorySearch) {
   EXPECT_EQ(list("C:\\w\\sub"), (std::vector<std::string>{"Sub/"}));
   EXPECT_EQ(list("C:\\w\\*.*").size(), 7u);
 
+  // Names beyond ASCII in the order of compareNoCase, those equal without regard to case by name.
+  TempDrive::makeDirectory(c_ + "/w/mixed");
+  std::vector<std::string> mixed = {"\xc3\xa9t\xc3\xa9", "\xc3\x89T\xc3\x89", "Etat", "zebra", "\xc3\x84rger", "\xc3\xa4rger",
+                                    "\xe2\x82\xac", "\xf0\x9f\x98\x80", "a\xc3\x9f", "Ab", "_x", "~y"};
+  for (const std::string& name : mixed) TempDrive::writeFile(c_ + "/w/mixed/" + name, "x");
+  std::sort(mixed.begin(), mixed.end(), [](const std::string& a, const std::string& b) {
+    int order = compareNoCase(a, b);
+    return order != 0 ? order < 0 : a < b;
+  });
+  mixed.insert(mixed.begin(), {"./", "../"});
+  EXPECT_EQ(list("C:\\w\\mixed\\*"), mixed);
+
   FindData data;
   EXPECT_EQ(findFirstFile("C:\\w\\*.xyz", data), nullptr);
   EXPECT_EQ(getLastError(), error::FileNotFound);
