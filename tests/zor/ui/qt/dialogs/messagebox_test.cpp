@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QScreen>
 #include <QTest>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <map>
@@ -220,6 +221,53 @@ TEST(MessageBoxTest, BreakOpportunitiesGoAfterTheSeparatorsOfWordsTooWideOnly) {
     EXPECT_LE(metrics.horizontalAdvance(pieces[i]), width) << i;
     if (i + 1 < pieces.size()) {
       EXPECT_GT(metrics.horizontalAdvance(pieces[i] + pieces[i + 1][0]), width) << i;
+    }
+  }
+}
+
+// The word with a break opportunity wherever a line filled with it character by character breaks:
+// before the first character that would make the line wider than `width`, after one at least.
+QString filledCharacterByCharacter(const QString& word, const QFontMetrics& metrics, int width) {
+  QString filled;
+  QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, word);
+  int start = 0;
+  int end = 0;
+  for (int next = characters.toNextBoundary(); next != -1; next = characters.toNextBoundary()) {
+    if (end > start && metrics.horizontalAdvance(word.mid(start, next - start)) > width) {
+      filled += word.mid(start, end - start) + breakOpportunity;
+      start = end;
+    }
+    end = next;
+  }
+  return filled + word.mid(start);
+}
+
+TEST(MessageBoxTest, AWordTooWideIsCutAsALineFilledCharacterByCharacter) {
+  const QFontMetrics metrics(QApplication::font());
+  const struct {
+    const char* name;
+    QString word;
+  } cases[] = {
+      {"letters", repeated(QStringLiteral("Measurement"), 300)},
+      {"combining marks", repeated(QStringLiteral("Me\u0301su\u0308reme\u0300\u0323nt"), 300)},
+      {"surrogate pairs", repeated(QStringLiteral("\U0001D400\U0001D401x\U0001F600"), 300)},
+      {"ideographs", repeated(QStringLiteral("\u6E2C\u91CF\u5100"), 300)},
+      {"word joiners between letters", repeated(QStringLiteral("x\u2060\u2060y"), 300)},
+      {"word joiners after letters",
+       QString(200, QLatin1Char('x')) + QString(600, QChar(0x2060)) + QStringLiteral("y")},
+  };
+  for (const auto& each : cases) {
+    for (int width : {1, 40, 123, 400}) {
+      SCOPED_TRACE(std::string(each.name) + ", width " + std::to_string(width));
+      const QString shown = withBreakOpportunities(each.word, metrics, width);
+      EXPECT_EQ(shown, filledCharacterByCharacter(each.word, metrics, width));
+      // No break splits a surrogate pair or comes before a combining mark.
+      for (int at = shown.indexOf(breakOpportunity); at != -1; at = shown.indexOf(breakOpportunity, at + 1)) {
+        EXPECT_FALSE(shown[at - 1].isHighSurrogate()) << at;
+        if (at + 1 == shown.size()) continue;
+        EXPECT_FALSE(shown[at + 1].isLowSurrogate()) << at;
+        EXPECT_FALSE(shown[at + 1].isMark()) << at;
+      }
     }
   }
 }
