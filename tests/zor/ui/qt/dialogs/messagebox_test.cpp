@@ -13,9 +13,11 @@
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <string>
 
+#include "support/timebound.h"
 #include "zor/translate.h"
 #include "zor/ui/qt/kernel/imageproviderbase.h"
 #include "zor/ui/qt/uitest.h"
@@ -316,6 +318,51 @@ TEST(MessageBoxTest, ALongMessageIsWrappedWithinTheScreenAndShownWhole) {
   const QString path = QStringLiteral("The file C:\\ProgramData\\Orvanta\\setup.log is missing.");
   MessageBox box(u"", path.toStdU16String(), 3, Ok, 0, 0);
   EXPECT_EQ(box.text(), path);
+}
+
+// Characters of no width that do not end a word, 40,000 after a name wider than the box, make no
+// piece that is measured again at each of its characters: the box shows as soon as one with as many
+// letters there.
+TEST(MessageBoxTest, ALongRunOfZeroWidthCharactersShowsAsFastAsOneOfLetters) {
+  using Clock = std::chrono::steady_clock;
+  constexpr int count = 40000;
+  const auto timeToShow = [](const QString& text, bool shownWhole) {
+    const Clock::time_point start = Clock::now();
+    MessageBox box(0, No, QStringLiteral("Orvanta - Installer"), text, 4, Ok, 0, 0);
+    box.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&box));
+    const Clock::duration took = Clock::now() - start;
+    if (shownWhole) {
+      expectFitsAndShowsAll(box, text);
+    } else {
+      // No screen holds as many letters: the box is as narrow as for a short word.
+      EXPECT_LE(box.frameGeometry().width(), box.screen()->availableGeometry().width());
+      EXPECT_EQ(QString(box.text()).remove(breakOpportunity), text);
+    }
+    return took;
+  };
+  const QString letters = test::longNameMessage(QLatin1Char('y'), count);
+  const struct {
+    const char* name;
+    QChar filler;
+  } cases[] = {{"word joiners", QChar(0x2060)}, {"left-to-right marks", QChar(0x200E)}};
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.name);
+    const QString zeroWidth = test::longNameMessage(each.filler, count);
+    Clock::duration usual{};
+    Clock::duration took{};
+    Clock::duration bound{};
+    // Measured again once when a busy machine got in the way (but not when far over).
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      usual = timeToShow(letters, false);
+      took = timeToShow(zeroWidth, true);
+      bound = 3 * usual + zor::test::timeBound(std::chrono::milliseconds(100));
+      if (took < bound || took > 10 * bound) break;
+    }
+    using std::chrono::milliseconds;
+    EXPECT_LT(took, bound) << std::chrono::duration_cast<milliseconds>(took).count() << " ms, with letters "
+                           << std::chrono::duration_cast<milliseconds>(usual).count() << " ms";
+  }
 }
 
 TEST(MessageBoxTest, SavesAScreenshotOfAQuestion) {
