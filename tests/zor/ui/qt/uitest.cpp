@@ -27,6 +27,11 @@ const QString twoPathsMessage = QStringLiteral(
 
 QString repeated(const QString& part, int length) { return part.repeated(length / part.size() + 1).left(length); }
 
+QString longNameMessage(QChar filler, int count) {
+  return QStringLiteral("Path 'C:\\") + QString(300, QLatin1Char('x')) + QString(count, filler) +
+         QStringLiteral("' already exists as a file.");
+}
+
 namespace {
 
 // Drops the offscreen platform's notes on what it cannot do and on the missing runtime folder;

@@ -23,10 +23,12 @@ namespace zor::ui::qt::test {
 
 // Long messages for the message boxes: the zero-width space that marks a break opportunity, a message
 // as the installer words a link on the way to its data directory (two long paths without blanks in
-// one line), and `part` repeated to `length` characters.
+// one line), `part` repeated to `length` characters, and a message on a path whose last name is 300
+// letters and then `count` times `filler`.
 inline constexpr QChar breakOpportunity(0x200B);
 extern const QString twoPathsMessage;
 QString repeated(const QString& part, int length);
+QString longNameMessage(QChar filler, int count);
 
 // Runs `action` with the active modal widget as soon as one (of the class named, when one is) is
 // shown; it runs from the event loop, so the caller may start the modal dialog right after this

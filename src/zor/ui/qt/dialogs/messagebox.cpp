@@ -12,6 +12,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <vector>
 
 #include "zor/translate.h"
 #include "zor/ui/qt/kernel/conversion.h"
@@ -53,24 +54,45 @@ bool isSeparator(QChar c) { return c == QLatin1Char('\\') || c == QLatin1Char('/
 
 bool endsWord(QChar c) { return c.isSpace() || c == zeroWidthSpace; }
 
-// Appends the part, with break opportunities between its characters where it is wider than `width`.
+// Appends the part, with break opportunities between its characters where it is wider than `width`:
+// each piece as many characters as fit, one at least. A piece's end is found by measuring it at 2, 4,
+// 8, ... characters until it does not fit, then halving the step between the last two lengths: a few
+// measurements of no more than twice the piece each, so that the work grows with the length of the
+// part and not with the square of the length of its pieces (zero-width characters make long ones).
 void appendInPieces(QString& out, const QString& part, const QFontMetrics& metrics, int width) {
   if (metrics.horizontalAdvance(part) <= width) {
     out += part;
     return;
   }
+  std::vector<int> bounds{0};
   QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, part);
-  int start = 0;
-  int fitting = 0;  // the end of the longest piece from `start` that fits
-  for (int next = characters.toNextBoundary(); next != -1; next = characters.toNextBoundary()) {
-    if (fitting > start && metrics.horizontalAdvance(part.mid(start, next - start)) > width) {
-      out += part.mid(start, fitting - start);
-      out += zeroWidthSpace;
-      start = fitting;
+  for (int next = characters.toNextBoundary(); next != -1; next = characters.toNextBoundary()) bounds.push_back(next);
+  const int last = static_cast<int>(bounds.size()) - 1;
+  for (int start = 0; start < last;) {
+    // Whether the piece from `start` may end at `end`: it fits, or it is a single character.
+    const auto fits = [&](int end) {
+      if (end == start + 1) return true;
+      return metrics.horizontalAdvance(part.mid(bounds[start], bounds[end] - bounds[start])) <= width;
+    };
+    // The piece may end at `low` and not at `high` (past the last boundary: the part ends first).
+    int low = start + 1;
+    int high = last + 1;
+    for (int step = 1; low < last; step *= 2) {
+      const int probe = std::min(low + step, last);
+      if (!fits(probe)) {
+        high = probe;
+        break;
+      }
+      low = probe;
     }
-    fitting = next;
+    while (high - low > 1) {
+      const int middle = low + (high - low) / 2;
+      (fits(middle) ? low : high) = middle;
+    }
+    out += part.mid(bounds[start], bounds[low] - bounds[start]);
+    if (low < last) out += zeroWidthSpace;
+    start = low;
   }
-  out += part.mid(start);
 }
 
 void addStandardButton(QMessageBox& box, int code) {

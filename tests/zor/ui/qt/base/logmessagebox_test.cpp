@@ -7,10 +7,12 @@
 #include <QScreen>
 #include <QTest>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
 #include "support/memorysettingsstore.h"
+#include "support/timebound.h"
 #include "zor/base/array/array.h"
 #include "zor/translate.h"
 #include "zor/ui/qt/base/logsequencelistview.h"
@@ -286,6 +288,53 @@ TEST_F(LogMessageBoxTest, ALongMessageIsWrappedWithinTheScreenAndShownWhole) {
     expectFitsAndShowsAll(*box, shortOne);
   }
   EXPECT_EQ(reused.size(), fresh.size());
+}
+
+// Characters of no width that do not end a word, 40,000 after a name wider than the box, make no
+// piece that is measured again at each of its characters: the box shows as soon as one with as many
+// letters there.
+TEST_F(LogMessageBoxTest, ALongRunOfZeroWidthCharactersShowsAsFastAsOneOfLetters) {
+  using Clock = std::chrono::steady_clock;
+  constexpr int count = 40000;
+  const auto timeToShow = [](const QString& text, bool shownWhole) {
+    const Clock::time_point start = Clock::now();
+    LogMessageBox box(SmartPointer<MessageBoxData>(new MessageBoxData(u"Log", text.toStdU16String(), makeItem(),
+                                                                      MessageBoxData::criticalIcon, 1, 0, 0, 1)),
+                      nullptr, boxKey, nullptr, nullptr, true, LogMessageBox::detailsAlways, false);
+    box.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&box));
+    const Clock::duration took = Clock::now() - start;
+    if (shownWhole) {
+      expectFitsAndShowsAll(box, text);
+    } else {
+      // No screen holds as many letters: the box is as wide as for a shorter word.
+      EXPECT_LE(box.frameGeometry().width(), box.screen()->availableGeometry().width());
+      EXPECT_EQ(QString(box.getLabel()->textLabel().text()).remove(breakOpportunity), text);
+    }
+    return took;
+  };
+  const QString letters = qt::test::longNameMessage(QLatin1Char('y'), count);
+  const struct {
+    const char* name;
+    QChar filler;
+  } cases[] = {{"word joiners", QChar(0x2060)}, {"left-to-right marks", QChar(0x200E)}};
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.name);
+    const QString zeroWidth = qt::test::longNameMessage(each.filler, count);
+    Clock::duration usual{};
+    Clock::duration took{};
+    Clock::duration bound{};
+    // Measured again once when a busy machine got in the way (but not when far over).
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      usual = timeToShow(letters, false);
+      took = timeToShow(zeroWidth, true);
+      bound = 3 * usual + zor::test::timeBound(std::chrono::milliseconds(100));
+      if (took < bound || took > 10 * bound) break;
+    }
+    using std::chrono::milliseconds;
+    EXPECT_LT(took, bound) << std::chrono::duration_cast<milliseconds>(took).count() << " ms, with letters "
+                           << std::chrono::duration_cast<milliseconds>(usual).count() << " ms";
+  }
 }
 
 TEST_F(LogMessageBoxTest, AnOwnHistoryTakesCopiesOfTheDataHistory) {

@@ -10,11 +10,14 @@
 #include <QLabel>
 #include <QScreen>
 #include <QTest>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <string>
 
+#include "support/timebound.h"
 #include "zor/translate.h"
 #include "zor/ui/qt/kernel/imageproviderbase.h"
 #include "zor/ui/qt/uitest.h"
@@ -224,6 +227,53 @@ TEST(MessageBoxTest, BreakOpportunitiesGoAfterTheSeparatorsOfWordsTooWideOnly) {
   }
 }
 
+// The word with a break opportunity wherever a line filled with it character by character breaks:
+// before the first character that would make the line wider than `width`, after one at least.
+QString filledCharacterByCharacter(const QString& word, const QFontMetrics& metrics, int width) {
+  QString filled;
+  QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, word);
+  int start = 0;
+  int end = 0;
+  for (int next = characters.toNextBoundary(); next != -1; next = characters.toNextBoundary()) {
+    if (end > start && metrics.horizontalAdvance(word.mid(start, next - start)) > width) {
+      filled += word.mid(start, end - start) + breakOpportunity;
+      start = end;
+    }
+    end = next;
+  }
+  return filled + word.mid(start);
+}
+
+TEST(MessageBoxTest, AWordTooWideIsCutAsALineFilledCharacterByCharacter) {
+  const QFontMetrics metrics(QApplication::font());
+  const struct {
+    const char* name;
+    QString word;
+  } cases[] = {
+      {"letters", repeated(QStringLiteral("Measurement"), 300)},
+      {"combining marks", repeated(QStringLiteral("Me\u0301su\u0308reme\u0300\u0323nt"), 300)},
+      {"surrogate pairs", repeated(QStringLiteral("\U0001D400\U0001D401x\U0001F600"), 300)},
+      {"ideographs", repeated(QStringLiteral("\u6E2C\u91CF\u5100"), 300)},
+      {"word joiners between letters", repeated(QStringLiteral("x\u2060\u2060y"), 300)},
+      {"word joiners after letters",
+       QString(200, QLatin1Char('x')) + QString(600, QChar(0x2060)) + QStringLiteral("y")},
+  };
+  for (const auto& each : cases) {
+    for (int width : {1, 40, 123, 400}) {
+      SCOPED_TRACE(std::string(each.name) + ", width " + std::to_string(width));
+      const QString shown = withBreakOpportunities(each.word, metrics, width);
+      EXPECT_EQ(shown, filledCharacterByCharacter(each.word, metrics, width));
+      // No break splits a surrogate pair or comes before a combining mark.
+      for (int at = shown.indexOf(breakOpportunity); at != -1; at = shown.indexOf(breakOpportunity, at + 1)) {
+        EXPECT_FALSE(shown[at - 1].isHighSurrogate()) << at;
+        if (at + 1 == shown.size()) continue;
+        EXPECT_FALSE(shown[at + 1].isLowSurrogate()) << at;
+        EXPECT_FALSE(shown[at + 1].isMark()) << at;
+      }
+    }
+  }
+}
+
 // Checks that the box lies within the available geometry of its screen, and within a screen 1,024
 // pixels wide, together with all its buttons, and that its label shows the whole message.
 void expectFitsAndShowsAll(const QMessageBox& box, const QString& message) {
@@ -268,6 +318,51 @@ TEST(MessageBoxTest, ALongMessageIsWrappedWithinTheScreenAndShownWhole) {
   const QString path = QStringLiteral("The file C:\\ProgramData\\Orvanta\\setup.log is missing.");
   MessageBox box(u"", path.toStdU16String(), 3, Ok, 0, 0);
   EXPECT_EQ(box.text(), path);
+}
+
+// Characters of no width that do not end a word, 40,000 after a name wider than the box, make no
+// piece that is measured again at each of its characters: the box shows as soon as one with as many
+// letters there.
+TEST(MessageBoxTest, ALongRunOfZeroWidthCharactersShowsAsFastAsOneOfLetters) {
+  using Clock = std::chrono::steady_clock;
+  constexpr int count = 40000;
+  const auto timeToShow = [](const QString& text, bool shownWhole) {
+    const Clock::time_point start = Clock::now();
+    MessageBox box(0, No, QStringLiteral("Orvanta - Installer"), text, 4, Ok, 0, 0);
+    box.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&box));
+    const Clock::duration took = Clock::now() - start;
+    if (shownWhole) {
+      expectFitsAndShowsAll(box, text);
+    } else {
+      // No screen holds as many letters: the box is as narrow as for a short word.
+      EXPECT_LE(box.frameGeometry().width(), box.screen()->availableGeometry().width());
+      EXPECT_EQ(QString(box.text()).remove(breakOpportunity), text);
+    }
+    return took;
+  };
+  const QString letters = test::longNameMessage(QLatin1Char('y'), count);
+  const struct {
+    const char* name;
+    QChar filler;
+  } cases[] = {{"word joiners", QChar(0x2060)}, {"left-to-right marks", QChar(0x200E)}};
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.name);
+    const QString zeroWidth = test::longNameMessage(each.filler, count);
+    Clock::duration usual{};
+    Clock::duration took{};
+    Clock::duration bound{};
+    // Measured again once when a busy machine got in the way (but not when far over).
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      usual = timeToShow(letters, false);
+      took = timeToShow(zeroWidth, true);
+      bound = 3 * usual + zor::test::timeBound(std::chrono::milliseconds(100));
+      if (took < bound || took > 10 * bound) break;
+    }
+    using std::chrono::milliseconds;
+    EXPECT_LT(took, bound) << std::chrono::duration_cast<milliseconds>(took).count() << " ms, with letters "
+                           << std::chrono::duration_cast<milliseconds>(usual).count() << " ms";
+  }
 }
 
 TEST(MessageBoxTest, SavesAScreenshotOfAQuestion) {
