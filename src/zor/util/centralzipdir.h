@@ -88,10 +88,6 @@ class CentralZipDir {
   const std::string& getCommentBytes() const { return commentBytes_; }
 
  private:
-  // Whether an end record at `position` may be the archive's (a few small reads): `atEnd` for
-  // the last 22 bytes of the stream. The record's bytes are left in `record`.
-  bool isEndRecord(std::uint32_t position, std::uint32_t size, bool atEnd,
-                   std::uint8_t (&record)[zipformat::endRecordSize]);
   // Takes the end record at `position`: its directory, entry count and comment.
   void takeEndRecord(std::uint32_t position, const std::uint8_t (&record)[zipformat::endRecordSize]);
   // The central records that follow each other from `from`, each beginning before `end`; `walkEnd`

@@ -1019,6 +1019,99 @@ TEST(ZipfileTest, PlantedEndRecordsAreRefusedInLinearTime) {
   }
 }
 
+// A memory stream that counts its reads and its moves of position.
+class CountingStream : public MemoryStream {
+ public:
+  explicit CountingStream(const std::string& data) : MemoryStream(4096) {
+    MemoryStream::write(reinterpret_cast<const std::uint8_t*>(data.data()), static_cast<std::uint32_t>(data.size()));
+  }
+  void setPosition(std::uint32_t position) override {
+    ++moves;
+    MemoryStream::setPosition(position);
+  }
+  std::uint32_t read(std::uint8_t* buffer, std::uint32_t count) override {
+    ++reads;
+    return MemoryStream::read(buffer, count);
+  }
+  std::uint32_t reads = 0;
+  std::uint32_t moves = 0;
+};
+
+// End record candidates are judged from the bytes the search has read, and a directory offset is
+// probed once: a stream packed with candidates costs a read or two per window of 4096 bytes, not
+// one per candidate.
+TEST(ZipfileTest, PackedEndRecordCandidatesCostAFewReadsPerWindow) {
+  // End records `spacing` bytes apart, each running into the next: signature, both disk numbers 0,
+  // the counts; the next record's disk numbers are the directory offset (0) of this one.
+  auto packed = [](std::uint32_t size, std::uint16_t total) {
+    std::string unit;
+    zipformat::RecordWriter(unit).u32(zipformat::endRecordSignature).u16(0).u16(0).u16(7).u16(total);
+    std::string file;
+    while (file.size() < size) file += unit;
+    return file;
+  };
+  std::string signatures;
+  while (signatures.size() < 100000) signatures += "PK\5\6";
+  Sample sample;
+  const std::string archive = sample.build(kNone);
+  const struct {
+    const char* name;
+    std::string file;
+    std::uint32_t entries;  // 0: "Wrong format."
+  } cases[] = {
+      {"nothing but end record signatures", signatures, 0},
+      {"end records 12 bytes apart of a directory at 0", packed(100000, 7), 0},
+      {"the same counting 0xFFFF, with a look for the ZIP64 locator", packed(100000, 0xFFFF), 0},
+      {"an archive behind which the signatures follow", archive + signatures, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SmartPointer<CountingStream> stream(new CountingStream(c.file));
+    if (c.entries == 0) {
+      expectUtilFailure(raised([&] { SmartPointer<Zipfile> zip(new Zipfile(stream, false)); }), MSG_WrongFormat,
+                        "Wrong format.");
+    } else {
+      SmartPointer<Zipfile> zip(new Zipfile(stream, false));
+      EXPECT_EQ(zip->getEntryCount(), c.entries);
+    }
+    const std::uint32_t windows = static_cast<std::uint32_t>(c.file.size() / 4096 + 1);
+    EXPECT_LE(stream->reads, 2 * windows);
+    EXPECT_LE(stream->moves, 2 * windows);
+  }
+}
+
+// The end record and the ZIP64 locator in front of it at every position against the borders of the
+// windows the search reads, the directory in the window or in front of it: the archive opens, or is
+// refused as too big for the format, as anywhere else.
+TEST(ZipfileTest, AnEndRecordAcrossAWindowBorderIsJudgedAsAnyOther) {
+  Sample sample;
+  const struct {
+    const char* name;
+    std::string archive;
+    std::uint32_t entries;
+  } cases[] = {
+      {"a small directory", sample.build(kNone), 2},
+      {"a directory larger than a window", manyEntries(150, 150), 150},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The same archive counting 0xFFFF entries in a ZIP64 record whose locator stands in front.
+    const std::size_t end = c.archive.size() - 22;
+    std::string zip64 = c.archive.substr(0, end) + std::string("PK\6\7", 4) + std::string(16, '\0') + c.archive.substr(end);
+    put16(zip64, zip64.size() - 12, zipformat::zip64Count);
+    for (std::uint32_t first : {4040u, 8136u}) {
+      for (std::uint32_t trailing = first; trailing < first + 60; ++trailing) {
+        SCOPED_TRACE(trailing);
+        const std::string tail(trailing, 'T');
+        SmartPointer<Zipfile> zip(new Zipfile(streamWith(c.archive + tail), false));
+        EXPECT_EQ(zip->getEntryCount(), c.entries);
+        expectUtilFailure(raised([&] { SmartPointer<Zipfile> refused(new Zipfile(streamWith(zip64 + tail), false)); }),
+                          MSG_ArchiveTooBig, "The archive is too big for the zip format.");
+      }
+    }
+  }
+}
+
 // A stream that takes `limit` bytes, then refuses every write as a full disk would.
 class FullStream : public MemoryStream {
  public:
