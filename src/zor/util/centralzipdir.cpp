@@ -174,19 +174,20 @@ void CentralZipDir::takeEndRecord(std::uint32_t position, const std::uint8_t (&r
   // that writes more entries without ZIP64 records keeps only their low bits (65,540 entries count
   // 4), another one the largest count (65,535). More records than counted are all taken when the
   // count wrapped or the directory size ends exactly behind them; else the end record does not
-  // describe the directory, and listing only the counted ones would hide the others. Fewer
-  // records than counted fail when the missing ones are read.
+  // describe the directory, and listing only the counted ones would hide the others. So would a
+  // walk that breaks inside the directory (at a gap or a damaged record) with records behind the
+  // break beyond the count: the directory ends at its size, or at the end record where the size
+  // runs beyond it. Fewer records than counted fail when the missing ones are read.
   std::uint64_t walkEnd = directoryOffset;
-  std::uint32_t records = countRecords(directoryOffset, position, walkEnd);
-  if (records > total) {
-    const bool wrapped = (records - total) % 0x10000u == 0;
-    const bool sized = std::uint64_t{directoryOffset} + directorySize == walkEnd;
-    if (!wrapped && !sized) {
-      raise(MSG_EntryCountMismatch, FNC_init, CLS_CentralZipDir, kSource, 150, makeArguments(total, records));
-    }
-  } else {
-    records = total;
+  const std::uint32_t walked = countRecords(directoryOffset, position, walkEnd);
+  const std::uint64_t directoryEnd = std::min<std::uint64_t>(std::uint64_t{directoryOffset} + directorySize, position);
+  const std::uint32_t behind = walkEnd < directoryEnd ? countRecordsBehind(walkEnd, directoryEnd) : 0;
+  const bool wrapped = walked > total && (walked - total) % 0x10000u == 0;
+  const bool sized = std::uint64_t{directoryOffset} + directorySize == walkEnd;
+  if ((walked > total && !wrapped && !sized) || (behind != 0 && walked + behind > total)) {
+    raise(MSG_EntryCountMismatch, FNC_init, CLS_CentralZipDir, kSource, 150, makeArguments(total, walked + behind));
   }
+  const std::uint32_t records = std::max<std::uint32_t>(walked, total);
 
   commentBytes_.assign(commentLength, '\0');
   std::uint32_t got = readAt(*stream_, position + endRecordSize,
@@ -216,6 +217,32 @@ std::uint32_t CentralZipDir::countRecords(std::uint32_t from, std::uint32_t end,
     ++count;
   }
   walkEnd = at;
+  return count;
+}
+
+std::uint32_t CentralZipDir::countRecordsBehind(std::uint64_t from, std::uint64_t end) {
+  // The digital signature record that may close the directory holds none.
+  if (from + digitalSignatureSize <= end) {
+    const std::uint8_t* p = fetch(static_cast<std::uint32_t>(from), digitalSignatureSize);
+    if (p != nullptr && get32(p) == digitalSignatureSignature) from += digitalSignatureSize + get16(p + 4);
+  }
+  std::uint32_t count = 0;
+  while (from + centralHeaderSize <= end) {
+    const auto length = static_cast<std::uint32_t>(std::min<std::uint64_t>(kCacheSize, end - from));
+    const std::uint8_t* p = fetch(static_cast<std::uint32_t>(from), length);
+    if (p == nullptr) break;
+    // The next central record signature whose record begins in front of the end.
+    const auto last = static_cast<std::uint32_t>(std::min<std::uint64_t>(length - 4, end - centralHeaderSize - from));
+    std::uint32_t i = 0;
+    while (i <= last && get32(p + i) != centralHeaderSignature) ++i;
+    if (i > last) {
+      from += last + 1;
+      continue;
+    }
+    std::uint64_t walkEnd = 0;
+    count += countRecords(static_cast<std::uint32_t>(from + i), static_cast<std::uint32_t>(end), walkEnd);
+    from = walkEnd;
+  }
   return count;
 }
 

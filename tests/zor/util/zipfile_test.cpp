@@ -978,6 +978,80 @@ TEST(ZipfileTest, AllRecordsOfTheDirectoryAreReadOrTheArchiveIsRefused) {
   }
 }
 
+// A walk of the records that breaks inside the directory (at a gap, at a damaged record) with
+// records behind the break beyond the count would list fewer entries than the directory holds, and
+// an entry added would leave the others unreferenced: the archive is refused. The directory ends at
+// its size, or at the end record where the size runs beyond it. What producers put behind the
+// records (a digital signature record, the ZIP64 end records), and bytes that hold no record, read
+// as before.
+TEST(ZipfileTest, RecordsBehindABreakOfTheDirectoryAreNeverLeftOut) {
+  // Ten entries counted `counted`, `bytes` inserted into the directory behind its first `records`
+  // records (of 52 bytes each); the directory size counts them.
+  auto inserted = [](std::uint16_t counted, std::uint32_t records, const std::string& bytes) {
+    std::string archive = manyEntries(10, counted);
+    const std::size_t end = archive.size() - 22;
+    archive.insert(get32(archive, end + 16) + records * 52, bytes);
+    put32(archive, archive.size() - 10, get32(archive, archive.size() - 10) + static_cast<std::uint32_t>(bytes.size()));
+    return archive;
+  };
+  const std::string gap(16, '\0');
+  std::string brokenSixth = manyEntries(10, 5);
+  brokenSixth[get32(brokenSixth, brokenSixth.size() - 6) + 5 * 52] = 'X';
+  std::string sizeBeyondTheEnd = inserted(5, 5, gap);
+  put32(sizeBeyondTheEnd, sizeBeyondTheEnd.size() - 10, 0x10000000);
+  // A digital signature record whose data happen to hold a central record signature.
+  std::string signature;
+  zipformat::RecordWriter(signature).u32(zipformat::digitalSignatureSignature).u16(50);
+  zipformat::RecordWriter(signature).u32(zipformat::centralHeaderSignature).bytes(std::string(46, '\x11'));
+  // The ZIP64 end record and its locator, with the values of the end record.
+  std::string zip64;
+  zipformat::RecordWriter(zip64).u32(0x06064b50).u32(44).u32(0).u16(45).u16(45).u32(0).u32(0);
+  zipformat::RecordWriter(zip64).u32(10).u32(0).u32(10).u32(0).u32(520).u32(0).u32(360).u32(0);
+  zipformat::RecordWriter(zip64).u32(zipformat::zip64LocatorSignature).u32(0).u32(880).u32(0).u32(1);
+
+  const struct {
+    const char* name;
+    std::string archive;
+    std::uint16_t counted;
+    std::uint32_t held;  // in the refusal; 0: the archive reads
+  } cases[] = {
+      {"16 zero bytes behind the fifth record", inserted(5, 5, gap), 5, 10},
+      {"the sixth record's signature broken", brokenSixth, 5, 9},
+      {"the gap, the size running beyond the end record", sizeBeyondTheEnd, 5, 10},
+      {"the gap, a count between the records before and all", inserted(8, 5, gap), 8, 10},
+      {"a digital signature record behind the records", inserted(10, 10, signature), 10, 0},
+      {"the ZIP64 end records behind the records, in the size", inserted(10, 10, zip64), 10, 0},
+      {"an end record behind the records, in the size", inserted(10, 10, manyEntries(10, 10).substr(880)), 10, 0},
+      {"bytes without a record behind the records", inserted(10, 10, std::string(30, '\0')), 10, 0},
+      {"a size that matches the records", manyEntries(10, 10), 10, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.held != 0) {
+      expectUtilFailure(raised([&] { SmartPointer<Zipfile> refused(new Zipfile(streamWith(c.archive), false)); }),
+                        MSG_EntryCountMismatch,
+                        "The end record of the archive counts " + std::to_string(c.counted) +
+                            " entries, its central directory holds " + std::to_string(c.held) + ".");
+      continue;
+    }
+    SmartPointer<Zipfile> zip(new Zipfile(streamWith(c.archive), false));
+    ASSERT_EQ(zip->getEntryCount(), 10u);
+    EXPECT_EQ(zip->getEntryPath(9).getText(), u"f00009");
+    EXPECT_TRUE(zip->test(kNone));
+    addEntry(*zip, u"new.txt", "new", kNone);
+    zip->commit();
+    SmartPointer<Zipfile> read(new Zipfile(zip->getStream(), false));
+    EXPECT_EQ(read->getEntryCount(), 11u);
+    EXPECT_TRUE(read->test(kNone));
+  }
+
+  // A count that covers the records behind the break lists them all: the first one missing fails
+  // when it is read.
+  SmartPointer<Zipfile> zip(new Zipfile(streamWith(inserted(10, 5, gap)), false));
+  EXPECT_EQ(zip->getEntryCount(), 10u);
+  expectUtilFailure(raised([&] { zip->getEntryPath(9); }), MSG_WrongFormat, "Wrong format.");
+}
+
 // The end record search tries every candidate with a few small reads and walks the records of the
 // one it takes once: planted end records and central headers cost time linear in the file size.
 TEST(ZipfileTest, PlantedEndRecordsAreRefusedInLinearTime) {
