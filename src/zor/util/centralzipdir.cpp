@@ -21,6 +21,120 @@ bool pathLess(const std::unique_ptr<ZipEntry>& a, const std::unique_ptr<ZipEntry
   return a->path.compareText(b->path.getText()) < 0;
 }
 
+// The search for the end record from the end of the stream backwards, in windows of 4096 bytes.
+// Every position is tried once, the highest first, so the last valid end record wins over an
+// earlier one (of an embedded or a superseded archive). A candidate is judged from the bytes read:
+// each window keeps the first bytes of the one above it, so that a record across the border and the
+// ZIP64 locator in front of a record are at hand. Only a directory in front of the window costs a
+// read, and the last one probed is remembered: a stream packed with candidates costs about one
+// reading of it.
+class EndRecordSearch {
+ public:
+  EndRecordSearch(base::StreamBase& stream, std::uint32_t size) : stream_(stream), size_(size), end_(size) {
+    start_ = size > kWindow ? size - kWindow : 0;
+    bytes_.assign(size - start_, 0);
+    const std::uint32_t got = readAt(stream_, start_, bytes_.data(), size - start_);
+    // A stream that ends sooner than its size said: nothing behind the read is there.
+    end_ = start_ + got;
+  }
+
+  // The position of the archive's end record and its bytes; false when there is none. Raises "The
+  // archive is too big for the zip format." for a record whose counts stand in a ZIP64 record.
+  bool find(std::uint8_t (&record)[endRecordSize], std::uint32_t& position) {
+    // An archive without a comment ends with its end record.
+    std::uint32_t untried = size_ - endRecordSize;  // positions from here on were tried
+    if (isEndRecord(untried, true)) return take(untried, record, position);
+    for (;;) {
+      // The positions whose record and the locator in front of it are held.
+      const std::uint32_t lowest = start_ == 0 ? 0 : start_ + zip64LocatorSize;
+      for (std::uint32_t i = untried; i-- > lowest;) {
+        const std::uint8_t* p = at(i);
+        if (p[0] == 'P' && p[1] == 'K' && p[2] == 5 && p[3] == 6 && isEndRecord(i, false)) {
+          return take(i, record, position);
+        }
+      }
+      untried = std::min(untried, lowest);
+      if (start_ == 0) return false;
+      readBelow();
+    }
+  }
+
+ private:
+  // The bytes of the record and the locator in front of it: 20 + 22 - 1 bytes.
+  static constexpr std::uint32_t kKept = zip64LocatorSize + endRecordSize - 1;
+
+  const std::uint8_t* at(std::uint32_t position) const { return bytes_.data() + (position - start_); }
+
+  bool take(std::uint32_t found, std::uint8_t (&record)[endRecordSize], std::uint32_t& position) const {
+    std::copy_n(at(found), endRecordSize, record);
+    position = found;
+    return true;
+  }
+
+  // Reads the window in front of the bytes held and keeps the first of those behind it.
+  void readBelow() {
+    const std::uint32_t below = start_ > kWindow ? start_ - kWindow : 0;
+    const std::uint32_t count = start_ - below;
+    std::uint8_t kept[kKept];
+    const auto keep = static_cast<std::uint32_t>(std::min<std::size_t>(kKept, bytes_.size()));
+    std::copy_n(bytes_.begin(), keep, kept);
+    bytes_.assign(count + keep, 0);
+    const std::uint32_t got = readAt(stream_, below, bytes_.data(), count);
+    if (got < count) end_ = std::min(end_, below + got);
+    std::copy_n(kept, keep, bytes_.begin() + count);
+    start_ = below;
+  }
+
+  // Whether an end record at `position` may be the archive's: `atEnd` for the last 22 bytes of the
+  // stream.
+  bool isEndRecord(std::uint32_t position, bool atEnd) {
+    if (static_cast<std::uint64_t>(position) + endRecordSize > end_) return false;
+    const std::uint8_t* record = at(position);
+    if (get32(record) != endRecordSignature) return false;
+    const std::uint16_t total = get16(record + 10);
+    const std::uint32_t directoryOffset = get32(record + 16);
+    const std::uint16_t commentLength = get16(record + 20);
+    if (get16(record + 8) == zip64Count || total == zip64Count || get32(record + 12) == zip64Value ||
+        directoryOffset == zip64Value) {
+      // Counted in a ZIP64 record when its locator stands in front: more than the format here holds.
+      if (position >= zip64LocatorSize && get32(at(position - zip64LocatorSize)) == zip64LocatorSignature) {
+        raise(MSG_ArchiveTooBig, FNC_init, CLS_CentralZipDir, kSource, 124);
+      }
+    }
+    auto directoryThere = [&] {
+      return static_cast<std::uint64_t>(directoryOffset) + 4 <= position && isDirectoryAt(directoryOffset);
+    };
+    if (atEnd) {
+      // The record of an archive without a comment: one that claims a comment, or whose directory
+      // is not there (an empty one lies in front of the record), is a copy inside another record's
+      // comment.
+      return commentLength == 0 && (total == 0 ? directoryOffset <= position : directoryThere());
+    }
+    return directoryThere();
+  }
+
+  // Whether a central record begins at `offset`, which lies in front of the record judged.
+  bool isDirectoryAt(std::uint32_t offset) {
+    if (offset >= start_) return get32(at(offset)) == centralHeaderSignature;
+    if (!probed_ || probedOffset_ != offset) {
+      std::uint8_t signature[4];
+      probedAnswer_ = readAt(stream_, offset, signature, 4) == 4 && get32(signature) == centralHeaderSignature;
+      probedOffset_ = offset;
+      probed_ = true;
+    }
+    return probedAnswer_;
+  }
+
+  base::StreamBase& stream_;
+  std::uint32_t size_;
+  std::uint32_t end_;                // the stream's bytes end here: its size, or where a read came short
+  std::uint32_t start_ = 0;          // the stream position of bytes_[0]
+  std::vector<std::uint8_t> bytes_;  // the window, and the first bytes of the one above it
+  bool probed_ = false;
+  std::uint32_t probedOffset_ = 0;
+  bool probedAnswer_ = false;
+};
+
 }  // namespace
 
 CentralZipDir::CentralZipDir(base::SmartPointer<base::StreamBase> stream) : stream_(std::move(stream)) {}
@@ -40,67 +154,14 @@ void CentralZipDir::initEmpty(std::uint32_t offset) {
 }
 
 void CentralZipDir::init() {
-  std::uint32_t size = stream_->getSize();
+  const std::uint32_t size = stream_->getSize();
   if (size >= endRecordSize) {
-    // An archive without a comment ends with its end record.
+    EndRecordSearch search(*stream_, size);
     std::uint8_t record[endRecordSize];
-    if (isEndRecord(size - endRecordSize, size, true, record)) return takeEndRecord(size - endRecordSize, record);
-
-    // Else windows of 4096 bytes from the end backwards, overlapping by 4 so that a signature
-    // across a border is seen; every position is tried once, the highest first, so the last
-    // valid end record wins over an earlier one (of an embedded or a superseded archive). Trying a
-    // candidate costs a few small reads, whatever it claims: the search stays linear in the size.
-    std::vector<std::uint8_t> window(kWindow);
-    std::uint32_t untried = size - endRecordSize;  // positions from here on were tried
-    std::uint32_t start = size > kWindow ? size - kWindow : 0;
-    for (;;) {
-      std::uint32_t length = readAt(*stream_, start, window.data(), std::min(kWindow, size - start));
-      if (length >= 4 && untried > start) {
-        std::uint32_t top = std::min(length - 4, untried - start - 1);
-        for (std::uint32_t i = top + 1; i-- > 0;) {
-          if (window[i] == 'P' && window[i + 1] == 'K' && window[i + 2] == 5 && window[i + 3] == 6 &&
-              isEndRecord(start + i, size, false, record)) {
-            return takeEndRecord(start + i, record);
-          }
-        }
-      }
-      untried = std::min(untried, start);
-      if (start == 0) break;
-      start = start > kWindow - 4 ? start - (kWindow - 4) : 0;
-    }
+    std::uint32_t position = 0;
+    if (search.find(record, position)) return takeEndRecord(position, record);
   }
   raise(MSG_WrongFormat, FNC_init, CLS_CentralZipDir, kSource, 112);
-}
-
-bool CentralZipDir::isEndRecord(std::uint32_t position, std::uint32_t size, bool atEnd,
-                                std::uint8_t (&record)[endRecordSize]) {
-  if (static_cast<std::uint64_t>(position) + endRecordSize > size) return false;
-  if (readAt(*stream_, position, record, endRecordSize) != endRecordSize) return false;
-  if (get32(record) != endRecordSignature) return false;
-  std::uint16_t total = get16(record + 10);
-  std::uint32_t directoryOffset = get32(record + 16);
-  std::uint16_t commentLength = get16(record + 20);
-  if (get16(record + 8) == zip64Count || total == zip64Count || get32(record + 12) == zip64Value ||
-      directoryOffset == zip64Value) {
-    // Counted in a ZIP64 record when its locator stands in front: more than the format here holds.
-    std::uint8_t locator[4];
-    if (position >= zip64LocatorSize && readAt(*stream_, position - zip64LocatorSize, locator, 4) == 4 &&
-        get32(locator) == zip64LocatorSignature) {
-      raise(MSG_ArchiveTooBig, FNC_init, CLS_CentralZipDir, kSource, 124);
-    }
-  }
-  auto directoryThere = [&] {
-    std::uint8_t signature[4];
-    return static_cast<std::uint64_t>(directoryOffset) + 4 <= position &&
-           readAt(*stream_, directoryOffset, signature, 4) == 4 && get32(signature) == centralHeaderSignature;
-  };
-  if (atEnd) {
-    // The record of an archive without a comment: one that claims a comment, or whose directory is
-    // not there (an empty one lies in front of the record), is a copy inside another record's
-    // comment.
-    return commentLength == 0 && (total == 0 ? directoryOffset <= position : directoryThere());
-  }
-  return directoryThere();
 }
 
 void CentralZipDir::takeEndRecord(std::uint32_t position, const std::uint8_t (&record)[endRecordSize]) {
@@ -113,19 +174,20 @@ void CentralZipDir::takeEndRecord(std::uint32_t position, const std::uint8_t (&r
   // that writes more entries without ZIP64 records keeps only their low bits (65,540 entries count
   // 4), another one the largest count (65,535). More records than counted are all taken when the
   // count wrapped or the directory size ends exactly behind them; else the end record does not
-  // describe the directory, and listing only the counted ones would hide the others. Fewer
-  // records than counted fail when the missing ones are read.
+  // describe the directory, and listing only the counted ones would hide the others. So would a
+  // walk that breaks inside the directory (at a gap or a damaged record) with records behind the
+  // break beyond the count: the directory ends at its size, or at the end record where the size
+  // runs beyond it. Fewer records than counted fail when the missing ones are read.
   std::uint64_t walkEnd = directoryOffset;
-  std::uint32_t records = countRecords(directoryOffset, position, walkEnd);
-  if (records > total) {
-    const bool wrapped = (records - total) % 0x10000u == 0;
-    const bool sized = std::uint64_t{directoryOffset} + directorySize == walkEnd;
-    if (!wrapped && !sized) {
-      raise(MSG_EntryCountMismatch, FNC_init, CLS_CentralZipDir, kSource, 150, makeArguments(total, records));
-    }
-  } else {
-    records = total;
+  const std::uint32_t walked = countRecords(directoryOffset, position, walkEnd);
+  const std::uint64_t directoryEnd = std::min<std::uint64_t>(std::uint64_t{directoryOffset} + directorySize, position);
+  const std::uint32_t behind = walkEnd < directoryEnd ? countRecordsBehind(walkEnd, directoryEnd) : 0;
+  const bool wrapped = walked > total && (walked - total) % 0x10000u == 0;
+  const bool sized = std::uint64_t{directoryOffset} + directorySize == walkEnd;
+  if ((walked > total && !wrapped && !sized) || (behind != 0 && walked + behind > total)) {
+    raise(MSG_EntryCountMismatch, FNC_init, CLS_CentralZipDir, kSource, 150, makeArguments(total, walked + behind));
   }
+  const std::uint32_t records = std::max<std::uint32_t>(walked, total);
 
   commentBytes_.assign(commentLength, '\0');
   std::uint32_t got = readAt(*stream_, position + endRecordSize,
@@ -155,6 +217,32 @@ std::uint32_t CentralZipDir::countRecords(std::uint32_t from, std::uint32_t end,
     ++count;
   }
   walkEnd = at;
+  return count;
+}
+
+std::uint32_t CentralZipDir::countRecordsBehind(std::uint64_t from, std::uint64_t end) {
+  // The digital signature record that may close the directory holds none.
+  if (from + digitalSignatureSize <= end) {
+    const std::uint8_t* p = fetch(static_cast<std::uint32_t>(from), digitalSignatureSize);
+    if (p != nullptr && get32(p) == digitalSignatureSignature) from += digitalSignatureSize + get16(p + 4);
+  }
+  std::uint32_t count = 0;
+  while (from + centralHeaderSize <= end) {
+    const auto length = static_cast<std::uint32_t>(std::min<std::uint64_t>(kCacheSize, end - from));
+    const std::uint8_t* p = fetch(static_cast<std::uint32_t>(from), length);
+    if (p == nullptr) break;
+    // The next central record signature whose record begins in front of the end.
+    const auto last = static_cast<std::uint32_t>(std::min<std::uint64_t>(length - 4, end - centralHeaderSize - from));
+    std::uint32_t i = 0;
+    while (i <= last && get32(p + i) != centralHeaderSignature) ++i;
+    if (i > last) {
+      from += last + 1;
+      continue;
+    }
+    std::uint64_t walkEnd = 0;
+    count += countRecords(static_cast<std::uint32_t>(from + i), static_cast<std::uint32_t>(end), walkEnd);
+    from = walkEnd;
+  }
   return count;
 }
 

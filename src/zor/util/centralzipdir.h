@@ -49,7 +49,8 @@ class CentralZipDir {
   // Finds the end record and takes the directory's offset and entry count from it; reads no
   // entry yet, but counts the records once (see takeEndRecord). Raises "Wrong format." when there
   // is none, "The archive is too big for the zip format." when its counts stand in a ZIP64
-  // record, and a count mismatch when the directory holds more records than the end record counts.
+  // record, and a count mismatch when the directory holds more records than the end record counts,
+  // also behind a break of its records.
   void init();
   // No archive yet: no entries, the directory (and the first new entry) goes at `offset`.
   void initEmpty(std::uint32_t offset);
@@ -88,15 +89,15 @@ class CentralZipDir {
   const std::string& getCommentBytes() const { return commentBytes_; }
 
  private:
-  // Whether an end record at `position` may be the archive's (a few small reads): `atEnd` for
-  // the last 22 bytes of the stream. The record's bytes are left in `record`.
-  bool isEndRecord(std::uint32_t position, std::uint32_t size, bool atEnd,
-                   std::uint8_t (&record)[zipformat::endRecordSize]);
   // Takes the end record at `position`: its directory, entry count and comment.
   void takeEndRecord(std::uint32_t position, const std::uint8_t (&record)[zipformat::endRecordSize]);
   // The central records that follow each other from `from`, each beginning before `end`; `walkEnd`
   // is where the last one ends.
   std::uint32_t countRecords(std::uint32_t from, std::uint32_t end, std::uint64_t& walkEnd);
+  // The central records from `from` (where a walk broke) to `end` that follow each other behind a
+  // central record signature, searched for anew behind each break; a digital signature record at
+  // `from` is passed over.
+  std::uint32_t countRecordsBehind(std::uint64_t from, std::uint64_t end);
   // The `count` bytes at `position`, through a read-ahead buffer; null when the stream holds fewer.
   const std::uint8_t* fetch(std::uint32_t position, std::uint32_t count);
   std::unique_ptr<ZipEntry> readRecord();

@@ -17,11 +17,14 @@ namespace zor::util::zipformat {
 inline constexpr std::uint32_t localHeaderSignature = 0x04034b50;
 inline constexpr std::uint32_t centralHeaderSignature = 0x02014b50;
 inline constexpr std::uint32_t endRecordSignature = 0x06054b50;
+// The digital signature record that may close a central directory: signature, u16 size, data.
+inline constexpr std::uint32_t digitalSignatureSignature = 0x05054b50;
 
 inline constexpr std::uint32_t localHeaderSize = 30;    // up to the name
 inline constexpr std::uint32_t centralHeaderSize = 46;  // up to the name
 inline constexpr std::uint32_t endRecordSize = 22;      // up to the comment
 inline constexpr std::uint32_t dataDescriptorSize = 12;
+inline constexpr std::uint32_t digitalSignatureSize = 6;  // up to the data
 // Offset of CRC-32, compressed and uncompressed size in a local header.
 inline constexpr std::uint32_t localCrcOffset = 14;
 

@@ -978,6 +978,80 @@ TEST(ZipfileTest, AllRecordsOfTheDirectoryAreReadOrTheArchiveIsRefused) {
   }
 }
 
+// A walk of the records that breaks inside the directory (at a gap, at a damaged record) with
+// records behind the break beyond the count would list fewer entries than the directory holds, and
+// an entry added would leave the others unreferenced: the archive is refused. The directory ends at
+// its size, or at the end record where the size runs beyond it. What producers put behind the
+// records (a digital signature record, the ZIP64 end records), and bytes that hold no record, read
+// as before.
+TEST(ZipfileTest, RecordsBehindABreakOfTheDirectoryAreNeverLeftOut) {
+  // Ten entries counted `counted`, `bytes` inserted into the directory behind its first `records`
+  // records (of 52 bytes each); the directory size counts them.
+  auto inserted = [](std::uint16_t counted, std::uint32_t records, const std::string& bytes) {
+    std::string archive = manyEntries(10, counted);
+    const std::size_t end = archive.size() - 22;
+    archive.insert(get32(archive, end + 16) + records * 52, bytes);
+    put32(archive, archive.size() - 10, get32(archive, archive.size() - 10) + static_cast<std::uint32_t>(bytes.size()));
+    return archive;
+  };
+  const std::string gap(16, '\0');
+  std::string brokenSixth = manyEntries(10, 5);
+  brokenSixth[get32(brokenSixth, brokenSixth.size() - 6) + 5 * 52] = 'X';
+  std::string sizeBeyondTheEnd = inserted(5, 5, gap);
+  put32(sizeBeyondTheEnd, sizeBeyondTheEnd.size() - 10, 0x10000000);
+  // A digital signature record whose data happen to hold a central record signature.
+  std::string signature;
+  zipformat::RecordWriter(signature).u32(zipformat::digitalSignatureSignature).u16(50);
+  zipformat::RecordWriter(signature).u32(zipformat::centralHeaderSignature).bytes(std::string(46, '\x11'));
+  // The ZIP64 end record and its locator, with the values of the end record.
+  std::string zip64;
+  zipformat::RecordWriter(zip64).u32(0x06064b50).u32(44).u32(0).u16(45).u16(45).u32(0).u32(0);
+  zipformat::RecordWriter(zip64).u32(10).u32(0).u32(10).u32(0).u32(520).u32(0).u32(360).u32(0);
+  zipformat::RecordWriter(zip64).u32(zipformat::zip64LocatorSignature).u32(0).u32(880).u32(0).u32(1);
+
+  const struct {
+    const char* name;
+    std::string archive;
+    std::uint16_t counted;
+    std::uint32_t held;  // in the refusal; 0: the archive reads
+  } cases[] = {
+      {"16 zero bytes behind the fifth record", inserted(5, 5, gap), 5, 10},
+      {"the sixth record's signature broken", brokenSixth, 5, 9},
+      {"the gap, the size running beyond the end record", sizeBeyondTheEnd, 5, 10},
+      {"the gap, a count between the records before and all", inserted(8, 5, gap), 8, 10},
+      {"a digital signature record behind the records", inserted(10, 10, signature), 10, 0},
+      {"the ZIP64 end records behind the records, in the size", inserted(10, 10, zip64), 10, 0},
+      {"an end record behind the records, in the size", inserted(10, 10, manyEntries(10, 10).substr(880)), 10, 0},
+      {"bytes without a record behind the records", inserted(10, 10, std::string(30, '\0')), 10, 0},
+      {"a size that matches the records", manyEntries(10, 10), 10, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.held != 0) {
+      expectUtilFailure(raised([&] { SmartPointer<Zipfile> refused(new Zipfile(streamWith(c.archive), false)); }),
+                        MSG_EntryCountMismatch,
+                        "The end record of the archive counts " + std::to_string(c.counted) +
+                            " entries, its central directory holds " + std::to_string(c.held) + ".");
+      continue;
+    }
+    SmartPointer<Zipfile> zip(new Zipfile(streamWith(c.archive), false));
+    ASSERT_EQ(zip->getEntryCount(), 10u);
+    EXPECT_EQ(zip->getEntryPath(9).getText(), u"f00009");
+    EXPECT_TRUE(zip->test(kNone));
+    addEntry(*zip, u"new.txt", "new", kNone);
+    zip->commit();
+    SmartPointer<Zipfile> read(new Zipfile(zip->getStream(), false));
+    EXPECT_EQ(read->getEntryCount(), 11u);
+    EXPECT_TRUE(read->test(kNone));
+  }
+
+  // A count that covers the records behind the break lists them all: the first one missing fails
+  // when it is read.
+  SmartPointer<Zipfile> zip(new Zipfile(streamWith(inserted(10, 5, gap)), false));
+  EXPECT_EQ(zip->getEntryCount(), 10u);
+  expectUtilFailure(raised([&] { zip->getEntryPath(9); }), MSG_WrongFormat, "Wrong format.");
+}
+
 // The end record search tries every candidate with a few small reads and walks the records of the
 // one it takes once: planted end records and central headers cost time linear in the file size.
 TEST(ZipfileTest, PlantedEndRecordsAreRefusedInLinearTime) {
@@ -1016,6 +1090,99 @@ TEST(ZipfileTest, PlantedEndRecordsAreRefusedInLinearTime) {
     ASSERT_TRUE(refused.has_value());
     EXPECT_EQ(refused->getReason(), c.message) << test::reasonText(*refused);
     EXPECT_LT(took, zor::test::timeBound(std::chrono::milliseconds(50)));
+  }
+}
+
+// A memory stream that counts its reads and its moves of position.
+class CountingStream : public MemoryStream {
+ public:
+  explicit CountingStream(const std::string& data) : MemoryStream(4096) {
+    MemoryStream::write(reinterpret_cast<const std::uint8_t*>(data.data()), static_cast<std::uint32_t>(data.size()));
+  }
+  void setPosition(std::uint32_t position) override {
+    ++moves;
+    MemoryStream::setPosition(position);
+  }
+  std::uint32_t read(std::uint8_t* buffer, std::uint32_t count) override {
+    ++reads;
+    return MemoryStream::read(buffer, count);
+  }
+  std::uint32_t reads = 0;
+  std::uint32_t moves = 0;
+};
+
+// End record candidates are judged from the bytes the search has read, and a directory offset is
+// probed once: a stream packed with candidates costs a read or two per window of 4096 bytes, not
+// one per candidate.
+TEST(ZipfileTest, PackedEndRecordCandidatesCostAFewReadsPerWindow) {
+  // End records `spacing` bytes apart, each running into the next: signature, both disk numbers 0,
+  // the counts; the next record's disk numbers are the directory offset (0) of this one.
+  auto packed = [](std::uint32_t size, std::uint16_t total) {
+    std::string unit;
+    zipformat::RecordWriter(unit).u32(zipformat::endRecordSignature).u16(0).u16(0).u16(7).u16(total);
+    std::string file;
+    while (file.size() < size) file += unit;
+    return file;
+  };
+  std::string signatures;
+  while (signatures.size() < 100000) signatures += "PK\5\6";
+  Sample sample;
+  const std::string archive = sample.build(kNone);
+  const struct {
+    const char* name;
+    std::string file;
+    std::uint32_t entries;  // 0: "Wrong format."
+  } cases[] = {
+      {"nothing but end record signatures", signatures, 0},
+      {"end records 12 bytes apart of a directory at 0", packed(100000, 7), 0},
+      {"the same counting 0xFFFF, with a look for the ZIP64 locator", packed(100000, 0xFFFF), 0},
+      {"an archive behind which the signatures follow", archive + signatures, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SmartPointer<CountingStream> stream(new CountingStream(c.file));
+    if (c.entries == 0) {
+      expectUtilFailure(raised([&] { SmartPointer<Zipfile> zip(new Zipfile(stream, false)); }), MSG_WrongFormat,
+                        "Wrong format.");
+    } else {
+      SmartPointer<Zipfile> zip(new Zipfile(stream, false));
+      EXPECT_EQ(zip->getEntryCount(), c.entries);
+    }
+    const std::uint32_t windows = static_cast<std::uint32_t>(c.file.size() / 4096 + 1);
+    EXPECT_LE(stream->reads, 2 * windows);
+    EXPECT_LE(stream->moves, 2 * windows);
+  }
+}
+
+// The end record and the ZIP64 locator in front of it at every position against the borders of the
+// windows the search reads, the directory in the window or in front of it: the archive opens, or is
+// refused as too big for the format, as anywhere else.
+TEST(ZipfileTest, AnEndRecordAcrossAWindowBorderIsJudgedAsAnyOther) {
+  Sample sample;
+  const struct {
+    const char* name;
+    std::string archive;
+    std::uint32_t entries;
+  } cases[] = {
+      {"a small directory", sample.build(kNone), 2},
+      {"a directory larger than a window", manyEntries(150, 150), 150},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The same archive counting 0xFFFF entries in a ZIP64 record whose locator stands in front.
+    const std::size_t end = c.archive.size() - 22;
+    std::string zip64 = c.archive.substr(0, end) + std::string("PK\6\7", 4) + std::string(16, '\0') + c.archive.substr(end);
+    put16(zip64, zip64.size() - 12, zipformat::zip64Count);
+    for (std::uint32_t first : {4040u, 8136u}) {
+      for (std::uint32_t trailing = first; trailing < first + 60; ++trailing) {
+        SCOPED_TRACE(trailing);
+        const std::string tail(trailing, 'T');
+        SmartPointer<Zipfile> zip(new Zipfile(streamWith(c.archive + tail), false));
+        EXPECT_EQ(zip->getEntryCount(), c.entries);
+        expectUtilFailure(raised([&] { SmartPointer<Zipfile> refused(new Zipfile(streamWith(zip64 + tail), false)); }),
+                          MSG_ArchiveTooBig, "The archive is too big for the zip format.");
+      }
+    }
   }
 }
 
