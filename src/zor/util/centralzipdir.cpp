@@ -27,7 +27,9 @@ bool pathLess(const std::unique_ptr<ZipEntry>& a, const std::unique_ptr<ZipEntry
 // each window keeps the first bytes of the one above it, so that a record across the border and the
 // ZIP64 locator in front of a record are at hand. Only a directory in front of the window costs a
 // read, and the last one probed is remembered: a stream packed with candidates costs about one
-// reading of it.
+// reading of it. Candidates whose directories all differ would still cost a read each: the search
+// gives up after a number of such reads far above what any archive meets in its comment or in
+// bytes appended behind it.
 class EndRecordSearch {
  public:
   EndRecordSearch(base::StreamBase& stream, std::uint32_t size) : stream_(stream), size_(size), end_(size) {
@@ -49,8 +51,9 @@ class EndRecordSearch {
       const std::uint32_t lowest = start_ == 0 ? 0 : start_ + zip64LocatorSize;
       for (std::uint32_t i = untried; i-- > lowest;) {
         const std::uint8_t* p = at(i);
-        if (p[0] == 'P' && p[1] == 'K' && p[2] == 5 && p[3] == 6 && isEndRecord(i, false)) {
-          return take(i, record, position);
+        if (p[0] == 'P' && p[1] == 'K' && p[2] == 5 && p[3] == 6) {
+          if (isEndRecord(i, false)) return take(i, record, position);
+          if (probes_ > kMaximumProbes) return false;
         }
       }
       untried = std::min(untried, lowest);
@@ -62,6 +65,8 @@ class EndRecordSearch {
  private:
   // The bytes of the record and the locator in front of it: 20 + 22 - 1 bytes.
   static constexpr std::uint32_t kKept = zip64LocatorSize + endRecordSize - 1;
+  // Directories in front of the window probed at most before the search gives up.
+  static constexpr std::uint32_t kMaximumProbes = 16384;
 
   const std::uint8_t* at(std::uint32_t position) const { return bytes_.data() + (position - start_); }
 
@@ -117,6 +122,7 @@ class EndRecordSearch {
   bool isDirectoryAt(std::uint32_t offset) {
     if (offset >= start_) return get32(at(offset)) == centralHeaderSignature;
     if (!probed_ || probedOffset_ != offset) {
+      if (++probes_ > kMaximumProbes) return false;
       std::uint8_t signature[4];
       probedAnswer_ = readAt(stream_, offset, signature, 4) == 4 && get32(signature) == centralHeaderSignature;
       probedOffset_ = offset;
@@ -130,6 +136,7 @@ class EndRecordSearch {
   std::uint32_t end_;                // the stream's bytes end here: its size, or where a read came short
   std::uint32_t start_ = 0;          // the stream position of bytes_[0]
   std::vector<std::uint8_t> bytes_;  // the window, and the first bytes of the one above it
+  std::uint32_t probes_ = 0;
   bool probed_ = false;
   std::uint32_t probedOffset_ = 0;
   bool probedAnswer_ = false;

@@ -1124,6 +1124,16 @@ TEST(ZipfileTest, PackedEndRecordCandidatesCostAFewReadsPerWindow) {
     while (file.size() < size) file += unit;
     return file;
   };
+  // `front`, bytes of filler and end records whose directories all differ, each at one of those
+  // bytes.
+  auto distinct = [](std::uint32_t count, const std::string& front) {
+    std::string file = front + std::string(count, 'x');
+    for (std::uint32_t i = 0; i < count; ++i) {
+      zipformat::RecordWriter(file).u32(zipformat::endRecordSignature).u16(0).u16(0).u16(1).u16(1).u32(46).u32(
+          static_cast<std::uint32_t>(front.size()) + i).u16(0);
+    }
+    return file;
+  };
   std::string signatures;
   while (signatures.size() < 100000) signatures += "PK\5\6";
   Sample sample;
@@ -1132,11 +1142,16 @@ TEST(ZipfileTest, PackedEndRecordCandidatesCostAFewReadsPerWindow) {
     const char* name;
     std::string file;
     std::uint32_t entries;  // 0: "Wrong format."
+    std::uint32_t probes;   // reads of directories in front of the windows
   } cases[] = {
-      {"nothing but end record signatures", signatures, 0},
-      {"end records 12 bytes apart of a directory at 0", packed(100000, 7), 0},
-      {"the same counting 0xFFFF, with a look for the ZIP64 locator", packed(100000, 0xFFFF), 0},
-      {"an archive behind which the signatures follow", archive + signatures, 2},
+      {"nothing but end record signatures", signatures, 0, 0},
+      {"end records 12 bytes apart of a directory at 0", packed(100000, 7), 0, 0},
+      {"the same counting 0xFFFF, with a look for the ZIP64 locator", packed(100000, 0xFFFF), 0, 0},
+      {"an archive behind which the signatures follow", archive + signatures, 2, 0},
+      // Each costs a read: the search gives up after 16,384 of them, and before that finds the
+      // archive as ever.
+      {"end records of directories that all differ", distinct(40000, ""), 0, 16384},
+      {"an archive behind a few thousand of them", distinct(4000, archive), 2, 4000},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1149,8 +1164,8 @@ TEST(ZipfileTest, PackedEndRecordCandidatesCostAFewReadsPerWindow) {
       EXPECT_EQ(zip->getEntryCount(), c.entries);
     }
     const std::uint32_t windows = static_cast<std::uint32_t>(c.file.size() / 4096 + 1);
-    EXPECT_LE(stream->reads, 2 * windows);
-    EXPECT_LE(stream->moves, 2 * windows);
+    EXPECT_LE(stream->reads, 2 * windows + c.probes);
+    EXPECT_LE(stream->moves, 2 * windows + c.probes);
   }
 }
 
