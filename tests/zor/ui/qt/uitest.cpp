@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "support/timebound.h"
 #include "zor/base/permission/permissionset.h"
 #include "zor/base/permission/rootpermissionset.h"
 
@@ -30,6 +31,32 @@ QString repeated(const QString& part, int length) { return part.repeated(length 
 QString longNameMessage(QChar filler, int count) {
   return QStringLiteral("Path 'C:\\") + QString(300, QLatin1Char('x')) + QString(count, filler) +
          QStringLiteral("' already exists as a file.");
+}
+
+void expectZeroWidthRunsShowAsFastAsLetters(
+    int count, const std::function<std::chrono::steady_clock::duration(const QString&, bool)>& timeToShow) {
+  const QString letters = longNameMessage(QLatin1Char('y'), count);
+  const struct {
+    const char* name;
+    QChar filler;
+  } cases[] = {{"word joiners", QChar(0x2060)}, {"left-to-right marks", QChar(0x200E)}};
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.name);
+    const QString zeroWidth = longNameMessage(each.filler, count);
+    std::chrono::steady_clock::duration usual{};
+    std::chrono::steady_clock::duration took{};
+    std::chrono::steady_clock::duration bound{};
+    // Measured again once when a busy machine got in the way (but not when far over).
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      usual = timeToShow(letters, false);
+      took = timeToShow(zeroWidth, true);
+      bound = 3 * usual + zor::test::timeBound(std::chrono::milliseconds(100));
+      if (took < bound || took > 10 * bound) break;
+    }
+    using std::chrono::milliseconds;
+    EXPECT_LT(took, bound) << std::chrono::duration_cast<milliseconds>(took).count() << " ms, with letters "
+                           << std::chrono::duration_cast<milliseconds>(usual).count() << " ms";
+  }
 }
 
 namespace {

@@ -14,6 +14,7 @@ class Permission;
 
 #include <QObject>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <utility>
@@ -29,6 +30,13 @@ inline constexpr QChar breakOpportunity(0x200B);
 extern const QString twoPathsMessage;
 QString repeated(const QString& part, int length);
 QString longNameMessage(QChar filler, int count);
+
+// Expects a box with the long name message of `count` zero-width characters (word joiners, then
+// left-to-right marks) to show in less than three times what the same message of letters takes,
+// plus a time bound; `timeToShow(text, zeroWidth)` shows a box and answers how long it took. A
+// slight overrun, of a busy machine, is measured once more.
+void expectZeroWidthRunsShowAsFastAsLetters(
+    int count, const std::function<std::chrono::steady_clock::duration(const QString&, bool)>& timeToShow);
 
 // Runs `action` with the active modal widget as soon as one (of the class named, when one is) is
 // shown; it runs from the event loop, so the caller may start the modal dialog right after this

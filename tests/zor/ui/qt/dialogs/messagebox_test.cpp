@@ -17,7 +17,6 @@
 #include <map>
 #include <string>
 
-#include "support/timebound.h"
 #include "zor/translate.h"
 #include "zor/ui/qt/kernel/imageproviderbase.h"
 #include "zor/ui/qt/uitest.h"
@@ -341,28 +340,7 @@ TEST(MessageBoxTest, ALongRunOfZeroWidthCharactersShowsAsFastAsOneOfLetters) {
     }
     return took;
   };
-  const QString letters = test::longNameMessage(QLatin1Char('y'), count);
-  const struct {
-    const char* name;
-    QChar filler;
-  } cases[] = {{"word joiners", QChar(0x2060)}, {"left-to-right marks", QChar(0x200E)}};
-  for (const auto& each : cases) {
-    SCOPED_TRACE(each.name);
-    const QString zeroWidth = test::longNameMessage(each.filler, count);
-    Clock::duration usual{};
-    Clock::duration took{};
-    Clock::duration bound{};
-    // Measured again once when a busy machine got in the way (but not when far over).
-    for (int attempt = 0; attempt < 2; ++attempt) {
-      usual = timeToShow(letters, false);
-      took = timeToShow(zeroWidth, true);
-      bound = 3 * usual + zor::test::timeBound(std::chrono::milliseconds(100));
-      if (took < bound || took > 10 * bound) break;
-    }
-    using std::chrono::milliseconds;
-    EXPECT_LT(took, bound) << std::chrono::duration_cast<milliseconds>(took).count() << " ms, with letters "
-                           << std::chrono::duration_cast<milliseconds>(usual).count() << " ms";
-  }
+  test::expectZeroWidthRunsShowAsFastAsLetters(count, timeToShow);
 }
 
 TEST(MessageBoxTest, SavesAScreenshotOfAQuestion) {
