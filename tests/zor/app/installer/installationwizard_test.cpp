@@ -118,23 +118,28 @@ TEST_F(WizardTest, NextWaitsForTheAgreement) {
 
 // --- The directory page -------------------------------------------------------------------------
 
+// The directory that the page proposes for a script's "directory", and the one expected.
+struct Proposal {
+  const char16_t* scriptDirectory;
+  WString proposed;
+};
+
+void expectProposals(std::initializer_list<Proposal> proposals) {
+  for (const Proposal& p : proposals) {
+    EXPECT_EQ(SelectDirectoryPage::proposedDirectory(2, os::WindowsPath(p.scriptDirectory, u"\\")).getText(),
+              p.proposed)
+        << StringConverter::toString(p.scriptDirectory);
+  }
+}
+
 TEST_F(WizardTest, DirectoryProposalFollowsTheScriptTemplate) {
   const WString programs = os::FileSystem::getProgramFilesDirectory().getText();
-  struct Case {
-    const char16_t* scriptDirectory;
-    WString proposed;
-  };
-  const Case cases[] = {
+  expectProposals({
       {u"", programs + u"\\Orvanta"},
       {u"Sub\\Dir", programs + u"\\Orvanta\\Sub\\Dir"},
       {u"$${PROGRAM_FILES}\\Other", programs + u"\\Other"},
       {u"D:\\Fixed", u"D:\\Fixed"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(SelectDirectoryPage::proposedDirectory(2, os::WindowsPath(c.scriptDirectory, u"\\")).getText(),
-              c.proposed)
-        << StringConverter::toString(c.scriptDirectory);
-  }
+  });
   open(buildFrom(kPlainDescription));
   EXPECT_EQ(wizard().directoryPage()->getDirectory().getText(), programs + u"\\Orvanta\\Demo");
 }
@@ -147,21 +152,12 @@ TEST_F(WizardTest, WithoutAProgramFilesFolderItsFallbackIsOfferedNeverItsPlaceho
   std::filesystem::remove_all(onC("Program Files"));
   TempDrive::writeFile(onC("Program Files"), "in the way");
   ASSERT_TRUE(os::FileSystem::getProgramFilesDirectory().getText().empty());
-  struct Case {
-    const char16_t* scriptDirectory;
-    const char16_t* proposed;
-  };
-  const Case cases[] = {
+  expectProposals({
       {u"", u"c:\\Program Files\\Orvanta"},
       {u"Sub\\Dir", u"c:\\Program Files\\Orvanta\\Sub\\Dir"},
       {u"$${PROGRAM_FILES}\\Orvanta Demo", u"c:\\Program Files\\Orvanta Demo"},
       {u"$${COMMON_APPDATA}\\Demo", u"C:\\ProgramData\\Demo"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(SelectDirectoryPage::proposedDirectory(2, os::WindowsPath(c.scriptDirectory, u"\\")).getText(),
-              c.proposed)
-        << StringConverter::toString(c.scriptDirectory);
-  }
+  });
 
   open(buildFrom("[script]\nmoduleId = 2\ncaption = Demo\ndirectory = $${PROGRAM_FILES}\\Orvanta Demo\n"));
   ASSERT_EQ(current(), wizard().directoryPage());
