@@ -420,7 +420,9 @@ TEST(HostDrives, DriveCLayoutThatFailedIsMadeAtTheNextUse) {
     std::string mapped;
     ASSERT_TRUE(mapPath("C:\\x", mapped));
     EXPECT_EQ(mapped, root + "/x");
-    for (const std::string& folder : standardFolders("tester")) EXPECT_TRUE(TempDrive::exists(root + "/" + folder)) << folder;
+    for (const std::string& folder : standardFolders("tester")) {
+      EXPECT_TRUE(TempDrive::exists(root + "/" + folder)) << folder;
+    }
   }
 }
 

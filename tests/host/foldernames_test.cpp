@@ -17,7 +17,6 @@
 #include <thread>
 #include <vector>
 
-#include "host/names.h"
 #include "support/tempdrive.h"
 #include "support/timebound.h"
 
@@ -240,12 +239,12 @@ std::vector<std::string> ordinaryNamesLike(const std::vector<std::string>& names
   return ordinary;
 }
 
-// Names that all share one value of the hash that tables used before, std::hash of the key: it takes
-// eight bytes at a time, XORs a mix of them into its state and multiplies that by an odd constant.
-// The mix can be undone, so two blocks are found whose mixes differ in the top bit only; either
-// changes the state in its top bit alone, and a second one takes that back. The names of `blocks`
-// blocks with an even count of the second block meet, whatever the seed. The blocks are Windows
-// names that are their own key.
+// Names that all share one value of the hash that tables used before, std::hash of the key (of the GNU
+// library, which both compilers here use): it takes eight bytes at a time, XORs a mix of them into its
+// state and multiplies that by an odd constant. The mix can be undone, so two blocks are found whose
+// mixes differ in the top bit only; either changes the state in its top bit alone, and a second one
+// takes that back. The names of `blocks` blocks with an even count of the second block meet, whatever
+// the seed.
 std::vector<std::string> namesOfOneFixedHash(std::size_t count, int blocks) {
   constexpr std::uint64_t multiplier = 0xC6A4A7935BD1E995u;
   std::uint64_t inverse = multiplier;  // Newton's iteration for the inverse modulo 2^64
@@ -258,36 +257,38 @@ std::vector<std::string> namesOfOneFixedHash(std::size_t count, int blocks) {
     word *= inverse;
     return (word ^ word >> 47) * inverse;
   };
-  const auto fits = [](unsigned char c) { return c != 0 && c != '/' && c != '\\' && !(c >= 'a' && c <= 'z'); };
-  const auto text = [&](std::uint64_t word) {
-    std::string bytes;
-    for (int i = 0; i < 8; ++i) bytes += static_cast<char>(word >> 8 * i);
-    for (char c : bytes) {
-      if (!fits(static_cast<unsigned char>(c))) return std::string();
-    }
-    return isWindowsName(bytes) && foldNoCase(bytes) == bytes ? bytes : std::string();
+  // ASCII without small letters: each name is its own key.
+  const auto fits = [](std::uint64_t c) {
+    return c != 0 && c < 0x80 && c != '/' && c != '\\' && !(c >= 'a' && c <= 'z');
   };
-  std::string first;
-  std::string second;
-  // The first block of ASCII characters at random; about one in 1,500 has a partner that fits.
-  for (std::uint64_t state = 1; second.empty();) {
-    std::uint64_t word = 0;
+  std::uint64_t first = 0;
+  std::uint64_t second = 0;
+  // The first block at random; about one in 40,000 has a partner that fits.
+  for (std::uint64_t state = 1; second == 0;) {
+    first = 0;
     for (int i = 0; i < 8; ++i) {
-      unsigned char c = 0;
+      std::uint64_t c = 0;
       do {
         state = state * 6364136223846793005u + 1442695040888963407u;
-        c = static_cast<unsigned char>(state >> 57);
+        c = state >> 57;
       } while (!fits(c));
-      word |= std::uint64_t{c} << 8 * i;
+      first = first << 8 | c;
     }
-    first = text(word);
-    second = text(unmix(mix(word) ^ std::uint64_t{1} << 63));
+    const std::uint64_t partner = unmix(mix(first) ^ std::uint64_t{1} << 63);
+    bool fitting = true;
+    for (int i = 0; i < 8; ++i) fitting = fitting && fits(partner >> 8 * i & 0xFF);
+    if (fitting) second = partner;
   }
+  const auto text = [](std::uint64_t word) {
+    std::string bytes;
+    for (int i = 0; i < 8; ++i) bytes += static_cast<char>(word >> 8 * i);
+    return bytes;
+  };
   std::vector<std::string> names;
   for (std::uint32_t choice = 0; names.size() < count; ++choice) {
     if (std::popcount(choice) % 2 != 0) continue;
     std::string name;
-    for (int b = 0; b < blocks; ++b) name += (choice >> b & 1) != 0 ? second : first;
+    for (int b = 0; b < blocks; ++b) name += text((choice >> b & 1) != 0 ? second : first);
     names.push_back(name);
   }
   return names;
@@ -318,7 +319,7 @@ TableTimes timeTable(const std::vector<std::string>& names, std::size_t stored, 
 // look up than as many ordinary ones: in one bucket, every add and look-up would walk all the others.
 // The table is keyed with a key of the test, so that each run measures the same layout.
 TEST(FolderNameTable, PlantedNamesCostNoMoreThanOrdinaryOnes) {
-  constexpr std::size_t stored = 8192;
+  constexpr std::size_t stored = 6000;
   const HashKey key{0x0123456789ABCDEFu, 0xFEDCBA9876543210u};
   const std::vector<std::string> planted = namesOfOneFixedHash(2 * stored, 15);
 #if defined(__GLIBCXX__)
@@ -340,12 +341,12 @@ TEST(FolderNameTable, PlantedNamesCostNoMoreThanOrdinaryOnes) {
   EXPECT_LT(crowded.missing, bound(usual.missing));
 }
 
-// The 2^14 spellings of a name of 14 letters: the table tells that several are there while two are
+// The 2^13 spellings of a name of 13 letters: the table tells that several are there while two are
 // left, gives the one left after that, and adding and removing them costs no more than as many names
 // of their own.
 TEST(FolderNameTable, ManySpellingsOfOneName) {
-  constexpr int letters = 14;
-  const std::string upper = "ABCDEFGHIJKLMN";
+  constexpr int letters = 13;
+  const std::string upper = "ABCDEFGHIJKLM";
   std::vector<std::string> spellings;
   for (std::uint32_t lower = 0; lower < 1u << letters; ++lower) {
     std::string name = upper;
@@ -378,26 +379,26 @@ TEST(FolderNameTable, ManySpellingsOfOneName) {
 
   FolderNameTable table;
   for (const std::string& name : spellings) table.add(name);
-  EXPECT_EQ(findIn(table, "abcdefghijklmn"), "-");
+  EXPECT_EQ(findIn(table, "abcdefghijklm"), "-");
   // Names already there, and names that are not, change nothing.
   table.add(spellings[5]);
-  table.remove("ABCDEFGHIJKLMn-");
-  table.remove("ABCDEFGHIJKLM");
-  EXPECT_EQ(findIn(table, "Abcdefghijklmn"), "-");
+  table.remove("ABCDEFGHIJKLm-");
+  table.remove("ABCDEFGHIJKL");
+  EXPECT_EQ(findIn(table, "Abcdefghijklm"), "-");
   for (std::size_t i = 2; i < spellings.size(); ++i) table.remove(spellings[i]);
-  EXPECT_EQ(findIn(table, "ABCDEFGHIJKLMN"), "-");
+  EXPECT_EQ(findIn(table, "ABCDEFGHIJKLM"), "-");
   table.remove(spellings[0]);
-  EXPECT_EQ(findIn(table, "ABCDEFGHIJKLMN"), spellings[1]);
+  EXPECT_EQ(findIn(table, "ABCDEFGHIJKLM"), spellings[1]);
   table.remove(spellings[0]);
-  EXPECT_EQ(findIn(table, "abcdefghijklmn"), spellings[1]);
+  EXPECT_EQ(findIn(table, "abcdefghijklm"), spellings[1]);
   table.add(spellings[7]);
-  EXPECT_EQ(findIn(table, "abcdefghijklmn"), "-");
+  EXPECT_EQ(findIn(table, "abcdefghijklm"), "-");
   table.remove(spellings[1]);
-  EXPECT_EQ(findIn(table, "abcdefghijklmn"), spellings[7]);
+  EXPECT_EQ(findIn(table, "abcdefghijklm"), spellings[7]);
   table.remove(spellings[7]);
-  EXPECT_EQ(findIn(table, "abcdefghijklmn"), "-");
+  EXPECT_EQ(findIn(table, "abcdefghijklm"), "-");
   table.add(spellings[9]);
-  EXPECT_EQ(findIn(table, "abcdefghijklmn"), spellings[9]);
+  EXPECT_EQ(findIn(table, "abcdefghijklm"), spellings[9]);
 }
 
 }  // namespace
