@@ -1,8 +1,10 @@
 #include "host/drives.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <mutex>
@@ -180,29 +182,105 @@ std::string hostPathBelow(const std::string& root, const std::vector<std::string
   return current;
 }
 
-// Makes the standard folders of a login that are missing on the drive; a level that is there, in any
-// case, is taken as it is. A folder that cannot be made is left out; the last error stays as it was.
-void layOutDriveC(const std::string& root, const std::string& login) {
-  std::uint32_t lastError = getLastError();
+// The levels of the standard folders below the drive, as a tree.
+struct Level {
+  std::string name;
+  std::vector<Level> below;
+};
+
+Level standardLevels(const std::string& login) {
+  Level top;
   for (const SpecialFolder& folder : specialFolders) {
     std::vector<std::string> components;
     splitInto(specialFolderText(folder, login).substr(3), '\\', components);
-    makeDirectories(hostPathBelow(root, components));
+    Level* level = &top;
+    for (const std::string& component : components) {
+      auto next = std::find_if(level->below.begin(), level->below.end(),
+                               [&](const Level& below) { return below.name == component; });
+      if (next == level->below.end()) next = level->below.insert(level->below.end(), Level{component, {}});
+      level = &*next;
+    }
   }
+  return top;
+}
+
+// An open folder, closed at the end of its scope.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+constexpr int folderFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+// Makes the levels below `level` that are missing in the open folder `folder` (at `path`), and theirs
+// below them. Each level is found as it is in any case, else made, and entered without following a
+// link: a link where a level belongs is left as it is, with nothing made through it. False when a
+// level could not be found, made or entered.
+bool layOutBelow(int folder, const std::string& path, const Level& level) {
+  bool done = true;
+  for (const Level& below : level.below) {
+    std::string name = below.name;
+    struct stat status {};
+    if (::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (errno != ENOENT) {
+        done = false;
+        continue;
+      }
+      std::string found;
+      if (findNameNoCase(path, name, found) == NameLookup::Found &&
+          ::fstatat(folder, found.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) {
+        name = found;
+      } else if ((::mkdirat(folder, name.c_str(), 0777) != 0 && errno != EEXIST) ||
+                 ::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+        done = false;
+        continue;
+      }
+    }
+    if (S_ISLNK(status.st_mode)) continue;
+    Descriptor next(S_ISDIR(status.st_mode) ? ::openat(folder, name.c_str(), folderFlags) : -1);
+    if (next.get() < 0 || !layOutBelow(next.get(), joinHost(path, name), below)) done = false;
+  }
+  return done;
+}
+
+// Makes the standard folders of a login that are missing on the drive; a level that is there, in any
+// case, is taken as it is, and a link below the drive's folder is not followed. A folder that cannot
+// be made is left out (false); the last error stays as it was.
+bool layOutDriveC(const std::string& root, const std::string& login) {
+  std::uint32_t lastError = getLastError();
+  // The drive's folder itself may be a link: that one is the user's choice.
+  Descriptor drive(::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  bool done = drive.get() >= 0 && layOutBelow(drive.get(), root, standardLevels(login));
   setLastError(lastError);
+  return done;
 }
 
 // The drive folders laid out in this process, known by path, device, inode and login: a drive used
 // under another login is laid out again, and so is a folder made anew in place of one removed, by
-// another process (with another inode) or by this one (whose new folder may take the old inode).
+// another process (with another inode) or by this one (whose new folder may take the old inode). A
+// layout that could not make every folder is tried again at the next use.
 class LaidOutDrives {
  public:
   void ensure(const struct stat& status, const std::string& root, bool made) {
     std::string login = loginName();
+    auto drive = std::make_tuple(root, status.st_dev, status.st_ino, login);
     // Lookups wait for the layout that another thread makes.
     std::lock_guard<std::mutex> lock(mutex_);
-    if (!done_.emplace(root, status.st_dev, status.st_ino, login).second && !made) return;
-    layOutDriveC(root, login);
+    if (!made && done_.count(drive) != 0) return;
+    if (layOutDriveC(root, login)) {
+      done_.insert(std::move(drive));
+    } else {
+      done_.erase(drive);
+    }
   }
 
  private:

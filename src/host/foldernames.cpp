@@ -8,7 +8,6 @@
 #include <sys/vfs.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <charconv>
@@ -16,7 +15,6 @@
 #include <mutex>
 #include <unordered_map>
 #include <utility>
-#include <vector>
 
 #include "host/names.h"
 
@@ -47,36 +45,12 @@ bool reportsEveryChange(int directory) {
   }
 }
 
-// The names of one folder by key (foldNoCase); names that differ in case only share a key.
+// A folder listed, known by its device and inode.
 struct Folder {
   dev_t device = 0;
   ino_t inode = 0;
   std::uint64_t lastUse = 0;
-  std::unordered_map<std::string, std::vector<std::string>> names;
-
-  // Adding a name that is there, or removing one that is not, changes nothing: reports of changes
-  // that the listing already holds are harmless.
-  void add(const std::string& name) {
-    if (name == "." || name == ".." || !isWindowsName(name)) return;
-    std::vector<std::string>& same = names[foldNoCase(name)];
-    if (std::find(same.begin(), same.end(), name) == same.end()) same.push_back(name);
-  }
-
-  void remove(const std::string& name) {
-    auto at = names.find(foldNoCase(name));
-    if (at == names.end()) return;
-    std::vector<std::string>& same = at->second;
-    same.erase(std::remove(same.begin(), same.end(), name), same.end());
-    if (same.empty()) names.erase(at);
-  }
-
-  NameLookup find(const std::string& name, std::string& found) const {
-    if (!isWindowsName(name)) return NameLookup::NotFound;
-    auto at = names.find(foldNoCase(name));
-    if (at == names.end() || at->second.size() != 1) return NameLookup::NotFound;
-    found = at->second.front();
-    return NameLookup::Found;
-  }
+  FolderNameTable names;
 };
 
 // Reads the entries of an open directory into `folder`; takes the descriptor.
@@ -86,7 +60,7 @@ bool list(int directory, Folder& folder) {
     ::close(directory);
     return false;
   }
-  while (dirent* entry = ::readdir(dir)) folder.add(entry->d_name);
+  while (dirent* entry = ::readdir(dir)) folder.names.add(entry->d_name);
   ::closedir(dir);
   return true;
 }
@@ -106,7 +80,7 @@ class FolderNames {
       if (known != byIdentity_.end()) {
         Folder& folder = folders_.at(known->second);
         folder.lastUse = ++clock_;
-        return folder.find(name, found);
+        return folder.names.find(name, found);
       }
     }
     int directory = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -118,7 +92,7 @@ class FolderNames {
       Folder& folder = folders_.at(watch);
       byIdentity_[{folder.device, folder.inode}] = watch;
       folder.lastUse = ++clock_;
-      return folder.find(name, found);
+      return folder.names.find(name, found);
     }
     Folder folder;
     struct stat opened {};
@@ -134,7 +108,7 @@ class FolderNames {
       if (watch >= 0) ::inotify_rm_watch(notify_, watch);
       return NameLookup::NoFolder;
     }
-    NameLookup result = folder.find(name, found);
+    NameLookup result = folder.names.find(name, found);
     if (watch >= 0) {
       folder.lastUse = ++clock_;
       byIdentity_[{folder.device, folder.inode}] = watch;
@@ -192,9 +166,9 @@ class FolderNames {
           // The folder is gone (removed, or its file system unmounted).
           forget(folder);
         } else if (event->len != 0 && (event->mask & (IN_CREATE | IN_MOVED_TO)) != 0) {
-          folder->second.add(event->name);
+          folder->second.names.add(event->name);
         } else if (event->len != 0 && (event->mask & (IN_DELETE | IN_MOVED_FROM)) != 0) {
-          folder->second.remove(event->name);
+          folder->second.names.remove(event->name);
         }
       }
       // A read takes every queued report that fits: with room left for the longest, none is left.
@@ -247,6 +221,47 @@ FolderNames& folderNames() {
 }
 
 }  // namespace
+
+FolderNameTable::FolderNameTable(const HashKey& key) : hash_{key}, byKey_(0, hash_) {}
+
+void FolderNameTable::add(const std::string& name) {
+  if (name == "." || name == ".." || !isWindowsName(name)) return;
+  auto [at, added] = byKey_.try_emplace(foldNoCase(name));
+  Spellings& same = at->second;
+  if (added) {
+    same.only = name;
+    return;
+  }
+  if (!same.several) {
+    if (same.only == name) return;
+    same.several = std::make_unique<NameSet>(0, hash_);
+    same.several->insert(std::move(same.only));
+    same.only.clear();
+  }
+  same.several->insert(name);
+}
+
+void FolderNameTable::remove(const std::string& name) {
+  if (!isWindowsName(name)) return;
+  auto at = byKey_.find(foldNoCase(name));
+  if (at == byKey_.end()) return;
+  Spellings& same = at->second;
+  if (!same.several) {
+    if (same.only == name) byKey_.erase(at);
+    return;
+  }
+  if (same.several->erase(name) == 0 || same.several->size() > 1) return;
+  same.only = std::move(same.several->extract(same.several->begin()).value());
+  same.several.reset();
+}
+
+NameLookup FolderNameTable::find(const std::string& name, std::string& found) const {
+  if (!isWindowsName(name)) return NameLookup::NotFound;
+  auto at = byKey_.find(foldNoCase(name));
+  if (at == byKey_.end() || at->second.several) return NameLookup::NotFound;
+  found = at->second.only;
+  return NameLookup::Found;
+}
 
 NameLookup findNameNoCase(const std::string& folder, const std::string& name, std::string& found) {
   return folderNames().find(folder, name, found);

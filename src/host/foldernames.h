@@ -10,7 +10,13 @@
 // is listed at each lookup. The cache is shared by all threads, behind one lock.
 #pragma once
 
+#include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "host/keyedhash.h"
 
 namespace host {
 
@@ -23,5 +29,38 @@ enum class NameLookup {
 // The entry of the host folder `folder` whose name equals `name` without regard to case (equalNoCase
 // of host/names.h), among the entries that are Windows names; `found` takes its name when Found.
 NameLookup findNameNoCase(const std::string& folder, const std::string& name, std::string& found);
+
+// The names of one folder, found by their key (foldNoCase). Anyone who can write the folder chooses
+// its names, so the tables hash under a key of the process, and the names that share one key (that
+// differ in case only) are kept so that adding, removing and finding one costs the same however many
+// there are.
+class FolderNameTable {
+ public:
+  explicit FolderNameTable(const HashKey& key = HashKey::process());
+
+  // Adding a name that is there, or removing one that is not, changes nothing: reports of changes
+  // that the listing already holds are harmless. Names that are no Windows names, "." and ".." are
+  // left out.
+  void add(const std::string& name);
+  void remove(const std::string& name);
+  // Found with the name when exactly one name has the key of `name`.
+  NameLookup find(const std::string& name, std::string& found) const;
+
+ private:
+  struct Hash {
+    HashKey key;
+    // Not noexcept: the tables then keep each entry's hash beside it instead of hashing it again.
+    std::size_t operator()(std::string_view text) const { return static_cast<std::size_t>(keyedHash(text, key)); }
+  };
+  using NameSet = std::unordered_set<std::string, Hash>;
+  // The names of one key: the only one, or all of them when there are several.
+  struct Spellings {
+    std::string only;
+    std::unique_ptr<NameSet> several;
+  };
+
+  Hash hash_;
+  std::unordered_map<std::string, Spellings, Hash> byKey_;
+};
 
 }  // namespace host

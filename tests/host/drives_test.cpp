@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "host/error.h"
+#include "host/names.h"
 #include "support/tempdrive.h"
 
 namespace host {
@@ -300,6 +303,127 @@ TEST(HostDrives, DriveCIsLaidOutOncePerFolderAndLogin) {
   TempDrive::writeFile(root, "no folder");
   EXPECT_FALSE(mapPath("C:\\x", mapped));
   EXPECT_EQ(getLastError(), error::PathNotFound);
+}
+
+// Whether `path` (below the drive) lies in the folder `level` or is that folder, without regard to case.
+bool within(const std::string& path, const std::string& level) {
+  return equalNoCase(path.substr(0, level.size()), level) && (path.size() == level.size() || path[level.size()] == '/');
+}
+
+// A link where a standard folder or one of its levels belongs is left as it is when the drive is laid
+// out: nothing is made through it, and the other folders are made. Such a layout is complete: a
+// folder removed after it stays away.
+TEST(HostDrives, DriveCLayoutLeavesLinksAsTheyAre) {
+  ScopedVariable user("USER", "tester");
+  const struct {
+    const char* name;
+    std::string link;    // below the drive
+    std::string absent;  // below the drive: the folder in the case of the standard name
+  } cases[] = {
+      {"the public folder", "users/Public", ""},
+      {"the shared data folder", "ProgramData", ""},
+      {"the folder of the logins", "users", ""},
+      {"the login's folder", "users/tester", ""},
+      {"a level within the login's folder", "users/tester/AppData/Roaming/Microsoft", ""},
+      {"the shared data folder in another case", "PROGRAMDATA", "ProgramData"},
+      {"the login's folder in another case", "users/TESTER", "users/tester"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDrive drive;
+    const std::string root = drive.driveC();
+    const std::string target = drive.base() + "/target";
+    TempDrive::makeDirectory(target);
+    TempDrive::makeDirectory(std::filesystem::path(root + "/" + c.link).parent_path());
+    ASSERT_EQ(::symlink(target.c_str(), (root + "/" + c.link).c_str()), 0);
+
+    std::string mapped;
+    ASSERT_TRUE(mapPath("C:\\", mapped));
+    EXPECT_TRUE(std::filesystem::is_empty(target));
+    EXPECT_EQ(TempDrive::linkTarget(root + "/" + c.link), target);
+    for (const std::string& folder : standardFolders("tester")) {
+      if (within(folder, c.link)) {
+        EXPECT_FALSE(TempDrive::exists(root + "/" + folder)) << folder;
+      } else {
+        EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::symlink_status(root + "/" + folder))) << folder;
+      }
+    }
+    if (!c.absent.empty()) {
+      EXPECT_FALSE(TempDrive::exists(root + "/" + c.absent));
+    }
+
+    std::filesystem::remove_all(root + "/Program Files");
+    ASSERT_TRUE(mapPath("C:\\", mapped));
+    EXPECT_FALSE(TempDrive::exists(root + "/Program Files"));
+    EXPECT_TRUE(std::filesystem::is_empty(target));
+  }
+}
+
+// Lowers this thread's rights to pass over the modes of files (a test run as root has them), so that
+// a folder without write permission cannot be written.
+class WithoutAccessOverride {
+ public:
+  WithoutAccessOverride() {
+    header_.version = _LINUX_CAPABILITY_VERSION_3;
+    header_.pid = 0;
+    if (::syscall(SYS_capget, &header_, saved_) != 0) return;
+    __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
+    lowered[0].effective &= ~(1u << CAP_DAC_OVERRIDE | 1u << CAP_DAC_READ_SEARCH);
+    lowered_ = ::syscall(SYS_capset, &header_, lowered) == 0;
+  }
+  ~WithoutAccessOverride() {
+    if (lowered_) ::syscall(SYS_capset, &header_, saved_);
+  }
+  WithoutAccessOverride(const WithoutAccessOverride&) = delete;
+  WithoutAccessOverride& operator=(const WithoutAccessOverride&) = delete;
+
+ private:
+  __user_cap_header_struct header_{};
+  __user_cap_data_struct saved_[2]{};
+  bool lowered_ = false;
+};
+
+// A layout that could not make every folder (in a folder that cannot be written) is made at the next
+// use in the same process, once the folder can be written; the last error stays as it was.
+TEST(HostDrives, DriveCLayoutThatFailedIsMadeAtTheNextUse) {
+  ScopedVariable user("USER", "tester");
+  const struct {
+    const char* name;
+    std::string readOnly;  // below the drive; empty for the drive's folder
+  } cases[] = {
+      {"the drive's folder", ""},
+      {"the folder of the logins", "users"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDrive drive;
+    const std::string root = drive.driveC();
+    const std::string readOnly = c.readOnly.empty() ? root : root + "/" + c.readOnly;
+    TempDrive::makeDirectory(readOnly);
+    ::chmod(readOnly.c_str(), 0555);
+    {
+      WithoutAccessOverride lowered;
+      if (::mkdir((readOnly + "/probe").c_str(), 0777) == 0) {
+        ::rmdir((readOnly + "/probe").c_str());
+        ::chmod(readOnly.c_str(), 0755);
+        GTEST_SKIP() << "a folder without write permission can be written here";
+      }
+      setLastError(1234);
+      std::string mapped;
+      ASSERT_TRUE(mapPath("C:\\", mapped));
+      EXPECT_EQ(getLastError(), 1234u);
+      for (const std::string& folder : standardFolders("tester")) {
+        EXPECT_EQ(TempDrive::exists(root + "/" + folder), !c.readOnly.empty() && !within(folder, c.readOnly)) << folder;
+      }
+    }
+    ::chmod(readOnly.c_str(), 0755);
+    std::string mapped;
+    ASSERT_TRUE(mapPath("C:\\x", mapped));
+    EXPECT_EQ(mapped, root + "/x");
+    for (const std::string& folder : standardFolders("tester")) {
+      EXPECT_TRUE(TempDrive::exists(root + "/" + folder)) << folder;
+    }
+  }
 }
 
 // Threads that use a drive first at the same time all find its folders.

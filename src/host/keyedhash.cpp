@@ -1,10 +1,10 @@
-#include "zor/base/array/keyedhash.h"
+#include "host/keyedhash.h"
 
 #include <chrono>
 #include <exception>
 #include <random>
 
-namespace zor::base {
+namespace host {
 
 HashKey HashKey::random() {
   HashKey key;
@@ -25,4 +25,4 @@ HashKey HashKey::random() {
   return key;
 }
 
-}  // namespace zor::base
+}  // namespace host
