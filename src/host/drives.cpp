@@ -223,8 +223,8 @@ constexpr int folderFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
 // Makes the levels below `level` that are missing in the open folder `folder` (at `path`), and theirs
 // below them. Each level is found as it is in any case, else made, and entered without following a
-// link: a link where a level belongs is left as it is, with nothing made through it. False when a
-// level could not be found, made or entered.
+// link: a link or a file where a level belongs is left as it is, with nothing made through it or in
+// its place. False when a level could not be found, made or entered.
 bool layOutBelow(int folder, const std::string& path, const Level& level) {
   bool done = true;
   for (const Level& below : level.below) {
@@ -245,8 +245,9 @@ bool layOutBelow(int folder, const std::string& path, const Level& level) {
         continue;
       }
     }
-    if (S_ISLNK(status.st_mode)) continue;
-    Descriptor next(S_ISDIR(status.st_mode) ? ::openat(folder, name.c_str(), folderFlags) : -1);
+    // A link, or a file, where the level belongs stays as it is: making it again cannot help.
+    if (!S_ISDIR(status.st_mode)) continue;
+    Descriptor next(::openat(folder, name.c_str(), folderFlags));
     if (next.get() < 0 || !layOutBelow(next.get(), joinHost(path, name), below)) done = false;
   }
   return done;

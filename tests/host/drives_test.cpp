@@ -359,6 +359,31 @@ TEST(HostDrives, DriveCLayoutLeavesLinksAsTheyAre) {
   }
 }
 
+// A file where a standard folder or one of its levels belongs stays as it is, and the layout is
+// complete without it: it is not tried again at each use of the drive.
+TEST(HostDrives, DriveCLayoutLeavesAFileWhereAFolderBelongs) {
+  ScopedVariable user("USER", "tester");
+  for (const std::string& file : {std::string("Program Files"), std::string("users/Public")}) {
+    SCOPED_TRACE(file);
+    TempDrive drive;
+    const std::string root = drive.driveC();
+    TempDrive::makeDirectory(std::filesystem::path(root + "/" + file).parent_path());
+    TempDrive::writeFile(root + "/" + file, "in the way");
+
+    std::string mapped;
+    ASSERT_TRUE(mapPath("C:\\", mapped));
+    EXPECT_EQ(TempDrive::readFile(root + "/" + file), "in the way");
+    for (const std::string& folder : standardFolders("tester")) {
+      EXPECT_EQ(std::filesystem::is_directory(std::filesystem::symlink_status(root + "/" + folder)),
+                !within(folder, file))
+          << folder;
+    }
+    std::filesystem::remove_all(root + "/windows");
+    ASSERT_TRUE(mapPath("C:\\", mapped));
+    EXPECT_FALSE(TempDrive::exists(root + "/windows"));
+  }
+}
+
 // Lowers this thread's rights to pass over the modes of files (a test run as root has them), so that
 // a folder without write permission cannot be written.
 class WithoutAccessOverride {
