@@ -60,6 +60,16 @@ void answerBox(SeenBox& seen, const QString& button) {
   });
 }
 
+// Answers Yes to the question whether to create the directory, then the error box that comes after
+// it; `next` presses Next. The error box as seen.
+SeenBox errorAfterAgreeingToCreate(const std::function<void()>& next) {
+  clickWhenModal("&Yes");
+  SeenBox error;
+  QTimer::singleShot(0, [&] { answerBox(error, "&Ok"); });
+  next();
+  return error;
+}
+
 // --- Pages, title and buttons -------------------------------------------------------------------
 
 TEST_F(WizardTest, PagesFollowTheScript) {
@@ -162,10 +172,7 @@ TEST_F(WizardTest, WithoutAProgramFilesFolderItsFallbackIsOfferedNeverItsPlaceho
   open(buildFrom("[script]\nmoduleId = 2\ncaption = Demo\ndirectory = $${PROGRAM_FILES}\\Orvanta Demo\n"));
   ASSERT_EQ(current(), wizard().directoryPage());
   EXPECT_EQ(wizard().directoryPage()->getDirectory().getText(), u"c:\\Program Files\\Orvanta Demo");
-  clickWhenModal("&Yes");
-  SeenBox error;
-  QTimer::singleShot(0, [&] { answerBox(error, "&Ok"); });
-  pressNext();
+  const SeenBox error = errorAfterAgreeingToCreate([&] { pressNext(); });
   EXPECT_EQ(current(), wizard().directoryPage());
   EXPECT_EQ(error.caption, "Error");
   EXPECT_TRUE(error.text.contains("already exists as a file.")) << error.text.toStdString();
@@ -228,11 +235,7 @@ TEST_F(WizardTest, DirectoryThatCannotBeCreatedShowsAnErrorBox) {
   TempDrive::makeDirectory(onC("locked"));
   TempDrive::writeFile(onC("locked/file"), "in the way");
   typeDirectory("C:\\locked\\file\\below");
-  clickWhenModal("&Yes");
-  SeenBox error;
-  // The error box comes after the question.
-  QTimer::singleShot(0, [&] { answerBox(error, "&Ok"); });
-  pressNext();
+  const SeenBox error = errorAfterAgreeingToCreate([&] { pressNext(); });
   EXPECT_EQ(current(), wizard().directoryPage());
   EXPECT_EQ(error.caption, "Error");
 }

@@ -7,9 +7,11 @@
 #include <QFileDialog>
 #include <QMenu>
 #include <QPixmap>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 
@@ -33,8 +35,24 @@ QString longNameMessage(QChar filler, int count) {
          QStringLiteral("' already exists as a file.");
 }
 
-void expectZeroWidthRunsShowAsFastAsLetters(
-    int count, const std::function<std::chrono::steady_clock::duration(const QString&, bool)>& timeToShow) {
+void expectZeroWidthRunsShowAsFastAsLetters(int count, const std::function<std::unique_ptr<QWidget>(const QString&)>& makeBox,
+                                            const std::function<void(const QWidget&, const QString&)>& expectShownWhole,
+                                            const std::function<QString(const QWidget&)>& shownText) {
+  using Clock = std::chrono::steady_clock;
+  const auto timeToShow = [&](const QString& text, bool zeroWidth) {
+    const Clock::time_point start = Clock::now();
+    std::unique_ptr<QWidget> box = makeBox(text);
+    box->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(box.get()));
+    const Clock::duration took = Clock::now() - start;
+    if (zeroWidth) {
+      expectShownWhole(*box, text);
+    } else {
+      EXPECT_LE(box->frameGeometry().width(), box->screen()->availableGeometry().width());
+      EXPECT_EQ(shownText(*box).remove(breakOpportunity), text);
+    }
+    return took;
+  };
   const QString letters = longNameMessage(QLatin1Char('y'), count);
   const struct {
     const char* name;
@@ -43,9 +61,9 @@ void expectZeroWidthRunsShowAsFastAsLetters(
   for (const auto& each : cases) {
     SCOPED_TRACE(each.name);
     const QString zeroWidth = longNameMessage(each.filler, count);
-    std::chrono::steady_clock::duration usual{};
-    std::chrono::steady_clock::duration took{};
-    std::chrono::steady_clock::duration bound{};
+    Clock::duration usual{};
+    Clock::duration took{};
+    Clock::duration bound{};
     // Measured again once when a busy machine got in the way (but not when far over).
     for (int attempt = 0; attempt < 2; ++attempt) {
       usual = timeToShow(letters, false);

@@ -14,8 +14,8 @@ class Permission;
 
 #include <QObject>
 
-#include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,10 +33,13 @@ QString longNameMessage(QChar filler, int count);
 
 // Expects a box with the long name message of `count` zero-width characters (word joiners, then
 // left-to-right marks) to show in less than three times what the same message of letters takes,
-// plus a time bound; `timeToShow(text, zeroWidth)` shows a box and answers how long it took. A
-// slight overrun, of a busy machine, is measured once more.
-void expectZeroWidthRunsShowAsFastAsLetters(
-    int count, const std::function<std::chrono::steady_clock::duration(const QString&, bool)>& timeToShow);
+// plus a time bound; a slight overrun, of a busy machine, is measured once more. `makeBox` makes a
+// box of a message, `expectShownWhole` checks that a box lies within its screen and shows all of its
+// message, `shownText` is the text of a box's label. No screen holds the message of letters: its box
+// is only as wide as the screen, and holds it all.
+void expectZeroWidthRunsShowAsFastAsLetters(int count, const std::function<std::unique_ptr<QWidget>(const QString&)>& makeBox,
+                                            const std::function<void(const QWidget&, const QString&)>& expectShownWhole,
+                                            const std::function<QString(const QWidget&)>& shownText);
 
 // Runs `action` with the active modal widget as soon as one (of the class named, when one is) is
 // shown; it runs from the event loop, so the caller may start the modal dialog right after this

@@ -293,26 +293,18 @@ TEST_F(LogMessageBoxTest, ALongMessageIsWrappedWithinTheScreenAndShownWhole) {
 // piece that is measured again at each of its characters: the box shows as soon as one with as many
 // letters there.
 TEST_F(LogMessageBoxTest, ALongRunOfZeroWidthCharactersShowsAsFastAsOneOfLetters) {
-  using Clock = std::chrono::steady_clock;
-  constexpr int count = 40000;
-  const auto timeToShow = [](const QString& text, bool shownWhole) {
-    const Clock::time_point start = Clock::now();
-    LogMessageBox box(SmartPointer<MessageBoxData>(new MessageBoxData(u"Log", text.toStdU16String(), makeItem(),
-                                                                      MessageBoxData::criticalIcon, 1, 0, 0, 1)),
-                      nullptr, boxKey, nullptr, nullptr, true, LogMessageBox::detailsAlways, false);
-    box.show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(&box));
-    const Clock::duration took = Clock::now() - start;
-    if (shownWhole) {
-      expectFitsAndShowsAll(box, text);
-    } else {
-      // No screen holds as many letters: the box is as wide as for a shorter word.
-      EXPECT_LE(box.frameGeometry().width(), box.screen()->availableGeometry().width());
-      EXPECT_EQ(QString(box.getLabel()->textLabel().text()).remove(breakOpportunity), text);
-    }
-    return took;
-  };
-  qt::test::expectZeroWidthRunsShowAsFastAsLetters(count, timeToShow);
+  qt::test::expectZeroWidthRunsShowAsFastAsLetters(
+      40000,
+      [](const QString& text) {
+        return std::make_unique<LogMessageBox>(
+            SmartPointer<MessageBoxData>(new MessageBoxData(u"Log", text.toStdU16String(), makeItem(),
+                                                            MessageBoxData::criticalIcon, 1, 0, 0, 1)),
+            nullptr, boxKey, nullptr, nullptr, true, LogMessageBox::detailsAlways, false);
+      },
+      [](const QWidget& box, const QString& text) {
+        expectFitsAndShowsAll(dynamic_cast<const LogMessageBox&>(box), text);
+      },
+      [](const QWidget& box) { return QString(dynamic_cast<const LogMessageBox&>(box).getLabel()->textLabel().text()); });
 }
 
 TEST_F(LogMessageBoxTest, AnOwnHistoryTakesCopiesOfTheDataHistory) {

@@ -323,24 +323,13 @@ TEST(MessageBoxTest, ALongMessageIsWrappedWithinTheScreenAndShownWhole) {
 // piece that is measured again at each of its characters: the box shows as soon as one with as many
 // letters there.
 TEST(MessageBoxTest, ALongRunOfZeroWidthCharactersShowsAsFastAsOneOfLetters) {
-  using Clock = std::chrono::steady_clock;
-  constexpr int count = 40000;
-  const auto timeToShow = [](const QString& text, bool shownWhole) {
-    const Clock::time_point start = Clock::now();
-    MessageBox box(0, No, QStringLiteral("Orvanta - Installer"), text, 4, Ok, 0, 0);
-    box.show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(&box));
-    const Clock::duration took = Clock::now() - start;
-    if (shownWhole) {
-      expectFitsAndShowsAll(box, text);
-    } else {
-      // No screen holds as many letters: the box is as narrow as for a short word.
-      EXPECT_LE(box.frameGeometry().width(), box.screen()->availableGeometry().width());
-      EXPECT_EQ(QString(box.text()).remove(breakOpportunity), text);
-    }
-    return took;
-  };
-  test::expectZeroWidthRunsShowAsFastAsLetters(count, timeToShow);
+  test::expectZeroWidthRunsShowAsFastAsLetters(
+      40000,
+      [](const QString& text) {
+        return std::make_unique<MessageBox>(0, No, QStringLiteral("Orvanta - Installer"), text, 4, Ok, 0, 0);
+      },
+      [](const QWidget& box, const QString& text) { expectFitsAndShowsAll(dynamic_cast<const QMessageBox&>(box), text); },
+      [](const QWidget& box) { return dynamic_cast<const QMessageBox&>(box).text(); });
 }
 
 TEST(MessageBoxTest, SavesAScreenshotOfAQuestion) {
