@@ -99,13 +99,14 @@ bool readGuarded(Read read) {
 // of the reads let it pass, as it is neither a framework failure nor a std::exception.
 struct ScanStopped {};
 
-// The scan that runs on this thread, while it runs: the reads of its candidates' files consult its
-// progress, and so do the walks and directory searches of the thread, for every folder and entry
-// they visit; those fail once the progress has answered false.
+// The scan that runs on this thread, while it runs: it is the thread's progress (host::goOn), which
+// the reads of its candidates' files ask, and the walks and directory searches of the thread for
+// every folder and entry they visit. Once the scan's progress has answered false, so does the
+// thread's, without asking it again.
 class RunningScan {
  public:
   explicit RunningScan(const ScanProgress& progress)
-      : progress_(progress), previous_(current), walks_([this] { return goOn(); }) {
+      : progress_(progress), previous_(current), thread_([this] { return goOn(); }) {
     current = this;
   }
   ~RunningScan() { current = previous_; }
@@ -115,8 +116,7 @@ class RunningScan {
   // The scan of this thread, or null.
   static const RunningScan* get() { return current; }
 
-  const ScanProgress& progress() const { return progress_; }
-  // Whether the progress has answered false to a walk.
+  // Whether the progress has answered false.
   bool isStopped() const { return stopped_; }
 
  private:
@@ -130,7 +130,7 @@ class RunningScan {
   const ScanProgress& progress_;
   RunningScan* previous_;
   bool stopped_ = false;
-  host::ProgressScope walks_;
+  host::ProgressScope thread_;
 };
 
 thread_local RunningScan* RunningScan::current = nullptr;
@@ -139,15 +139,14 @@ thread_local RunningScan* RunningScan::current = nullptr;
 // that takes long to read (a huge one without an end record, say) does not hold the scan.
 class ScanReadStream : public base::StreamBase {
  public:
-  ScanReadStream(base::StreamPointer file, const ScanProgress& progress)
-      : file_(std::move(file)), progress_(progress) {}
+  explicit ScanReadStream(base::StreamPointer file) : file_(std::move(file)) {}
 
   std::uint32_t getSize() override { return file_->getSize(); }
   void setPosition(std::uint32_t position) override { file_->setPosition(position); }
   std::uint32_t getPosition() override { return file_->getPosition(); }
   // A read while the stack unwinds (from a destructor) goes on: nothing may be thrown then.
   std::uint32_t read(std::uint8_t* buffer, std::uint32_t count) override {
-    if (std::uncaught_exceptions() == 0 && !progress_()) throw ScanStopped();
+    if (std::uncaught_exceptions() == 0 && !host::goOn()) throw ScanStopped();
     return file_->read(buffer, count);
   }
   using StreamBase::write;
@@ -158,25 +157,21 @@ class ScanReadStream : public base::StreamBase {
 
  private:
   base::StreamPointer file_;
-  const ScanProgress& progress_;
 };
 
 // A ZIP file opened read-only through a ScanReadStream.
 class ScanZipArchive : public util::ZipArchive {
  public:
-  ScanZipArchive(const WindowsPath& zipFile, const util::ZipPassword& password, const ScanProgress& progress)
-      : util::ZipArchive(zipFile, util::archiveflag::closed, password, false), progress_(progress) {
+  ScanZipArchive(const WindowsPath& zipFile, const util::ZipPassword& password)
+      : util::ZipArchive(zipFile, util::archiveflag::closed, password, false) {
     reopen(util::archiveflag::readOnly);
   }
 
   std::unique_ptr<util::ArchiveHandler> makeHandler(std::uint32_t flags) override {
     if (flags != util::archiveflag::readOnly) return util::ZipArchive::makeHandler(flags);
-    base::StreamPointer file(new ScanReadStream(util::openFileStream(getPath(), 1), progress_));
+    base::StreamPointer file(new ScanReadStream(util::openFileStream(getPath(), 1)));
     return std::make_unique<util::ZipfileHandler>(file, getPassword(), true, false);
   }
-
- private:
-  const ScanProgress& progress_;
 };
 
 // The ZIP file opened read-only with the password (during a scan, read as the scan allows);
@@ -185,8 +180,8 @@ class ScanZipArchive : public util::ZipArchive {
 SmartPointer<util::ZipArchive> openSettingsZip(const WindowsPath& zipFile, const util::ZipPassword& password,
                                                const std::vector<WString>& entries) {
   SmartPointer<util::ZipArchive> archive(
-      RunningScan::get() != nullptr ? new ScanZipArchive(zipFile, password, RunningScan::get()->progress())
-                             : new util::ZipArchive(zipFile, util::archiveflag::readOnly, password, false));
+      RunningScan::get() != nullptr ? new ScanZipArchive(zipFile, password)
+                                    : new util::ZipArchive(zipFile, util::archiveflag::readOnly, password, false));
   auto* handler = dynamic_cast<util::ZipfileHandler*>(&archive->checkHandler());
   if (handler == nullptr) return archive;
   for (const WString& entry : entries) {
@@ -458,7 +453,7 @@ void scanCandidates(const WindowsPath& installationDirectory, const ScanProgress
       }
     }
   } catch (const Exception& failure) {
-    // A walk that the progress stopped ends the scan without a word.
+    // A walk that the scan's progress stopped ends the scan without a word.
     if (RunningScan::get() == nullptr || !RunningScan::get()->isStopped()) writeDebugLine(failure.getReasonText());
   }
 }
