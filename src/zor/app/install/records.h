@@ -24,6 +24,9 @@ inline constexpr MessageRecord MSG_SourceNameNotValid{9, u"'[%1|Source]' is not 
 inline constexpr MessageRecord MSG_SourceNamedTwice{10, u"The payload file '[%1|Source]' is named by two files of the script.", &NS_zor_app_install};
 inline constexpr MessageRecord MSG_SourceFileMissing{11, u"The payload file '[%1|Source]' is not in the folder of application files.", &NS_zor_app_install};
 
+// Messages of the directory templates.
+inline constexpr MessageRecord MSG_NoFolderForPlaceholder{12, u"No folder for [%1|Placeholder] was found on this computer.", &NS_zor_app_install};
+
 // Classes.
 inline constexpr ClassRecord CLS_InstallTargets{"CLS_InstallTargets", &NS_zor_app_install};
 inline constexpr ClassRecord CLS_InstallFile{"CLS_InstallFile", &NS_zor_app_install};
@@ -31,12 +34,14 @@ inline constexpr ClassRecord CLS_InstallLink{"CLS_InstallLink", &NS_zor_app_inst
 inline constexpr ClassRecord CLS_InstallScript{"CLS_InstallScript", &NS_zor_app_install};
 inline constexpr ClassRecord CLS_InstallerDescription{"CLS_InstallerDescription", &NS_zor_app_install};
 inline constexpr ClassRecord CLS_InstallerBuilder{"CLS_InstallerBuilder", &NS_zor_app_install};
+inline constexpr ClassRecord CLS_WindowsDirectoriesTemplate{"CLS_WindowsDirectoriesTemplate", &NS_zor_app_install};
 
 // Functions.
 inline constexpr FunctionRecord FNC_read{"FNC_read", &NS_zor_app_install};
 inline constexpr FunctionRecord FNC_scriptFromDescription{"FNC_scriptFromDescription", &NS_zor_app_install};
 inline constexpr FunctionRecord FNC_buildInstaller{"FNC_buildInstaller", &NS_zor_app_install};
 inline constexpr FunctionRecord FNC_checkSources{"FNC_checkSources", &NS_zor_app_install};
+inline constexpr FunctionRecord FNC_requireFolders{"FNC_requireFolders", &NS_zor_app_install};
 
 }  // namespace zor::app::install
 

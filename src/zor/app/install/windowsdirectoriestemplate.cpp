@@ -1,10 +1,19 @@
 #include "zor/app/install/windowsdirectoriestemplate.h"
 
+#include "zor/app/install/records.h"
 #include "zor/base/array/array.h"
 #include "zor/base/event/event.h"
+#include "zor/exception.h"
 #include "zor/os/filesystem.h"
+#include "zor/translate.h"
 
 namespace zor::app::install {
+
+namespace {
+
+const char* const kFile = "app/install/windowsdirectoriestemplate";
+
+}  // namespace
 
 WindowsDirectoriesTemplate::WindowsDirectoriesTemplate(const os::WindowsPath& baseDirectory)
     : baseDirectory_(baseDirectory), folders_(new base::Array()) {
@@ -30,6 +39,28 @@ os::WindowsPath WindowsDirectoriesTemplate::resolve(const os::WindowsPath& text,
   if (!path.isAbsolute(path.getText()) && !baseDirectory_.getText().empty()) path = baseDirectory_ / path;
   path.normalize();
   return path;
+}
+
+WString WindowsDirectoriesTemplate::findMissingFolder(const WString& text) const {
+  // The placeholders begin with "$${" and end with "}": none lies inside another.
+  WString missing;
+  std::size_t first = WString::npos;
+  for (const WindowsFolderPlaceholder& row : windowsFolderPlaceholders) {
+    if (folders_->contains(row.placeholder)) continue;
+    const std::size_t at = text.find(row.placeholder);
+    if (at < first) {
+      first = at;
+      missing = row.placeholder;
+    }
+  }
+  return missing;
+}
+
+void WindowsDirectoriesTemplate::requireFolders(const WString& text) const {
+  const WString missing = findMissingFolder(text);
+  if (missing.empty()) return;
+  raise(MSG_NoFolderForPlaceholder, FNC_requireFolders, CLS_WindowsDirectoriesTemplate, kFile, 52,
+        makeArguments(untranslatedMark() + missing));
 }
 
 }  // namespace zor::app::install

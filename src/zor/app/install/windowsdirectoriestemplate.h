@@ -28,8 +28,8 @@ inline constexpr WindowsFolderPlaceholder windowsFolderPlaceholders[] = {
 
 // Expands the placeholders of a script path into the folders of this machine and joins a relative
 // result to the installation directory. The parameters are the folders the shell gives when the
-// template is made; a folder that is not there leaves its placeholder as it is, so the path names a
-// folder of that name and the file operations that use it fail in their own words. Never raises.
+// template is made; a folder that is not there leaves its placeholder as it is. Such a path would
+// name an ordinary folder of that name, so whatever writes through it asks requireFolders first.
 class WindowsDirectoriesTemplate : public base::WStringTemplate {
  public:
   // The base directory may be empty.
@@ -45,7 +45,16 @@ class WindowsDirectoriesTemplate : public base::WStringTemplate {
   // text's placeholders are replaced in one pass (a folder whose path holds a placeholder is not
   // expanded again); an absolute result stands, a relative one is joined to the base directory; the
   // path is normalised ("." and "name\.." removed).
+  // Never raises.
   os::WindowsPath resolve(const os::WindowsPath& text, bool emptyMeansBase) const;
+
+  // The placeholder of the folder table that comes first in the text and whose folder the shell did
+  // not give; empty when there is none. Other texts of the "$${...}" form are ordinary names.
+  WString findMissingFolder(const WString& text) const;
+
+  // Raises "No folder for [%1|Placeholder] was found on this computer." for findMissingFolder's
+  // answer.
+  void requireFolders(const WString& text) const;
 
  private:
   os::WindowsPath baseDirectory_;

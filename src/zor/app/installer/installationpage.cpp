@@ -278,8 +278,11 @@ void InstallationPage::installFiles() {
         zor::raise(MSG_PayloadFileMissing, FNC_installFiles, CLS_InstallationPage, kFile, 157,
                    makeArguments(path.getText()));
       }
+      // A folder that this machine lacks fails the step before any file is written.
+      const WString& destination = found->second->getDestination();
+      directories_->requireFolders(destination);
       placements.push_back({path, entry, payloadEntryPassword(entry->crc), found->second,
-                            directories_->resolve(WindowsPath(found->second->getDestination(), u"\\"), false)});
+                            directories_->resolve(WindowsPath(destination, u"\\"), false)});
     }
     archive->close();
   }

@@ -2,6 +2,9 @@
 
 #include <QVBoxLayout>
 
+#include <utility>
+#include <vector>
+
 #include "zor/app/install/windowsdirectoriestemplate.h"
 #include "zor/os/filesystem.h"
 #include "zor/os/win32/com/shelllink.h"
@@ -65,21 +68,41 @@ void LinkPage::createLinks() {
   const bool toDesktop = chosen(desktop_);
   const bool toStartMenu = chosen(startMenu_);
   WindowsDirectoriesTemplate directories(installDirectory_);
+
+  // Every shortcut is resolved first: a folder that this machine lacks fails the step before any
+  // shortcut is written.
+  struct Shortcut {
+    base::SmartPointer<InstallLink> link;
+    std::vector<WString> folders;  // the destinations of the chosen places
+  };
+  std::vector<Shortcut> shortcuts;
   for (std::uint32_t i = 0; i < script_->countLinks(); ++i) {
-    base::SmartPointer<InstallLink> shortcut = script_->getLink(i);
-    link.setPath(directories.resolve(shortcut->getFile(), true));
-    link.setArguments(directories.expand(shortcut->getArguments(), 1));
-    link.setWorkingDirectory(directories.resolve(shortcut->getWorkingDirectory(), true));
-    link.setIconLocation(directories.resolve(shortcut->getIconFile(), false),
-                         static_cast<std::int32_t>(shortcut->getIconIndex()));
-    link.setDescription(shortcut->getDescription());
-    const std::pair<bool, WString> places[] = {{toPrograms, shortcut->getProgramsDestination()},
-                                               {toDesktop, shortcut->getDesktopDestination()},
-                                               {toStartMenu, shortcut->getStartMenuDestination()}};
+    Shortcut shortcut{script_->getLink(i), {}};
+    const InstallLink& read = *shortcut.link;
+    for (const WString& text : {read.getFile().getText(), read.getArguments(), read.getWorkingDirectory().getText(),
+                                read.getIconFile().getText()}) {
+      directories.requireFolders(text);
+    }
+    const std::pair<bool, WString> places[] = {{toPrograms, read.getProgramsDestination()},
+                                               {toDesktop, read.getDesktopDestination()},
+                                               {toStartMenu, read.getStartMenuDestination()}};
     for (const auto& [wanted, destination] : places) {
-      if (wanted && !destination.empty()) {
-        saveInto(link, directories.resolve(WindowsPath(destination, u"\\"), false), shortcut->getName());
-      }
+      if (!wanted || destination.empty()) continue;
+      directories.requireFolders(destination);
+      shortcut.folders.push_back(destination);
+    }
+    shortcuts.push_back(std::move(shortcut));
+  }
+
+  for (const Shortcut& shortcut : shortcuts) {
+    const InstallLink& read = *shortcut.link;
+    link.setPath(directories.resolve(read.getFile(), true));
+    link.setArguments(directories.expand(read.getArguments(), 1));
+    link.setWorkingDirectory(directories.resolve(read.getWorkingDirectory(), true));
+    link.setIconLocation(directories.resolve(read.getIconFile(), false), static_cast<std::int32_t>(read.getIconIndex()));
+    link.setDescription(read.getDescription());
+    for (const WString& folder : shortcut.folders) {
+      saveInto(link, directories.resolve(WindowsPath(folder, u"\\"), false), read.getName());
     }
   }
 }

@@ -8,6 +8,8 @@
 
 #include "host/drives.h"
 #include "support/tempdrive.h"
+#include "zor/exception.h"
+#include "zor/translate.h"
 #include "zor/stringconverter.h"
 
 namespace zor::app::install {
@@ -109,12 +111,60 @@ TEST_F(WindowsDirectoriesTemplateTest, AFolderTheShellDoesNotGiveLeavesItsPlaceh
   EXPECT_EQ(narrow(after.resolve(WindowsPath(u"$${DESKTOP}"), false).getText()), "C:\\users\\ann\\Desktop");
 }
 
+// Whatever writes through a path asks first whether its placeholders have folders: one without is
+// named, texts outside the table are ordinary names.
+TEST_F(WindowsDirectoriesTemplateTest, APlaceholderWithoutAFolderIsFoundAndRefused) {
+  // The drive's standard folders are made at its first use; then two of them go.
+  WindowsDirectoriesTemplate complete(base_);
+  std::filesystem::remove_all(drive_.driveC() + "/users/Public/Desktop");
+  TempDrive::writeFile(drive_.driveC() + "/users/Public/Desktop", "a file in the folder's place");
+  std::filesystem::remove_all(drive_.driveC() + "/users/ann/Documents");
+  WindowsDirectoriesTemplate folders(base_);
+  struct Case {
+    const char16_t* text;
+    const char16_t* missing;
+  } cases[] = {
+      {u"", u""},
+      {u"bin\\x.exe", u""},
+      {u"$${DESKTOP}\\x.lnk", u""},
+      {u"$${NOWHERE}\\x.txt", u""},
+      {u"$${COMMON_DESKTOP}", u"$${COMMON_DESKTOP}"},
+      {u"$${COMMON_DESKTOP}\\Orvanta\\x.txt", u"$${COMMON_DESKTOP}"},
+      {u"sub\\$${DOCUMENTS}\\x.txt", u"$${DOCUMENTS}"},
+      {u"/open \"$${DOCUMENTS}\"", u"$${DOCUMENTS}"},
+      // The first in the text, whatever the order of the table.
+      {u"$${DOCUMENTS}\\$${COMMON_DESKTOP}", u"$${DOCUMENTS}"},
+      {u"$${DESKTOP}\\$${COMMON_DESKTOP}", u"$${COMMON_DESKTOP}"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(narrow(c.text));
+    EXPECT_EQ(narrow(folders.findMissingFolder(c.text)), narrow(c.missing));
+    if (c.missing[0] == 0) {
+      EXPECT_NO_THROW(folders.requireFolders(c.text));
+      continue;
+    }
+    try {
+      folders.requireFolders(c.text);
+      ADD_FAILURE() << "no failure";
+    } catch (const Exception& e) {
+      EXPECT_EQ(translate(e.getNumberText()), u"0052.0012");
+      EXPECT_EQ(narrow(translate(e.getReasonText())),
+                "No folder for " + narrow(c.missing) + " was found on this computer.");
+    }
+  }
+  // A folder supplied for the placeholder counts as given.
+  folders.supplyMissingFolder(u"$${COMMON_DESKTOP}", WindowsPath(u"C:\\Desktop"));
+  EXPECT_EQ(narrow(folders.findMissingFolder(u"$${COMMON_DESKTOP}")), "");
+}
+
 TEST(WindowsDirectoriesTemplate, AFolderPathHoldingAPlaceholderIsNotExpandedAgain) {
   ScopedUser user("$${DESKTOP}");
   TempDrive drive;
   WindowsDirectoriesTemplate folders{WindowsPath(u"C:\\Target")};
   EXPECT_EQ(narrow(folders.resolve(WindowsPath(u"$${APPDATA}\\x.ini"), false).getText()),
             "C:\\users\\$${DESKTOP}\\AppData\\Roaming\\x.ini");
+  // Nor taken for a folder that is missing.
+  EXPECT_NO_THROW(folders.requireFolders(u"$${APPDATA}\\x.ini"));
 }
 
 }  // namespace

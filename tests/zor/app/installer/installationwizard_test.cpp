@@ -543,6 +543,98 @@ TEST_F(FailedInstallationTest, ScriptFileWithoutEntryFailsBeforeAnythingIsInstal
   EXPECT_FALSE(TempDrive::exists(onC("Apps/Demo/readme.txt")));
 }
 
+// A script that places a file and shortcuts through the shell's folders, as the demo's does.
+const char* const kShellFoldersDescription =
+    "[script]\n"
+    "moduleId = 2\n"
+    "caption = Folders Demo\n"
+    "directory = Demo\n"
+    "[file]\n"
+    "source = readme.txt\n"
+    "destination = $${COMMON_DOCUMENTS}\\Demo\\readme.txt\n"
+    "[link]\n"
+    "name = Demo\n"
+    "file = bin\\app.exe\n"
+    "arguments = /open \"$${DOCUMENTS}\"\n"
+    "workingDirectory = bin\n"
+    "destinations = $${PROGRAMS}\\Demo,$${DESKTOP}\n"
+    "[link]\n"
+    "name = Read Me\n"
+    "file = $${COMMON_DOCUMENTS}\\Demo\\readme.txt\n"
+    "destinations = $${PROGRAMS}\\Demo,$${STARTMENU}\n";
+
+// A shell folder that this machine lacks (a file in its place, or a link to a folder without the
+// standard folders) fails the step that would write through its placeholder, before the step writes
+// anything: nothing is made in a folder named after the placeholder.
+TEST_F(FailedInstallationTest, APlaceholderWithoutAFolderFailsItsStepBeforeItWritesAnything) {
+  const std::string user = "users/" + host::loginName();
+  const os::WindowsPath installer = buildFrom(kShellFoldersDescription);
+  struct Case {
+    const char* name;
+    std::string folder;  // below the drive; empty for none
+    bool asLink;         // a link to an empty folder, else a file
+    const char* status;
+    const char* missing;
+  };
+  const Case cases[] = {
+      {"every folder there", "", false, "All files have been copied.", nullptr},
+      {"the all users' documents a file", "users/Public/Documents", false, "Installation failed.",
+       "$${COMMON_DOCUMENTS}"},
+      {"the all users' folder a link", "users/Public", true, "Installation failed.", "$${COMMON_DOCUMENTS}"},
+      {"the desktop a file", user + "/Desktop", false, "Could not create shortcuts.", "$${DESKTOP}"},
+      {"the documents a file", user + "/Documents", false, "Could not create shortcuts.", "$${DOCUMENTS}"},
+      {"the login's folder a link", user, true, "Could not create shortcuts.", "$${DOCUMENTS}"},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.name);
+    // A drive of its own, laid out at its first use; then the folder is replaced.
+    TempDrive drive;
+    const auto onDrive = [&drive](const std::string& relative) { return drive.driveC() + "/" + relative; };
+    const std::string outside = drive.base() + "/outside";
+    TempDrive::makeDirectory(outside);
+    ASSERT_FALSE(os::FileSystem::getSpecialFolder(0x10).getText().empty());
+    if (!each.folder.empty()) {
+      std::filesystem::remove_all(onDrive(each.folder));
+      if (each.asLink) {
+        ASSERT_EQ(::symlink(outside.c_str(), onDrive(each.folder).c_str()), 0);
+      } else {
+        TempDrive::writeFile(onDrive(each.folder), "a file in the folder's place");
+      }
+    }
+    open(installer);
+    walkTo("C:\\Apps\\Demo");
+    const bool filesFailed = each.missing != nullptr && QString(each.status) == "Installation failed.";
+    if (each.missing == nullptr) {
+      ASSERT_EQ(current(), wizard().finalPage()) << status().toStdString();
+      EXPECT_EQ(status(), each.status);
+      EXPECT_EQ(TempDrive::readFile(onDrive("users/Public/Documents/Demo/readme.txt")), "Read me first.\r\n");
+      EXPECT_TRUE(TempDrive::exists(onDrive(user + "/Desktop/Demo.lnk")));
+      const std::string programs = onDrive(user + "/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Demo");
+      EXPECT_TRUE(TempDrive::exists(programs + "/Demo.lnk"));
+      std::map<std::string, std::string> fields = zor::test::lnkinfo(programs + "/Demo.lnk");
+      EXPECT_EQ(fields["Command line arguments"], "/open \"C:\\users\\" + host::loginName() + "\\Documents\"");
+      EXPECT_EQ(zor::test::lnkinfo(programs + "/Read Me.lnk")["Local path"],
+                "C:\\users\\Public\\Documents\\Demo\\readme.txt");
+    } else {
+      const ShownFailure shown = failure();
+      EXPECT_EQ(shown.status, each.status);
+      const QString text = QStringLiteral("No folder for %1 was found on this computer.").arg(each.missing);
+      EXPECT_TRUE(shown.details.contains(text)) << shown.details.toStdString();
+      // The payload is installed only when its own step passed; no shortcut is written at all.
+      EXPECT_EQ(TempDrive::exists(onDrive("Apps/Demo/bin/app.exe")), !filesFailed);
+      for (const auto& entry : std::filesystem::recursive_directory_iterator(drive.driveC())) {
+        EXPECT_NE(entry.path().extension(), ".lnk") << entry.path();
+      }
+    }
+    // No folder is named after a placeholder, and nothing went where a link leads.
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(drive.base())) {
+      EXPECT_EQ(entry.path().string().find("$${"), std::string::npos) << entry.path();
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(outside));
+    wizard_.reset();
+  }
+}
+
 TEST_F(FailedInstallationTest, SharedFolderThatCannotBeMadeFailsTheFirstStep) {
   // A file where the shared data folder belongs.
   const std::string shared = hostPathOf(os::FileSystem::getCommonAppDataDirectory());
