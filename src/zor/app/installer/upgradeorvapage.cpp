@@ -1,6 +1,7 @@
 #include "zor/app/installer/upgradeorvapage.h"
 
 #include <QFontMetrics>
+#include <QAbstractItemModel>
 #include <QHeaderView>
 #include <QShowEvent>
 #include <QSpacerItem>
@@ -251,6 +252,9 @@ UpgradeOrvaPage::UpgradeOrvaPage(QWidget* parent) : Qt3Frame(parent) {
   connect(targetGroup_, &QButtonGroup::idClicked, this, &UpgradeOrvaPage::onUpgradeTargetChanged);
   connect(listView_, qOverload<ListViewItem*>(&ui::qt::qt3::ListView::selectionChanged), this,
           &UpgradeOrvaPage::onUpgradeSelectionChanged);
+  // A sort moves the rows under a view that keeps its scroll position: the selected row is brought
+  // back into view, so that a click goes to the row the user sees as chosen.
+  connect(listView_->model(), &QAbstractItemModel::layoutChanged, this, &UpgradeOrvaPage::showSelectedRow);
   updateEnabling();
 }
 
@@ -289,6 +293,10 @@ bool UpgradeOrvaPage::scan(const WindowsPath& installationDirectory, BusyScope& 
 
 void UpgradeOrvaPage::showEvent(QShowEvent* event) {
   Qt3Frame::showEvent(event);
+  showSelectedRow();
+}
+
+void UpgradeOrvaPage::showSelectedRow() {
   if (ListViewItem* selected = listView_->selectedItem()) listView_->ensureItemVisible(selected);
 }
 

@@ -90,6 +90,8 @@ class UpgradeOrvaPage : public ui::qt::Qt3Frame {
   void showEvent(QShowEvent* event) override;
 
  private:
+  // Scrolls the selected row into view.
+  void showSelectedRow();
   void updateEnabling();
   // The choices and candidates as the settings step takes them; `selected` keeps the selection.
   UpgradeChoice currentChoice(std::optional<FoundInstallation>& selected) const;

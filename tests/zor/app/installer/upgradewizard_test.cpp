@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCursor>
+#include <QHeaderView>
 #include <QGuiApplication>
 #include <QTimer>
 #include <QWindow>
@@ -229,6 +230,20 @@ TEST_F(UpgradeWizardTest, ThePreselectedRowOfALongListIsInView) {
     };
     EXPECT_FALSE(inView(list.firstChild())) << "the list is longer than it shows";
     EXPECT_TRUE(inView(list.selectedItem()));
+    // Sorts by a click on a column's title: the selected row moves, and stays in view.
+    const QTreeWidgetItem* selected = list.selectedItem();
+    QHeaderView& header = *list.header();
+    for (const char* title : {"File Date", "File Date", "CMM Serial Number", "Version", "Version"}) {
+      SCOPED_TRACE(title);
+      int column = 0;
+      while (column < list.columns() && list.columnText(column) != title) ++column;
+      ASSERT_LT(column, list.columns());
+      const QPoint middle(header.sectionViewportPosition(column) + header.sectionSize(column) / 2, header.height() / 2);
+      QTest::mouseClick(header.viewport(), Qt::LeftButton, Qt::NoModifier, middle);
+      EXPECT_EQ(list.sortColumn(), column);
+      EXPECT_EQ(static_cast<const QTreeWidgetItem*>(list.selectedItem()), selected);
+      EXPECT_TRUE(inView(selected));
+    }
     // The user scrolls to the top and goes back.
     list.scrollToTop();
     QTest::mouseClick(wizard().backButton(), Qt::LeftButton);
