@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <map>
 #include <mutex>
-#include <set>
 #include <tuple>
 #include <vector>
 
@@ -221,54 +221,121 @@ class Descriptor {
 
 constexpr int folderFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
-// Makes the levels below `level` that are missing in the open folder `folder` (at `path`), and theirs
-// below them. Each level is found as it is in any case, else made, and entered without following a
-// link: a link or a file where a level belongs is left as it is, with nothing made through it or in
-// its place. False when a level could not be found, made or entered.
-bool layOutBelow(int folder, const std::string& path, const Level& level) {
+// What tells a folder from itself at another time: another folder in its place, a change of its
+// entries, of its mode or of its ACL. The times are kept with their nanoseconds; the mode, owner, link
+// count and size catch what a coarse clock puts at the same time.
+struct FolderStatus {
+  dev_t device;
+  ino_t inode;
+  mode_t mode;
+  uid_t owner;
+  gid_t group;
+  nlink_t links;
+  off_t size;
+  struct timespec modified;
+  struct timespec changed;
+
+  explicit FolderStatus(const struct stat& status)
+      : device(status.st_dev),
+        inode(status.st_ino),
+        mode(status.st_mode),
+        owner(status.st_uid),
+        group(status.st_gid),
+        links(status.st_nlink),
+        size(status.st_size),
+        modified(status.st_mtim),
+        changed(status.st_ctim) {}
+
+  bool sameAs(const struct stat& status) const {
+    return device == status.st_dev && inode == status.st_ino && mode == status.st_mode && owner == status.st_uid &&
+           group == status.st_gid && links == status.st_nlink && size == status.st_size &&
+           modified.tv_sec == status.st_mtim.tv_sec && modified.tv_nsec == status.st_mtim.tv_nsec &&
+           changed.tv_sec == status.st_ctim.tv_sec && changed.tv_nsec == status.st_ctim.tv_nsec;
+  }
+};
+
+// A folder where a layout stopped short (a level in it could not be found, made or entered), with its
+// status from before the layout went into it; an empty path stands for the drive's folder.
+struct StoppedFolder {
+  std::string path;
+  FolderStatus status;
+};
+
+// Makes the levels below `level` that are missing in the open folder `folder` (at `path`, with the
+// status `status` from before it was opened; the drive's folder when `drive` is set), and theirs below
+// them. Each level is found as it is in any case, else made, and entered without following a link: a
+// link or a file where a level belongs is left as it is, with nothing made through it or in its place.
+// A folder in which a level could not be found, made or entered is added to `stopped`.
+void layOutBelow(int folder, const std::string& path, bool drive, const struct stat& status, const Level& level,
+                 std::vector<StoppedFolder>& stopped) {
   bool done = true;
   for (const Level& below : level.below) {
     std::string name = below.name;
-    struct stat status {};
-    if (::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+    struct stat levelStatus {};
+    if (::fstatat(folder, name.c_str(), &levelStatus, AT_SYMLINK_NOFOLLOW) != 0) {
       if (errno != ENOENT) {
         done = false;
         continue;
       }
       std::string found;
       if (findNameNoCase(path, name, found) == NameLookup::Found &&
-          ::fstatat(folder, found.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) {
+          ::fstatat(folder, found.c_str(), &levelStatus, AT_SYMLINK_NOFOLLOW) == 0) {
         name = found;
       } else if ((::mkdirat(folder, name.c_str(), 0777) != 0 && errno != EEXIST) ||
-                 ::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+                 ::fstatat(folder, name.c_str(), &levelStatus, AT_SYMLINK_NOFOLLOW) != 0) {
         done = false;
         continue;
       }
     }
     // A link, or a file, where the level belongs stays as it is: making it again cannot help.
-    if (!S_ISDIR(status.st_mode)) continue;
+    if (!S_ISDIR(levelStatus.st_mode)) continue;
     Descriptor next(::openat(folder, name.c_str(), folderFlags));
-    if (next.get() < 0 || !layOutBelow(next.get(), joinHost(path, name), below)) done = false;
+    if (next.get() < 0) {
+      done = false;
+      continue;
+    }
+    layOutBelow(next.get(), joinHost(path, name), false, levelStatus, below, stopped);
   }
-  return done;
+  if (!done) stopped.push_back(StoppedFolder{drive ? std::string() : path, FolderStatus(status)});
 }
 
-// Makes the standard folders of a login that are missing on the drive; a level that is there, in any
-// case, is taken as it is, and a link below the drive's folder is not followed. A folder that cannot
-// be made is left out (false); the last error stays as it was.
-bool layOutDriveC(const std::string& root, const std::string& login) {
+// Makes the standard folders of a login that are missing on the drive (whose folder had the status
+// `status`); a level that is there, in any case, is taken as it is, and a link below the drive's
+// folder is not followed. A folder that cannot be made is left out: the folders where the layout
+// stopped short are returned, none when it is complete. The last error stays as it was.
+std::vector<StoppedFolder> layOutDriveC(const std::string& root, const struct stat& status, const std::string& login) {
   std::uint32_t lastError = getLastError();
+  std::vector<StoppedFolder> stopped;
   // The drive's folder itself may be a link: that one is the user's choice.
   Descriptor drive(::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-  bool done = drive.get() >= 0 && layOutBelow(drive.get(), root, standardLevels(login));
+  if (drive.get() >= 0) {
+    layOutBelow(drive.get(), root, true, status, standardLevels(login), stopped);
+  } else {
+    stopped.push_back(StoppedFolder{std::string(), FolderStatus(status)});
+  }
   setLastError(lastError);
-  return done;
+  return stopped;
+}
+
+// Whether each folder where a layout stopped short is as it was then (one status each; that of the
+// drive's folder is `status`). A folder removed, or another in its place, has changed.
+bool unchanged(const std::vector<StoppedFolder>& stopped, const struct stat& status) {
+  for (const StoppedFolder& folder : stopped) {
+    struct stat now {};
+    if (folder.path.empty()) {
+      if (!folder.status.sameAs(status)) return false;
+    } else if (::lstat(folder.path.c_str(), &now) != 0 || !folder.status.sameAs(now)) {
+      return false;
+    }
+  }
+  return true;
 }
 
 // The drive folders laid out in this process, known by path, device, inode and login: a drive used
 // under another login is laid out again, and so is a folder made anew in place of one removed, by
 // another process (with another inode) or by this one (whose new folder may take the old inode). A
-// layout that could not make every folder is tried again at the next use.
+// layout that could not make every folder keeps the folders where it stopped short, and is tried again
+// at a later use once one of them has changed (made writable, removed, or replaced by another).
 class LaidOutDrives {
  public:
   void ensure(const struct stat& status, const std::string& root, bool made) {
@@ -276,17 +343,20 @@ class LaidOutDrives {
     auto drive = std::make_tuple(root, status.st_dev, status.st_ino, login);
     // Lookups wait for the layout that another thread makes.
     std::lock_guard<std::mutex> lock(mutex_);
-    if (!made && done_.count(drive) != 0) return;
-    if (layOutDriveC(root, login)) {
-      done_.insert(std::move(drive));
+    auto known = laidOut_.find(drive);
+    if (!made && known != laidOut_.end() && unchanged(known->second, status)) return;
+    std::vector<StoppedFolder> stopped = layOutDriveC(root, status, login);
+    if (known != laidOut_.end()) {
+      known->second = std::move(stopped);
     } else {
-      done_.erase(drive);
+      laidOut_.emplace(std::move(drive), std::move(stopped));
     }
   }
 
  private:
   std::mutex mutex_;
-  std::set<std::tuple<std::string, dev_t, ino_t, std::string>> done_;
+  // Each drive's folders where its layout stopped short; none when it is complete.
+  std::map<std::tuple<std::string, dev_t, ino_t, std::string>, std::vector<StoppedFolder>> laidOut_;
 };
 
 LaidOutDrives& laidOutDrives() {

@@ -26,9 +26,10 @@ bool getFullPathName(const std::string& path, std::string& fullPath);
 // finds it. When drive C is first used in the process (and first used under a login), its folder is
 // made if missing and its standard folders that are missing are laid out (the login's own among them,
 // the special folders below); what is there is left as it is, and a link below the drive's folder is
-// neither followed nor replaced. A layout that could not make every folder is tried again at the next
-// use. False with the last error set when the path names no host location: 3 for a drive other than C
-// and Z, 53 for a network path.
+// neither followed nor replaced. A layout that could not make every folder is tried again at a later
+// use once a folder where it stopped short has changed (its entries, mode or ACL, or the folder
+// removed or replaced by another). False with the last error set when the path names no host
+// location: 3 for a drive other than C and Z, 53 for a network path.
 bool mapPath(const std::string& path, std::string& hostPath);
 
 // A host path as a Windows path on Z: ("/tmp/x" gives "Z:\tmp\x").

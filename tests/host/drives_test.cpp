@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -408,7 +409,16 @@ class WithoutAccessOverride {
   bool lowered_ = false;
 };
 
-// A layout that could not make every folder (in a folder that cannot be written) is made at the next
+// Whether this thread cannot make a folder in `folder` (its rights lowered as above, a folder without
+// write permission).
+bool cannotWriteIn(const std::string& folder) {
+  const std::string probe = folder + "/probe";
+  if (::mkdir(probe.c_str(), 0777) != 0) return true;
+  ::rmdir(probe.c_str());
+  return false;
+}
+
+// A layout that could not make every folder (in a folder that cannot be written) is made at a later
 // use in the same process, once the folder can be written; the last error stays as it was.
 TEST(HostDrives, DriveCLayoutThatFailedIsMadeAtTheNextUse) {
   ScopedVariable user("USER", "tester");
@@ -428,17 +438,20 @@ TEST(HostDrives, DriveCLayoutThatFailedIsMadeAtTheNextUse) {
     ::chmod(readOnly.c_str(), 0555);
     {
       WithoutAccessOverride lowered;
-      if (::mkdir((readOnly + "/probe").c_str(), 0777) == 0) {
-        ::rmdir((readOnly + "/probe").c_str());
+      if (!cannotWriteIn(readOnly)) {
         ::chmod(readOnly.c_str(), 0755);
         GTEST_SKIP() << "a folder without write permission can be written here";
       }
-      setLastError(1234);
-      std::string mapped;
-      ASSERT_TRUE(mapPath("C:\\", mapped));
-      EXPECT_EQ(getLastError(), 1234u);
-      for (const std::string& folder : standardFolders("tester")) {
-        EXPECT_EQ(TempDrive::exists(root + "/" + folder), !c.readOnly.empty() && !within(folder, c.readOnly)) << folder;
+      // The second use finds the layout that stopped short as the first left it.
+      for (int use = 0; use < 2; ++use) {
+        setLastError(1234);
+        std::string mapped;
+        ASSERT_TRUE(mapPath("C:\\", mapped));
+        EXPECT_EQ(getLastError(), 1234u);
+        for (const std::string& folder : standardFolders("tester")) {
+          EXPECT_EQ(TempDrive::exists(root + "/" + folder), !c.readOnly.empty() && !within(folder, c.readOnly))
+              << folder;
+        }
       }
     }
     ::chmod(readOnly.c_str(), 0755);
@@ -448,6 +461,103 @@ TEST(HostDrives, DriveCLayoutThatFailedIsMadeAtTheNextUse) {
     for (const std::string& folder : standardFolders("tester")) {
       EXPECT_TRUE(TempDrive::exists(root + "/" + folder)) << folder;
     }
+  }
+}
+
+// A layout that stopped short in a folder is walked again only once that folder has changed: while it
+// stays as it is, a standard folder removed elsewhere stays away. Its mode changed, the folder removed,
+// or another folder in its place, all count as a change.
+TEST(HostDrives, DriveCLayoutThatFailedIsWalkedAgainWhenItsFolderChanges) {
+  ScopedVariable user("USER", "tester");
+  const struct {
+    const char* name;
+    std::function<void(const std::string& users)> change;
+  } cases[] = {
+      {"made writable", [](const std::string& users) { ::chmod(users.c_str(), 0755); }},
+      {"removed", [](const std::string& users) { ASSERT_EQ(::rmdir(users.c_str()), 0); }},
+      {"replaced by a folder of the same mode that holds the logins' folders",
+       [](const std::string& users) {
+         ASSERT_EQ(::rename(users.c_str(), (users + ".old").c_str()), 0);
+         for (const std::string& folder : standardFolders("tester")) {
+           if (within(folder, "users")) TempDrive::makeDirectory(users + folder.substr(5));
+         }
+         ::chmod(users.c_str(), 0555);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDrive drive;
+    const std::string root = drive.driveC();
+    const std::string users = root + "/users";
+    TempDrive::makeDirectory(users);
+    ::chmod(users.c_str(), 0555);
+    WithoutAccessOverride lowered;
+    if (!cannotWriteIn(users)) {
+      ::chmod(users.c_str(), 0755);
+      GTEST_SKIP() << "a folder without write permission can be written here";
+    }
+    std::string mapped;
+    ASSERT_TRUE(mapPath("C:\\", mapped));
+    ASSERT_TRUE(TempDrive::exists(root + "/windows/system32"));
+    EXPECT_FALSE(TempDrive::exists(users + "/tester"));
+
+    std::filesystem::remove_all(root + "/windows");
+    ASSERT_TRUE(mapPath("C:\\x", mapped));
+    EXPECT_FALSE(TempDrive::exists(root + "/windows"));
+
+    c.change(users);
+    ASSERT_TRUE(mapPath("C:\\x", mapped));
+    for (const std::string& folder : standardFolders("tester")) {
+      EXPECT_TRUE(TempDrive::exists(root + "/" + folder)) << folder;
+    }
+    ::chmod(users.c_str(), 0755);
+  }
+}
+
+// Lookups on a drive whose layout cannot complete (a folder of it cannot be written) cost no more
+// than twice those on a drive laid out in full: the layout is not walked again at each of them. It is
+// made once the folder can be written.
+TEST(HostDrives, DriveCLayoutThatCannotCompleteCostsLittleAtEachUse) {
+  ScopedVariable user("USER", "tester");
+  TempDrive drive;
+  const std::string complete = drive.base() + "/complete";
+  const std::string failing = drive.base() + "/failing";
+  TempDrive::makeDirectory(failing + "/users");
+  ::chmod((failing + "/users").c_str(), 0555);
+  constexpr int lookups = 20000;
+  const auto timeLookups = [&](const std::string& root) {
+    ScopedVariable driveC("ZOR_DRIVE_C", root.c_str());
+    std::string mapped;
+    int wrong = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < lookups; ++i) wrong += !mapPath("C:\\x", mapped) || mapped != root + "/x";
+    const auto time = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(wrong, 0);
+    return time;
+  };
+  {
+    WithoutAccessOverride lowered;
+    if (!cannotWriteIn(failing + "/users")) {
+      ::chmod((failing + "/users").c_str(), 0755);
+      GTEST_SKIP() << "a folder without write permission can be written here";
+    }
+    std::chrono::steady_clock::duration usual{};
+    std::chrono::steady_clock::duration stopped{};
+    // Measured again when a busy machine got in the way.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      usual = timeLookups(complete);
+      stopped = timeLookups(failing);
+      if (stopped <= 2 * usual) break;
+    }
+    EXPECT_LE(stopped, 2 * usual) << "complete " << std::chrono::duration<double>(usual).count() << " s, "
+                                  << "failing " << std::chrono::duration<double>(stopped).count() << " s";
+    EXPECT_TRUE(TempDrive::exists(complete + "/users/tester/Desktop"));
+    EXPECT_FALSE(TempDrive::exists(failing + "/users/tester"));
+  }
+  ::chmod((failing + "/users").c_str(), 0755);
+  timeLookups(failing);
+  for (const std::string& folder : standardFolders("tester")) {
+    EXPECT_TRUE(TempDrive::exists(failing + "/" + folder)) << folder;
   }
 }
 
