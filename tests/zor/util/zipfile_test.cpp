@@ -1169,6 +1169,55 @@ TEST(ZipfileTest, PackedEndRecordCandidatesCostAFewReadsPerWindow) {
   }
 }
 
+// Records behind a break of the directory are counted from windows of the read-ahead buffer, as
+// the records before it: a directory whose records each stand behind a byte of gap costs a few
+// reads per window. Once the records behind the break are more than the end record counts, the
+// count stops: the refusal names the records counted up to there.
+TEST(ZipfileTest, RecordsBehindABreakCostAFewReadsPerWindow) {
+  // One stored entry, then `records` central records of 47 bytes, each followed by a byte of gap,
+  // that the directory size takes in; the end record counts `counted`.
+  auto gapped = [](std::uint32_t records, std::uint16_t counted) {
+    std::string file;
+    zipformat::RecordWriter out(file);
+    out.u32(zipformat::localHeaderSignature).u16(10).u16(0).u16(0).u16(0).u16(0x21).u32(0).u32(0).u32(0);
+    out.u16(1).u16(0).bytes("a");
+    const auto offset = static_cast<std::uint32_t>(file.size());
+    for (std::uint32_t i = 0; i < records; ++i) {
+      out.u32(zipformat::centralHeaderSignature).u16(0).u16(10).u16(0).u16(0).u16(0).u16(0x21).u32(0).u32(0).u32(0);
+      out.u16(1).u16(0).u16(0).u16(0).u16(0).u32(0x20).u32(0).bytes(i == 0 ? "a" : "b").bytes(std::string(1, '\0'));
+    }
+    const auto size = static_cast<std::uint32_t>(file.size()) - offset;
+    out.u32(zipformat::endRecordSignature).u16(0).u16(0).u16(counted).u16(counted).u32(size).u32(offset).u16(0);
+    return file;
+  };
+  const std::uint32_t records = 20000;
+  const struct {
+    const char* name;
+    std::uint16_t counted;
+    std::uint32_t held;  // in the refusal; 0: the archive opens
+    std::uint32_t reads;  // at most; 0: two per window
+  } cases[] = {
+      {"all counted: every record is walked", records, 0, 0},
+      {"one counted: the count stops at the first record behind the break", 1, 2, 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = gapped(records, c.counted);
+    SmartPointer<CountingStream> stream(new CountingStream(file));
+    if (c.held != 0) {
+      expectUtilFailure(raised([&] { SmartPointer<Zipfile> zip(new Zipfile(stream, false)); }),
+                        MSG_EntryCountMismatch,
+                        "The end record of the archive counts " + std::to_string(c.counted) +
+                            " entries, its central directory holds " + std::to_string(c.held) + ".");
+    } else {
+      SmartPointer<Zipfile> zip(new Zipfile(stream, false));
+      EXPECT_EQ(zip->getEntryCount(), records);
+    }
+    const auto windows = static_cast<std::uint32_t>(file.size() / 4096 + 1);
+    EXPECT_LE(stream->reads, c.reads != 0 ? c.reads : 2 * windows);
+  }
+}
+
 // The end record and the ZIP64 locator in front of it at every position against the borders of the
 // windows the search reads, the directory in the window or in front of it: the archive opens, or is
 // refused as too big for the format, as anywhere else.
