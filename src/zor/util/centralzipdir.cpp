@@ -115,6 +115,13 @@ class EndRecordSearch {
       // comment.
       return commentLength == 0 && (total == 0 ? directoryOffset <= position : directoryThere());
     }
+    // An empty directory has no record to be found at its offset: the record of an empty archive
+    // with a comment (also one whose last entry was removed) is taken when its comment ends the
+    // stream.
+    if (total == 0 && get32(record + 12) == 0 && directoryOffset <= position &&
+        std::uint64_t{position} + endRecordSize + commentLength == size_) {
+      return true;
+    }
     return directoryThere();
   }
 
@@ -430,15 +437,22 @@ void CentralZipDir::write() {
         .bytes(e->name);
   }
   std::uint64_t directorySize = out.size();
+  // Nothing may follow the end record: a directory that would end sooner than the stream (one that
+  // lost entries since it was last written there) goes behind everything, so that no older end
+  // record is left behind it to be read as the archive's.
+  const std::uint32_t streamSize = stream_->getSize();
+  if (offset_ + directorySize + endRecordSize + commentBytes_.size() < streamSize) offset_ = streamSize;
   auto count = static_cast<std::uint16_t>(entries_.size());
-  // The comment goes back byte for byte, also one of an odd length.
+  // The comment goes back byte for byte, also one of an odd length. An empty directory is recorded
+  // at offset 0, where other readers look for the directory of an empty archive: behind other bytes
+  // they do not find it at its own place.
   record.u32(endRecordSignature)
       .u16(0)
       .u16(0)
       .u16(count)
       .u16(count)
       .u32(static_cast<std::uint32_t>(directorySize))
-      .u32(offset_)
+      .u32(count == 0 ? 0 : offset_)
       .u16(static_cast<std::uint16_t>(commentBytes_.size()))
       .bytes(commentBytes_);
   if (offset_ + static_cast<std::uint64_t>(out.size()) > maximumOffset) {

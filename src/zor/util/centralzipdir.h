@@ -73,8 +73,9 @@ class CentralZipDir {
   // Drops every entry with this path (letter case ignored) from the directory; its data stay in the
   // stream unreferenced. Answers how many were dropped; the directory is then modified.
   std::uint32_t remove(const os::WindowsPath& path);
-  // Writes the directory and the end record at the directory offset when modified; more than
-  // 65,535 entries raise "Too many entries for the zip format.".
+  // Writes the directory and the end record at the directory offset when modified, or at the end
+  // of the stream when they would end before it; more than 65,535 entries raise "Too many entries
+  // for the zip format.".
   void write();
 
   std::uint32_t getEntryCount() const { return entryCount_; }
