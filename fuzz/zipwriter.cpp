@@ -1,7 +1,8 @@
 // Writes seed archives with the framework's own ZIP writer:
-//   zipwriter <archive> [--create] [--password <text>] <entry path>=<content file>...
+//   zipwriter <archive> [--create] [--password <text>] [--remove <entry path>]... <entry path>=<content file>...
 // The archive file is read first when it exists (entries are added to it; with --create a new
-// archive goes behind its bytes, as behind the stub of a program).
+// archive goes behind its bytes, as behind the stub of a program). Removals and additions are
+// written one by one, in the order given.
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -27,13 +28,18 @@ std::string readFile(const std::string& path) {
 int main(int argc, char** argv) {
   using namespace zor;
   if (argc < 3) {
-    std::cerr << "usage: zipwriter <archive> [--create] [--password <text>] <entry path>=<content file>...\n";
+    std::cerr << "usage: zipwriter <archive> [--create] [--password <text>] [--remove <entry path>]... "
+                 "<entry path>=<content file>...\n";
     return 2;
   }
   const std::string archive = argv[1];
   bool create = false;
   util::ZipPassword password;
-  std::vector<std::string> entries;
+  struct Step {
+    bool remove;
+    std::string argument;  // the entry path to remove, or <entry path>=<content file> to add
+  };
+  std::vector<Step> steps;
   for (int i = 2; i < argc; ++i) {
     const std::string argument = argv[i];
     if (argument == "--create") {
@@ -41,8 +47,10 @@ int main(int argc, char** argv) {
     } else if (argument == "--password" && i + 1 < argc) {
       const std::string text = argv[++i];
       password.assign(text.begin(), text.end());
+    } else if (argument == "--remove" && i + 1 < argc) {
+      steps.push_back({true, argv[++i]});
     } else {
-      entries.push_back(argument);
+      steps.push_back({false, argument});
     }
   }
   try {
@@ -51,7 +59,13 @@ int main(int argc, char** argv) {
     stream->write(reinterpret_cast<const std::uint8_t*>(existing.data()), static_cast<std::uint32_t>(existing.size()));
     {
       base::SmartPointer<util::Zipfile> zip(new util::Zipfile(stream, create));
-      for (const std::string& entry : entries) {
+      for (const Step& step : steps) {
+        const std::string& entry = step.argument;
+        if (step.remove) {
+          zip->removeEntry(os::WindowsPath(StringConverter::toWString(entry)));
+          zip->commit();
+          continue;
+        }
         const std::size_t equals = entry.find('=');
         const std::string content = readFile(entry.substr(equals + 1));
         os::WindowsFileProperties properties;

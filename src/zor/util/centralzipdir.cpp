@@ -115,6 +115,13 @@ class EndRecordSearch {
       // comment.
       return commentLength == 0 && (total == 0 ? directoryOffset <= position : directoryThere());
     }
+    // An empty directory has no record to be found at its offset: the record of an empty archive
+    // with a comment (also one whose last entry was removed) is taken when its comment ends the
+    // stream.
+    if (total == 0 && get32(record + 12) == 0 && directoryOffset <= position &&
+        std::uint64_t{position} + endRecordSize + commentLength == size_) {
+      return true;
+    }
     return directoryThere();
   }
 
@@ -188,7 +195,10 @@ void CentralZipDir::takeEndRecord(std::uint32_t position, const std::uint8_t (&r
   std::uint64_t walkEnd = directoryOffset;
   const std::uint32_t walked = countRecords(directoryOffset, position, walkEnd);
   const std::uint64_t directoryEnd = std::min<std::uint64_t>(std::uint64_t{directoryOffset} + directorySize, position);
-  const std::uint32_t behind = walkEnd < directoryEnd ? countRecordsBehind(walkEnd, directoryEnd) : 0;
+  // Once the records behind the break are more than the count leaves, the archive is refused: the
+  // count stops there.
+  const std::uint32_t room = walked < total ? total - walked : 0;
+  const std::uint32_t behind = walkEnd < directoryEnd ? countRecordsBehind(walkEnd, directoryEnd, room) : 0;
   const bool wrapped = walked > total && (walked - total) % 0x10000u == 0;
   const bool sized = std::uint64_t{directoryOffset} + directorySize == walkEnd;
   if ((walked > total && !wrapped && !sized) || (behind != 0 && walked + behind > total)) {
@@ -227,19 +237,21 @@ std::uint32_t CentralZipDir::countRecords(std::uint32_t from, std::uint32_t end,
   return count;
 }
 
-std::uint32_t CentralZipDir::countRecordsBehind(std::uint64_t from, std::uint64_t end) {
+std::uint32_t CentralZipDir::countRecordsBehind(std::uint64_t from, std::uint64_t end, std::uint32_t limit) {
   // The digital signature record that may close the directory holds none.
   if (from + digitalSignatureSize <= end) {
     const std::uint8_t* p = fetch(static_cast<std::uint32_t>(from), digitalSignatureSize);
     if (p != nullptr && get32(p) == digitalSignatureSignature) from += digitalSignatureSize + get16(p + 4);
   }
+  // The bytes come in windows of the read-ahead buffer: the search and the walks go on in the one
+  // held until it no longer holds a whole record header, and the next one starts there.
   std::uint32_t count = 0;
-  while (from + centralHeaderSize <= end) {
-    const auto length = static_cast<std::uint32_t>(std::min<std::uint64_t>(kCacheSize, end - from));
-    const std::uint8_t* p = fetch(static_cast<std::uint32_t>(from), length);
+  while (from + centralHeaderSize <= end && count <= limit) {
+    std::uint32_t held = 0;
+    const std::uint8_t* p = fetch(static_cast<std::uint32_t>(from), centralHeaderSize, &held);
     if (p == nullptr) break;
-    // The next central record signature whose record begins in front of the end.
-    const auto last = static_cast<std::uint32_t>(std::min<std::uint64_t>(length - 4, end - centralHeaderSize - from));
+    // The next central record signature whose header is held and begins in front of the end.
+    const auto last = static_cast<std::uint32_t>(std::min<std::uint64_t>(held, end - from) - centralHeaderSize);
     std::uint32_t i = 0;
     while (i <= last && get32(p + i) != centralHeaderSignature) ++i;
     if (i > last) {
@@ -253,17 +265,18 @@ std::uint32_t CentralZipDir::countRecordsBehind(std::uint64_t from, std::uint64_
   return count;
 }
 
-const std::uint8_t* CentralZipDir::fetch(std::uint32_t position, std::uint32_t count) {
+const std::uint8_t* CentralZipDir::fetch(std::uint32_t position, std::uint32_t count, std::uint32_t* held) {
   std::uint64_t end = static_cast<std::uint64_t>(position) + count;
-  if (position >= cacheStart_ && end <= static_cast<std::uint64_t>(cacheStart_) + cache_.size()) {
-    return cache_.data() + (position - cacheStart_);
+  if (position < cacheStart_ || end > static_cast<std::uint64_t>(cacheStart_) + cache_.size()) {
+    if (end > maximumOffset + 1) return nullptr;
+    cache_.resize(std::max(count, kCacheSize));
+    cacheStart_ = position;
+    std::uint32_t got = readAt(*stream_, position, cache_.data(), static_cast<std::uint32_t>(cache_.size()));
+    cache_.resize(got);
+    if (got < count) return nullptr;
   }
-  if (end > maximumOffset + 1) return nullptr;
-  cache_.resize(std::max(count, kCacheSize));
-  cacheStart_ = position;
-  std::uint32_t got = readAt(*stream_, position, cache_.data(), static_cast<std::uint32_t>(cache_.size()));
-  cache_.resize(got);
-  return got >= count ? cache_.data() : nullptr;
+  if (held != nullptr) *held = static_cast<std::uint32_t>(cacheStart_ + cache_.size() - position);
+  return cache_.data() + (position - cacheStart_);
 }
 
 std::unique_ptr<ZipEntry> CentralZipDir::readRecord() {
@@ -424,15 +437,22 @@ void CentralZipDir::write() {
         .bytes(e->name);
   }
   std::uint64_t directorySize = out.size();
+  // Nothing may follow the end record: a directory that would end sooner than the stream (one that
+  // lost entries since it was last written there) goes behind everything, so that no older end
+  // record is left behind it to be read as the archive's.
+  const std::uint32_t streamSize = stream_->getSize();
+  if (offset_ + directorySize + endRecordSize + commentBytes_.size() < streamSize) offset_ = streamSize;
   auto count = static_cast<std::uint16_t>(entries_.size());
-  // The comment goes back byte for byte, also one of an odd length.
+  // The comment goes back byte for byte, also one of an odd length. An empty directory is recorded
+  // at offset 0, where other readers look for the directory of an empty archive: behind other bytes
+  // they do not find it at its own place.
   record.u32(endRecordSignature)
       .u16(0)
       .u16(0)
       .u16(count)
       .u16(count)
       .u32(static_cast<std::uint32_t>(directorySize))
-      .u32(offset_)
+      .u32(count == 0 ? 0 : offset_)
       .u16(static_cast<std::uint16_t>(commentBytes_.size()))
       .bytes(commentBytes_);
   if (offset_ + static_cast<std::uint64_t>(out.size()) > maximumOffset) {

@@ -73,8 +73,9 @@ class CentralZipDir {
   // Drops every entry with this path (letter case ignored) from the directory; its data stay in the
   // stream unreferenced. Answers how many were dropped; the directory is then modified.
   std::uint32_t remove(const os::WindowsPath& path);
-  // Writes the directory and the end record at the directory offset when modified; more than
-  // 65,535 entries raise "Too many entries for the zip format.".
+  // Writes the directory and the end record at the directory offset when modified, or at the end
+  // of the stream when they would end before it; more than 65,535 entries raise "Too many entries
+  // for the zip format.".
   void write();
 
   std::uint32_t getEntryCount() const { return entryCount_; }
@@ -96,10 +97,11 @@ class CentralZipDir {
   std::uint32_t countRecords(std::uint32_t from, std::uint32_t end, std::uint64_t& walkEnd);
   // The central records from `from` (where a walk broke) to `end` that follow each other behind a
   // central record signature, searched for anew behind each break; a digital signature record at
-  // `from` is passed over.
-  std::uint32_t countRecordsBehind(std::uint64_t from, std::uint64_t end);
+  // `from` is passed over. Stops after the walk that brings the count beyond `limit`.
+  std::uint32_t countRecordsBehind(std::uint64_t from, std::uint64_t end, std::uint32_t limit);
   // The `count` bytes at `position`, through a read-ahead buffer; null when the stream holds fewer.
-  const std::uint8_t* fetch(std::uint32_t position, std::uint32_t count);
+  // `held` is set to the bytes the buffer holds from `position` on (at least `count`).
+  const std::uint8_t* fetch(std::uint32_t position, std::uint32_t count, std::uint32_t* held = nullptr);
   std::unique_ptr<ZipEntry> readRecord();
   void insertSorted(std::unique_ptr<ZipEntry> entry);
   // Sorts the entries from `first` on and merges them into the sorted ones in front.

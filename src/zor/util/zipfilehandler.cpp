@@ -397,7 +397,9 @@ std::uint32_t archivePrefixLength(const WindowsPath& path) {
   SmartPointer<Zipfile> zipfile = openExisting(path, true);
   if (!zipfile.isValid()) return openFileStream(path, 1)->getSize();
   CentralZipDir& directory = zipfile->getDirectory();
-  std::uint32_t prefix = directory.getOffset();
+  // An empty directory has no place of its own (it may be recorded at 0): the archive begins at its
+  // end record.
+  std::uint32_t prefix = directory.getEntryCount() == 0 ? directory.getEndRecordPosition() : directory.getOffset();
   for (std::uint32_t i = 0; const ZipEntry* entry = directory.getEntry(i); ++i) {
     prefix = std::min(prefix, entry->localHeaderOffset);
   }

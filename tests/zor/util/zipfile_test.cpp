@@ -481,6 +481,69 @@ TEST(ZipfileTest, AnEndRecordInsideTheCommentIsNotTakenForTheArchivesOwn) {
   }
 }
 
+// An empty directory has no record at its offset: the end record of an empty archive with a
+// comment, as Python writes one and as removing the last entry leaves one, is the archive's when it
+// counts no entries, its directory size is 0, its directory does not lie behind it and its comment
+// ends the stream. A copy of one inside another archive's comment is the archive's only then, as
+// other readers take the last end record too.
+TEST(ZipfileTest, AnEmptyArchiveWithACommentIsReadAsEmpty) {
+  auto emptyRecord = [](std::uint32_t directorySize, std::uint32_t directoryOffset, std::uint16_t commentLength) {
+    std::string record;
+    zipformat::RecordWriter(record).u32(zipformat::endRecordSignature).u16(0).u16(0).u16(0).u16(0);
+    zipformat::RecordWriter(record).u32(directorySize).u32(directoryOffset).u16(commentLength);
+    return record;
+  };
+  Sample sample;
+  const std::string archive = sample.build(kNone);
+  const auto position = static_cast<std::uint32_t>(archive.size());  // of a copy in the comment
+  // The sample with a comment that holds a copy claiming `claimed` bytes of comment, and 6 bytes.
+  auto inComment = [&](std::uint32_t directorySize, std::uint32_t directoryOffset, std::uint16_t claimed) {
+    std::string commented = archive + emptyRecord(directorySize, directoryOffset, claimed) + "copied";
+    put16(commented, archive.size() - 2, 22 + 6);
+    return commented;
+  };
+  const std::string note = "nothing here";
+  const auto length = static_cast<std::uint16_t>(note.size());
+  const std::string stub(5000, 'x');
+  const auto behind = static_cast<std::uint32_t>(stub.size());
+  const struct {
+    const char* name;
+    std::string file;
+    std::uint32_t entries;
+    std::string comment;  // of an empty archive
+  } cases[] = {
+      {"an empty archive with a comment", emptyRecord(0, 0, length) + note, 0, note},
+      {"the same behind other bytes", stub + emptyRecord(0, 0, length) + note, 0, note},
+      {"behind other bytes, its directory at its own place", stub + emptyRecord(0, behind, length) + note, 0, note},
+      {"a copy in a comment, its comment ending the stream", inComment(0, position, 6), 0, "copied"},
+      {"a copy in a comment, its comment ending sooner", inComment(0, position, 5), 2, ""},
+      {"a copy in a comment, its comment running beyond the stream", inComment(0, position, 7), 2, ""},
+      {"a copy in a comment, its directory behind it", inComment(0, position + 1, 6), 2, ""},
+      {"a copy in a comment, its directory size not 0", inComment(46, 0, 6), 2, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SmartPointer<MemoryStream> stream = streamWith(c.file);
+    {
+      SmartPointer<Zipfile> zip(new Zipfile(stream, false));
+      ASSERT_EQ(zip->getEntryCount(), c.entries);
+      EXPECT_TRUE(zip->test(kNone));
+      if (c.entries != 0) {
+        EXPECT_EQ(readEntry(*zip, u"data.bin", kNone), sample.data);
+        continue;
+      }
+      EXPECT_FALSE(RecursiveZipfileParser(zip, WindowsPath(), WString()).isValid());
+      EXPECT_EQ(zip->getDirectory().getCommentBytes(), c.comment);
+      addEntry(*zip, u"new", "n", kNone);
+    }
+    // An entry added to it keeps the comment.
+    SmartPointer<Zipfile> zip(new Zipfile(streamWith(test::contentsOf(*stream)), false));
+    ASSERT_EQ(zip->getEntryCount(), 1u);
+    EXPECT_EQ(readEntry(*zip, u"new", kNone), "n");
+    EXPECT_EQ(zip->getDirectory().getCommentBytes(), c.comment);
+  }
+}
+
 TEST(ZipfileTest, LookupReadsTheDirectoryOnlyAsFarAsNeeded) {
   SmartPointer<MemoryStream> stream = streamWith("");
   {
@@ -1169,6 +1232,55 @@ TEST(ZipfileTest, PackedEndRecordCandidatesCostAFewReadsPerWindow) {
   }
 }
 
+// Records behind a break of the directory are counted from windows of the read-ahead buffer, as
+// the records before it: a directory whose records each stand behind a byte of gap costs a few
+// reads per window. Once the records behind the break are more than the end record counts, the
+// count stops: the refusal names the records counted up to there.
+TEST(ZipfileTest, RecordsBehindABreakCostAFewReadsPerWindow) {
+  // One stored entry, then `records` central records of 47 bytes, each followed by a byte of gap,
+  // that the directory size takes in; the end record counts `counted`.
+  auto gapped = [](std::uint32_t records, std::uint16_t counted) {
+    std::string file;
+    zipformat::RecordWriter out(file);
+    out.u32(zipformat::localHeaderSignature).u16(10).u16(0).u16(0).u16(0).u16(0x21).u32(0).u32(0).u32(0);
+    out.u16(1).u16(0).bytes("a");
+    const auto offset = static_cast<std::uint32_t>(file.size());
+    for (std::uint32_t i = 0; i < records; ++i) {
+      out.u32(zipformat::centralHeaderSignature).u16(0).u16(10).u16(0).u16(0).u16(0).u16(0x21).u32(0).u32(0).u32(0);
+      out.u16(1).u16(0).u16(0).u16(0).u16(0).u32(0x20).u32(0).bytes(i == 0 ? "a" : "b").bytes(std::string(1, '\0'));
+    }
+    const auto size = static_cast<std::uint32_t>(file.size()) - offset;
+    out.u32(zipformat::endRecordSignature).u16(0).u16(0).u16(counted).u16(counted).u32(size).u32(offset).u16(0);
+    return file;
+  };
+  const std::uint32_t records = 20000;
+  const struct {
+    const char* name;
+    std::uint16_t counted;
+    std::uint32_t held;  // in the refusal; 0: the archive opens
+    std::uint32_t reads;  // at most; 0: two per window
+  } cases[] = {
+      {"all counted: every record is walked", records, 0, 0},
+      {"one counted: the count stops at the first record behind the break", 1, 2, 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = gapped(records, c.counted);
+    SmartPointer<CountingStream> stream(new CountingStream(file));
+    if (c.held != 0) {
+      expectUtilFailure(raised([&] { SmartPointer<Zipfile> zip(new Zipfile(stream, false)); }),
+                        MSG_EntryCountMismatch,
+                        "The end record of the archive counts " + std::to_string(c.counted) +
+                            " entries, its central directory holds " + std::to_string(c.held) + ".");
+    } else {
+      SmartPointer<Zipfile> zip(new Zipfile(stream, false));
+      EXPECT_EQ(zip->getEntryCount(), records);
+    }
+    const auto windows = static_cast<std::uint32_t>(file.size() / 4096 + 1);
+    EXPECT_LE(stream->reads, c.reads != 0 ? c.reads : 2 * windows);
+  }
+}
+
 // The end record and the ZIP64 locator in front of it at every position against the borders of the
 // windows the search reads, the directory in the window or in front of it: the archive opens, or is
 // refused as too big for the format, as anywhere else.
@@ -1222,6 +1334,37 @@ SmartPointer<Zipfile> rereadHolding(MemoryStream& stream, const std::vector<std:
   }
   EXPECT_TRUE(read->test(kPassword));
   return read;
+}
+
+// Entries removed one by one, each removal written: the archive read anew lists what is left, at last
+// nothing, and keeps its comment. An archive opened anew for each removal writes the shorter
+// directory behind the old one; one archive that writes the removals one after the other must not
+// leave the tail of the longer directory it wrote before behind the shorter one.
+TEST(ZipfileTest, RemovedEntriesStayRemovedUpToTheLast) {
+  const std::vector<std::string> names = {"a.txt", "b.txt", "c.txt"};
+  for (const std::string& comment : {std::string(), std::string("notes\n")}) {
+    for (const bool reopened : {true, false}) {
+      SCOPED_TRACE(std::string(comment.empty() ? "no comment, " : "a comment, ") +
+                   (reopened ? "opened for each removal" : "one archive removing all"));
+      SmartPointer<MemoryStream> stream = streamWith("");
+      {
+        SmartPointer<Zipfile> zip(new Zipfile(stream, false));
+        for (const std::string& name : names) addEntry(*zip, StringConverter::toWString(name), name, kPassword);
+      }
+      std::string archive = test::contentsOf(*stream);
+      put16(archive, archive.size() - 2, static_cast<std::uint16_t>(comment.size()));
+      stream = streamWith(archive + comment);
+      SmartPointer<Zipfile> zip;
+      for (std::size_t removed = 1; removed <= names.size(); ++removed) {
+        if (reopened || !zip.isValid()) zip = SmartPointer<Zipfile>(new Zipfile(stream, false));
+        EXPECT_EQ(zip->removeEntry(WindowsPath(StringConverter::toWString(names[removed - 1]))), 1u);
+        zip->commit();
+        const std::vector<std::string> left(names.begin() + static_cast<std::ptrdiff_t>(removed), names.end());
+        SmartPointer<Zipfile> read = rereadHolding(*stream, left);
+        EXPECT_EQ(read->getDirectory().getCommentBytes(), comment);
+      }
+    }
+  }
 }
 
 // An entry whose writing fails leaves the archive: the entry that outgrows the format, the one whose

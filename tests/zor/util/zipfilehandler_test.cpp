@@ -242,6 +242,25 @@ TEST_F(ZipHandlerTest, AppendModeKeepsTheBytesInFrontAndReplacesTheArchiveBehind
   EXPECT_EQ(bytes.substr(0, image.size()), image);
   reader = zipArchive(path("setup.bin"), archiveflag::readOnly, kPassword);
   EXPECT_EQ(listed(reader->list(WindowsPath(), true)), std::vector<std::string>{"other.txt"});
+  reader = {};
+
+  // Every entry removed: the empty directory is recorded at 0, and the image is still kept.
+  {
+    SmartPointer<base::FileStream> stream(new base::FileStream());
+    stream->open(test::windowsPath(host("setup.bin")), 3);
+    SmartPointer<Zipfile> zipfile(new Zipfile(StreamPointer(stream.getBody()), false));
+    while (zipfile->getEntryCount() != 0) zipfile->removeEntry(zipfile->getEntryPath(0));
+  }
+  {
+    SmartPointer<Archive> archive = zipArchive(path("setup.bin"), archiveflag::shadowCopy | archiveflag::commitOnClose,
+                                               kPassword, true);
+    EXPECT_TRUE(listed(archive->list(WindowsPath(), true)).empty());
+    writeEntry(*archive, u"payload.txt", "payload");
+    archive->close();
+  }
+  EXPECT_EQ(TempDrive::readFile(host("setup.bin")).substr(0, image.size()), image);
+  reader = zipArchive(path("setup.bin"), archiveflag::readOnly, kPassword);
+  EXPECT_EQ(readEntry(*reader, u"payload.txt"), "payload");
 }
 
 TEST_F(ZipHandlerTest, TheWorkingCopyIsPrivateAndGoesWithTheArchive) {

@@ -275,6 +275,42 @@ TEST_F(PythonArchiveTest, MoreEntriesThanTheClassicRecordsCountAreRefusedNotCut)
   EXPECT_EQ(run(dir_, "unzip -l wrapped.zip | tail -1 | grep -q ' 65540 files'"), 0);
 }
 
+// An empty archive with a comment, as Python writes it, and the one our writer leaves when it removes
+// the last entry of an archive with a comment: read as empty by Python, unzip and us alike.
+TEST_F(PythonArchiveTest, EmptyArchivesWithACommentAreEmptyForAll) {
+  ASSERT_EQ(python("with zipfile.ZipFile('empty.zip', 'w') as z:\n"
+                   "    z.comment = b'nothing here'\n"
+                   "with zipfile.ZipFile('two.zip', 'w') as z:\n"
+                   "    z.comment = b'two entries'\n"
+                   "    z.writestr('a.txt', b'a')\n"
+                   "    z.writestr('b.txt', b'b')\n"),
+            0);
+  SmartPointer<Zipfile> empty = openArchive(dir_ + "/empty.zip");
+  EXPECT_EQ(empty->getEntryCount(), 0u);
+  EXPECT_TRUE(empty->test(ZipPassword()));
+  EXPECT_EQ(empty->getDirectory().getCommentBytes(), "nothing here");
+
+  for (const char* name : {"a.txt", "b.txt"}) {
+    SCOPED_TRACE(name);
+    {
+      SmartPointer<Zipfile> zip = openArchive(dir_ + "/two.zip", false, 3);
+      EXPECT_EQ(zip->removeEntry(WindowsPath(StringConverter::toWString(std::string(name)))), 1u);
+    }
+    const bool last = std::string(name) == "b.txt";
+    SmartPointer<Zipfile> zip = openArchive(dir_ + "/two.zip");
+    EXPECT_EQ(zip->getEntryCount(), last ? 0u : 1u);
+    EXPECT_TRUE(zip->test(ZipPassword()));
+    EXPECT_EQ(zip->getDirectory().getCommentBytes(), "two entries");
+    EXPECT_EQ(python(std::string("z = zipfile.ZipFile('two.zip')\n") +
+                     "sys.exit(z.namelist() != " + (last ? "[]" : "['b.txt']") + " or z.comment != b'two entries')\n"),
+              0);
+    // unzip warns of the bytes in front of an empty directory, and reports it empty.
+    EXPECT_EQ(run(dir_, last ? "unzip -l two.zip 2>&1 | grep -q 'zipfile is empty'"
+                             : "unzip -l two.zip | tail -1 | grep -q ' 1 file$'"),
+              0);
+  }
+}
+
 TEST_F(PythonArchiveTest, SizesForcedIntoZip64LocalHeadersTestAndReadAlike) {
   // The local headers hold 0xFFFFFFFF and the sizes in a ZIP64 extra field; the directory is classic.
   ASSERT_EQ(python("data = open('corpus/sub/text.txt', 'rb').read()\n"
