@@ -7,7 +7,10 @@
 #include <QFileDialog>
 #include <QMenu>
 #include <QPixmap>
+#include <QLabel>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -33,6 +36,47 @@ QString repeated(const QString& part, int length) { return part.repeated(length 
 QString longNameMessage(QChar filler, int count) {
   return QStringLiteral("Path 'C:\\") + QString(300, QLatin1Char('x')) + QString(count, filler) +
          QStringLiteral("' already exists as a file.");
+}
+
+QString notAFullPathMessage(const QString& path) {
+  return QStringLiteral("The installation directory \"") + path +
+         QStringLiteral("\" is not a full path. Please enter a path that begins with a drive, such as C:\\Program Files.");
+}
+
+void expectFitsAndShowsAll(const QWidget& box, const QLabel& label, const QString& message) {
+  const QRect available = box.screen()->availableGeometry();
+  EXPECT_LE(box.frameGeometry().width(), 1024);
+  EXPECT_TRUE(available.contains(box.frameGeometry()))
+      << box.frameGeometry().width() << " x " << box.frameGeometry().height();
+  for (const QAbstractButton* button : box.findChildren<QAbstractButton*>()) {
+    if (!button->isVisible()) continue;
+    EXPECT_TRUE(box.rect().contains(QRect(button->mapTo(&box, QPoint(0, 0)), button->size())))
+        << button->text().toStdString();
+    EXPECT_TRUE(available.contains(QRect(button->mapToGlobal(QPoint(0, 0)), button->size())))
+        << button->text().toStdString();
+  }
+  EXPECT_EQ(QString(label.text()).remove(breakOpportunity), message);
+  const QSize needed = label.wordWrap() ? QSize(label.minimumSizeHint().width(), label.heightForWidth(label.width()))
+                                        : label.sizeHint();
+  EXPECT_LE(needed.width(), label.width());
+  EXPECT_LE(needed.height(), label.height());
+  // The label, or the scroll area that shows it, lies within the box.
+  const QWidget* shown = &label;
+  const QScrollArea* area = nullptr;
+  for (const QWidget* above = label.parentWidget(); above != nullptr && above != &box; above = above->parentWidget()) {
+    if (const auto* scrolling = qobject_cast<const QScrollArea*>(above)) {
+      area = scrolling;
+      shown = scrolling;
+    }
+  }
+  EXPECT_TRUE(shown->isVisible());
+  EXPECT_TRUE(box.rect().contains(QRect(shown->mapTo(&box, QPoint(0, 0)), shown->size())));
+  if (area != nullptr) {
+    const QScrollBar* bar = area->verticalScrollBar();
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_GE(bar->maximum() + area->viewport()->height(), label.height());
+    EXPECT_LE(label.width(), area->viewport()->width());
+  }
 }
 
 void expectZeroWidthRunsShowAsFastAsLetters(int count, const std::function<std::unique_ptr<QWidget>(const QString&)>& makeBox,

@@ -8,6 +8,9 @@
 #include <QLayout>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShowEvent>
 #include <QTextBoundaryFinder>
 #include <QTextDocument>
 
@@ -39,13 +42,13 @@ const ButtonText buttonTexts[] = {
 // The room a message box leaves on either side of it on its screen.
 constexpr int screenMargin = 32;
 
-// The available width of the screen a dialog of the parent opens on; 0 without a screen.
-int availableWidth(const QWidget* parent) {
-  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) return 0;
+// The available size of the screen a dialog of the parent opens on; empty without a screen.
+QSize availableSize(const QWidget* parent) {
+  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) return {0, 0};
   QScreen* screen = parent != nullptr ? parent->window()->screen() : nullptr;
   if (screen == nullptr) screen = QGuiApplication::screenAt(QCursor::pos());
   if (screen == nullptr) screen = QGuiApplication::primaryScreen();
-  return screen != nullptr ? screen->availableGeometry().width() : 0;
+  return screen != nullptr ? screen->availableGeometry().size() : QSize(0, 0);
 }
 
 constexpr QChar zeroWidthSpace(0x200B);
@@ -93,6 +96,58 @@ void appendInPieces(QString& out, const QString& part, const QFontMetrics& metri
     if (low < last) out += zeroWidthSpace;
     start = low;
   }
+}
+
+// The fewest lines of a message that a box shows.
+constexpr int minimumMessageLines = 3;
+
+int minimumMessageHeight(const QLabel& label) { return minimumMessageLines * label.fontMetrics().lineSpacing(); }
+
+// Shows a message's label where its text is too high for its box: no frame and no background of its
+// own, and a vertical scroll bar always (it is there only while the text needs one). Its width is that
+// of the label and of the scroll bar; it would be as high as it is given, and is no less high than a
+// few lines.
+class MessageScrollArea : public QScrollArea {
+ public:
+  MessageScrollArea(QLabel& label, int height) : QScrollArea(label.parentWidget()), height_(height) {
+    setObjectName(QStringLiteral("messageScrollArea"));
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    viewport()->setAutoFillBackground(false);
+    setWidgetResizable(true);
+    delete label.parentWidget()->layout()->replaceWidget(&label, this);
+    setWidget(&label);
+    label.show();
+    show();
+  }
+
+  int textHeight() const { return height_; }
+  void setTextHeight(int height) {
+    height_ = height;
+    updateGeometry();
+  }
+
+  QSize sizeHint() const override { return {labelWidth(label()->sizeHint().width()), height_}; }
+  QSize minimumSizeHint() const override {
+    return {labelWidth(label()->minimumSizeHint().width()), std::min(height_, minimumMessageHeight(*label()))};
+  }
+
+ private:
+  const QLabel* label() const { return static_cast<const QLabel*>(widget()); }
+  // The width of the area for a label of the width hint: a width set is the label's minimum.
+  int labelWidth(int hint) const {
+    const int minimum = label()->minimumWidth();
+    return std::max(hint, minimum) + verticalScrollBar()->sizeHint().width();
+  }
+
+  int height_;
+};
+
+MessageScrollArea* areaOf(const QLabel& label) {
+  QWidget* viewport = label.parentWidget();
+  auto* area = viewport != nullptr ? dynamic_cast<MessageScrollArea*>(viewport->parentWidget()) : nullptr;
+  return area != nullptr && area->widget() == &label ? area : nullptr;
 }
 
 void addStandardButton(QMessageBox& box, int code) {
@@ -156,12 +211,19 @@ void MessageBox::secondEllapsed() {
 }
 
 void MessageBox::showText(const QString& text) {
+  // QMessageBox sizes the box for the label in its place.
+  if (auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) unscrollMessage(*label);
+  setWrappedText(text);
+  if (isVisible()) fitHeight();
+}
+
+void MessageBox::setWrappedText(const QString& text) {
   setText(text);
   auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
   if (label == nullptr || showsRichText(*label, text)) return;
   // QMessageBox wraps its text where the box would be wider than half the screen or 500 pixels, and
   // then makes the box as wide as its widest word needs: no part of a word may be wider than that.
-  const int wrapWidth = std::min(availableWidth(parentWidget()) / 2, 500);
+  const int wrapWidth = std::min(availableSize(parentWidget()).width() / 2, 500);
   const bool wrapping = label->wordWrap();
   label->setWordWrap(false);
   const int boxWidth = layout()->totalMinimumSize().width();
@@ -172,10 +234,80 @@ void MessageBox::showText(const QString& text) {
   setText(withBreakOpportunities(text, metrics, wrapWidth - (boxWidth - textWidth)));
 }
 
+bool MessageBox::fitHeight() {
+  auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+  if (label == nullptr || messageScrollArea(*label) != nullptr) return false;
+  const QSize shown = size();
+  if (!fitMessageHeight(*label, label->height(), shown.height(), messageBoxHeightLimit(parentWidget()))) return false;
+  // As high as the layout asks now, and wider by the scroll bar, so that the text keeps its width;
+  // QMessageBox sizes the box only for a label in its place.
+  const int barWidth = messageScrollArea(*label)->verticalScrollBar()->sizeHint().width();
+  layout()->activate();
+  const int width = std::max(std::min(shown.width() + barWidth, availableSize(parentWidget()).width()), shown.width());
+  setFixedSize(std::max(width, layout()->totalMinimumSize().width()), layout()->totalSizeHint().height());
+  return true;
+}
+
+bool MessageBox::event(QEvent* event) {
+  // QMessageBox sizes the box again at each layout request, for a label in its place: a box whose text
+  // scrolls keeps the size it was given.
+  if (event->type() == QEvent::LayoutRequest) {
+    auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    if (label != nullptr && messageScrollArea(*label) != nullptr) return QDialog::event(event);
+  }
+  return QMessageBox::event(event);
+}
+
+void MessageBox::showEvent(QShowEvent* event) {
+  if (auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) unscrollMessage(*label);
+  // QMessageBox sizes the box for its text, then places it.
+  QMessageBox::showEvent(event);
+  if (!fitHeight() || event->spontaneous() || testAttribute(Qt::WA_Moved)) return;
+  adjustPosition(parentWidget());
+  setAttribute(Qt::WA_Moved, false);
+}
+
 int messageBoxWidthLimit(const QWidget* parent) {
-  const int available = availableWidth(parent);
+  const int available = availableSize(parent).width();
   return std::max(available - 2 * screenMargin, available / 2);
 }
+
+int messageBoxHeightLimit(const QWidget* parent) {
+  const int available = availableSize(parent).height();
+  return std::max(available - 2 * screenMargin, available / 2);
+}
+
+bool fitMessageHeight(QLabel& label, int textHeight, int boxHeight, int limit) {
+  MessageScrollArea* area = areaOf(label);
+  const QWidget* place = area != nullptr ? area->parentWidget() : label.parentWidget();
+  if (place == nullptr || place->layout() == nullptr) return false;
+  if (limit <= 0 || boxHeight <= limit) {
+    if (area == nullptr) return false;
+    unscrollMessage(label);
+    return true;
+  }
+  // A few lines at least, on the smallest screens too.
+  const int height = std::max(textHeight - (boxHeight - limit), minimumMessageHeight(label));
+  if (area == nullptr) {
+    new MessageScrollArea(label, height);
+  } else if (area->textHeight() != height) {
+    area->setTextHeight(height);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void unscrollMessage(QLabel& label) {
+  MessageScrollArea* area = areaOf(label);
+  if (area == nullptr) return;
+  area->takeWidget();
+  delete area->parentWidget()->layout()->replaceWidget(area, &label);
+  label.show();
+  delete area;
+}
+
+QScrollArea* messageScrollArea(const QLabel& label) { return areaOf(label); }
 
 QString withBreakOpportunities(const QString& text, const QFontMetrics& metrics, int width) {
   if (width <= 0) return text;

@@ -8,7 +8,9 @@
 #include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTest>
 #include <QTextBoundaryFinder>
 
@@ -17,6 +19,7 @@
 #include <map>
 #include <string>
 
+#include "support/timebound.h"
 #include "zor/translate.h"
 #include "zor/ui/qt/kernel/imageproviderbase.h"
 #include "zor/ui/qt/uitest.h"
@@ -273,23 +276,12 @@ TEST(MessageBoxTest, AWordTooWideIsCutAsALineFilledCharacterByCharacter) {
   }
 }
 
-// Checks that the box lies within the available geometry of its screen, and within a screen 1,024
-// pixels wide, together with all its buttons, and that its label shows the whole message.
+// Checks that the box lies within its screen with all its buttons, and that its label shows the
+// whole message.
 void expectFitsAndShowsAll(const QMessageBox& box, const QString& message) {
-  const QRect available = box.screen()->availableGeometry();
-  EXPECT_LE(box.frameGeometry().width(), 1024);
-  EXPECT_TRUE(available.contains(box.frameGeometry())) << box.frameGeometry().width();
-  for (QAbstractButton* button : box.buttons()) {
-    EXPECT_TRUE(available.contains(QRect(button->mapToGlobal(QPoint(0, 0)), button->size())))
-        << button->text().toStdString();
-  }
   const auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
   ASSERT_NE(label, nullptr);
-  EXPECT_EQ(QString(label->text()).remove(breakOpportunity), message);
-  const QSize needed = label->wordWrap() ? QSize(label->minimumSizeHint().width(), label->heightForWidth(label->width()))
-                                         : label->sizeHint();
-  EXPECT_LE(needed.width(), label->width());
-  EXPECT_LE(needed.height(), label->height());
+  test::expectFitsAndShowsAll(box, *label, message);
 }
 
 TEST(MessageBoxTest, ALongMessageIsWrappedWithinTheScreenAndShownWhole) {
@@ -310,6 +302,8 @@ TEST(MessageBoxTest, ALongMessageIsWrappedWithinTheScreenAndShownWhole) {
     box.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
     expectFitsAndShowsAll(box, each.countdown == 0 ? each.text : each.text + QStringLiteral("5 seconds"));
+    // As high as the screen allows: nothing scrolls.
+    EXPECT_EQ(box.findChild<QScrollArea*>(), nullptr);
     if (std::string(each.name) == "two-paths") test::saveScreenshot(box, "message-box-long-paths.png");
   }
 
@@ -317,6 +311,87 @@ TEST(MessageBoxTest, ALongMessageIsWrappedWithinTheScreenAndShownWhole) {
   const QString path = QStringLiteral("The file C:\\ProgramData\\Orvanta\\setup.log is missing.");
   MessageBox box(u"", path.toStdU16String(), 3, Ok, 0, 0);
   EXPECT_EQ(box.text(), path);
+}
+
+// The length of the long texts below, far too long for any screen: in the sanitizer build, where they
+// take many times as long, a fifth of it.
+constexpr int longText = zor::test::sanitized ? 4000 : 20000;
+
+// A box shown by the warning entry point, checked while it runs and answered with the Return key.
+void expectWarningFitsAndShowsAll(const QString& message, QSize* shownSize = nullptr) {
+  bool checked = false;
+  test::whenModal([&](QWidget& modal) {
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&modal));
+    expectFitsAndShowsAll(static_cast<QMessageBox&>(modal), message);
+    if (shownSize != nullptr) *shownSize = modal.size();
+    checked = true;
+    QTest::keyClick(&modal, Qt::Key_Return);
+  });
+  EXPECT_EQ(warning(message.toStdU16String(), Ok, 0, 0, nullptr, u"Orvanta - Installer"), Ok);
+  EXPECT_TRUE(checked);
+}
+
+// The path of the installer's warning as a user could type it, `length` characters in scripts of
+// several writing directions, with a character of two surrogates among them.
+QString mixedScriptsPath(int length) {
+  return repeated(QStringLiteral("Programme\\\u041F\u0440\u043E\u0433\u0440\u0430\u043C\u043C\u044B\\\u6E2C\u91CF"
+                                 "\u5100\\\u0628\u0631\u0627\u0645\u062C\\\u0915\u093E\u0930\u094D\u092F\\"
+                                 "\u03A0\u03C1\u03CC\u03B3\u03C1\u03B1\u03BC\u03BC\u03B1\\\U0001F600\\"),
+                  length);
+}
+
+TEST(MessageBoxTest, AMessageTooHighForTheScreenScrollsWithinIt) {
+  const struct {
+    const char* name;
+    QString message;
+  } cases[] = {
+      {"path", test::notAFullPathMessage(repeated(QStringLiteral("Program Files\\Orvanta\\"), longText))},
+      {"mixed scripts", test::notAFullPathMessage(mixedScriptsPath(longText))},
+      {"short lines", repeated(QStringLiteral("A line of its own.\n"), longText)},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.name);
+    expectWarningFitsAndShowsAll(each.message);
+  }
+
+  // The countdown changes the text of a box that scrolls, which keeps its size and place.
+  const QString& tall = cases[0].message;
+  MessageBox box(5, No, QStringLiteral("Orvanta - Installer"), tall + QStringLiteral(" Closing in "), 4, Ok, 0, 0);
+  box.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+  expectFitsAndShowsAll(box, tall + QStringLiteral(" Closing in 5 seconds"));
+  test::saveScreenshot(box, "message-box-scrolling.png");
+  const QRect shown = box.frameGeometry();
+  box.secondEllapsed();
+  expectFitsAndShowsAll(box, tall + QStringLiteral(" Closing in 4 seconds"));
+  EXPECT_EQ(box.frameGeometry(), shown);
+  // Shown again, alike.
+  box.hide();
+  box.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+  expectFitsAndShowsAll(box, tall + QStringLiteral(" Closing in 4 seconds"));
+  EXPECT_EQ(box.frameGeometry().size(), shown.size());
+}
+
+// A message that fits shows as QMessageBox shows it: the same size, the same picture.
+TEST(MessageBoxTest, AMessageThatFitsShowsAsQMessageBoxShowsIt) {
+  for (const QString& message : {QStringLiteral("The file C:\\ProgramData\\Orvanta\\setup.log is missing."),
+                                 repeated(QStringLiteral("A line of its own.\n"), 200)}) {
+    SCOPED_TRACE(message.left(30).toStdString());
+    MessageBox box(u"Orvanta - Installer", message.toStdU16String(), 3, Ok, 0, 0, nullptr, nullptr, true,
+                   Qt::MSWindowsFixedSizeDialogHint);
+    QMessageBox plain(QMessageBox::NoIcon, QStringLiteral("Orvanta - Installer"), message, QMessageBox::NoButton,
+                      nullptr, Qt::MSWindowsFixedSizeDialogHint);
+    plain.setIconPixmap(getPixmap(6, u"Exclamation"));
+    plain.addButton(QMessageBox::Ok)->setText(QStringLiteral("&Ok"));
+    for (QMessageBox* shown : {static_cast<QMessageBox*>(&box), &plain}) {
+      shown->show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
+    }
+    EXPECT_EQ(box.findChild<QScrollArea*>(), nullptr);
+    EXPECT_EQ(box.size(), plain.size());
+    EXPECT_EQ(box.grab().toImage(), plain.grab().toImage());
+  }
 }
 
 // Characters of no width that do not end a word, 40,000 after a name wider than the box, make no
