@@ -43,6 +43,23 @@ QString notAFullPathMessage(const QString& path) {
          QStringLiteral("\" is not a full path. Please enter a path that begins with a drive, such as C:\\Program Files.");
 }
 
+QString withoutBreakOpportunities(const QString& shown, const QString& message) {
+  constexpr QChar wordJoiner(0x2060);
+  QString text;
+  text.reserve(shown.size());
+  for (int at = 0; at < shown.size(); ++at) {
+    const int next = text.size();
+    const bool expected = next < message.size() && message[next] == shown[at];
+    if (shown[at] != breakOpportunity || expected) {
+      text += shown[at];
+      continue;
+    }
+    const bool joinerExpected = next < message.size() && message[next] == wordJoiner;
+    if (at + 1 < shown.size() && shown[at + 1] == wordJoiner && !joinerExpected) ++at;
+  }
+  return text;
+}
+
 void expectFitsAndShowsAll(const QWidget& box, const QLabel& label, const QString& message) {
   const QRect available = box.screen()->availableGeometry();
   EXPECT_LE(box.frameGeometry().width(), 1024);
@@ -55,7 +72,7 @@ void expectFitsAndShowsAll(const QWidget& box, const QLabel& label, const QStrin
     EXPECT_TRUE(available.contains(QRect(button->mapToGlobal(QPoint(0, 0)), button->size())))
         << button->text().toStdString();
   }
-  EXPECT_EQ(QString(label.text()).remove(breakOpportunity), message);
+  EXPECT_EQ(withoutBreakOpportunities(label.text(), message), message);
   const QSize needed = label.wordWrap() ? QSize(label.minimumSizeHint().width(), label.heightForWidth(label.width()))
                                         : label.sizeHint();
   EXPECT_LE(needed.width(), label.width());
@@ -93,7 +110,7 @@ void expectZeroWidthRunsShowAsFastAsLetters(int count, const std::function<std::
       expectShownWhole(*box, text);
     } else {
       EXPECT_LE(box->frameGeometry().width(), box->screen()->availableGeometry().width());
-      EXPECT_EQ(shownText(*box).remove(breakOpportunity), text);
+      EXPECT_EQ(withoutBreakOpportunities(shownText(*box), text), text);
     }
     return took;
   };

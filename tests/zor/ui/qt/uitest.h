@@ -34,6 +34,11 @@ QString repeated(const QString& part, int length);
 QString longNameMessage(QChar filler, int count);
 QString notAFullPathMessage(const QString& path);
 
+// The text a box shows for `message`, without the break opportunities it was given: each zero-width
+// space that the message has not there, and the word joiner after one where the message has none (the
+// break inside a character).
+QString withoutBreakOpportunities(const QString& shown, const QString& message);
+
 // Expects the box to lie within the available geometry of its screen, and within a screen 1,024
 // pixels wide, together with its visible buttons, and its label to show the whole message: the label
 // is as large as its text needs and lies within the box, or within a scroll area in the box whose

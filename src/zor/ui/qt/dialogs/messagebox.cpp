@@ -52,32 +52,49 @@ QSize availableSize(const QWidget* parent) {
 }
 
 constexpr QChar zeroWidthSpace(0x200B);
+// Begins a line cut inside a character: what follows a break there (combining marks, joiners) would
+// otherwise join the zero-width space, and Qt breaks no line inside what is shaped as one.
+constexpr QChar wordJoiner(0x2060);
 
 bool isSeparator(QChar c) { return c == QLatin1Char('\\') || c == QLatin1Char('/'); }
 
 bool endsWord(QChar c) { return c.isSpace() || c == zeroWidthSpace; }
 
-// Appends the part, with break opportunities between its characters where it is wider than `width`:
-// each piece as many characters as fit, one at least. A piece's end is found by measuring it at 2, 4,
-// 8, ... characters until it does not fit, then halving the step between the last two lengths: a few
-// measurements of no more than twice the piece each, so that the work grows with the length of the
-// part and not with the square of the length of its pieces (zero-width characters make long ones).
-void appendInPieces(QString& out, const QString& part, const QFontMetrics& metrics, int width) {
-  if (metrics.horizontalAdvance(part) <= width) {
-    out += part;
-    return;
-  }
+// The ends of the grapheme clusters of the text, after a 0.
+std::vector<int> characterBounds(const QString& text) {
   std::vector<int> bounds{0};
-  QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, part);
+  QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
   for (int next = characters.toNextBoundary(); next != -1; next = characters.toNextBoundary()) bounds.push_back(next);
+  return bounds;
+}
+
+// The ends of the code points of the text, after a 0: a surrogate pair is one.
+std::vector<int> codePointBounds(const QString& text) {
+  std::vector<int> bounds{0};
+  for (int at = 0; at < text.size();) {
+    at += text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate() ? 2 : 1;
+    bounds.push_back(at);
+  }
+  return bounds;
+}
+
+// Cuts the text at some of its `bounds` into pieces of as many steps (from one bound to the next) as
+// fit in `width`, one at least, and hands each to `append` as the indexes of its first and last bound.
+// A piece's end is found by measuring it at 2, 4, 8, ... steps until it does not fit, then halving the
+// step between the last two lengths: a few measurements of no more than twice the piece each, so that
+// the work grows with the length of the text and not with the square of the length of its pieces
+// (zero-width characters make long ones).
+template <class Append>
+void cutAtBounds(const QString& text, const std::vector<int>& bounds, const QFontMetrics& metrics, int width,
+                 Append append) {
   const int last = static_cast<int>(bounds.size()) - 1;
   for (int start = 0; start < last;) {
-    // Whether the piece from `start` may end at `end`: it fits, or it is a single character.
+    // Whether the piece from `start` may end at `end`: it fits, or it is a single step.
     const auto fits = [&](int end) {
       if (end == start + 1) return true;
-      return metrics.horizontalAdvance(part.mid(bounds[start], bounds[end] - bounds[start])) <= width;
+      return metrics.horizontalAdvance(text.mid(bounds[start], bounds[end] - bounds[start])) <= width;
     };
-    // The piece may end at `low` and not at `high` (past the last boundary: the part ends first).
+    // The piece may end at `low` and not at `high` (past the last bound: the text ends first).
     int low = start + 1;
     int high = last + 1;
     for (int step = 1; low < last; step *= 2) {
@@ -92,10 +109,37 @@ void appendInPieces(QString& out, const QString& part, const QFontMetrics& metri
       const int middle = low + (high - low) / 2;
       (fits(middle) ? low : high) = middle;
     }
-    out += part.mid(bounds[start], bounds[low] - bounds[start]);
-    if (low < last) out += zeroWidthSpace;
+    append(start, low);
     start = low;
   }
+}
+
+// Appends the part, with break opportunities between its characters where it is wider than `width`:
+// each piece as many characters as fit, one at least, and a character still wider than `width` cut
+// alike between its code points, each cut a zero-width space and a word joiner.
+void appendInPieces(QString& out, const QString& part, const QFontMetrics& metrics, int width) {
+  if (metrics.horizontalAdvance(part) <= width) {
+    out += part;
+    return;
+  }
+  const std::vector<int> characters = characterBounds(part);
+  const int last = static_cast<int>(characters.size()) - 1;
+  cutAtBounds(part, characters, metrics, width, [&](int start, int end) {
+    const QString piece = part.mid(characters[start], characters[end] - characters[start]);
+    if (end == start + 1 && metrics.horizontalAdvance(piece) > width) {
+      const std::vector<int> codePoints = codePointBounds(piece);
+      const int lastCodePoint = static_cast<int>(codePoints.size()) - 1;
+      cutAtBounds(piece, codePoints, metrics, width, [&](int from, int to) {
+        out += piece.mid(codePoints[from], codePoints[to] - codePoints[from]);
+        if (to == lastCodePoint) return;
+        out += zeroWidthSpace;
+        out += wordJoiner;
+      });
+    } else {
+      out += piece;
+    }
+    if (end < last) out += zeroWidthSpace;
+  });
 }
 
 // The fewest lines of a message that a box shows.

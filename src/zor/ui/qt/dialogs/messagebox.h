@@ -81,7 +81,9 @@ QScrollArea* messageScrollArea(const QLabel& label);
 
 // The text with zero-width spaces as break opportunities, so that a word-wrapped label shows every
 // part of it within `width`: after the path separators (backslash, slash) of each word wider than
-// that, and between the characters of any part still wider. Other text is left as it is.
+// that, and between the characters of any part still wider. A single character wider than that is
+// cut between its code points, each cut a zero-width space and a word joiner (on which what follows
+// rests). Other text is left as it is.
 QString withBreakOpportunities(const QString& text, const QFontMetrics& metrics, int width);
 
 // Whether the label shows the text as rich text.

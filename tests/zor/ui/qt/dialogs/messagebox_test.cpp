@@ -229,21 +229,45 @@ TEST(MessageBoxTest, BreakOpportunitiesGoAfterTheSeparatorsOfWordsTooWideOnly) {
   }
 }
 
-// The word with a break opportunity wherever a line filled with it character by character breaks:
-// before the first character that would make the line wider than `width`, after one at least.
-QString filledCharacterByCharacter(const QString& word, const QFontMetrics& metrics, int width) {
-  QString filled;
-  QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, word);
-  int start = 0;
-  int end = 0;
-  for (int next = characters.toNextBoundary(); next != -1; next = characters.toNextBoundary()) {
-    if (end > start && metrics.horizontalAdvance(word.mid(start, next - start)) > width) {
-      filled += word.mid(start, end - start) + breakOpportunity;
-      start = end;
-    }
-    end = next;
+// The ends of the steps of the text after a 0: its characters (grapheme clusters), else its code points.
+std::vector<int> stepEnds(const QString& text, bool characters) {
+  std::vector<int> ends{0};
+  if (characters) {
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    for (int next = finder.toNextBoundary(); next != -1; next = finder.toNextBoundary()) ends.push_back(next);
+    return ends;
   }
-  return filled + word.mid(start);
+  for (int at = 0; at < text.size(); ends.push_back(at)) at += text[at].isHighSurrogate() ? 2 : 1;
+  return ends;
+}
+
+// The lines of the text filled step by step: a line ends before the first step that would make it
+// wider than `width`, after one step at least.
+QStringList filledLines(const QString& text, bool characters, const QFontMetrics& metrics, int width) {
+  const std::vector<int> ends = stepEnds(text, characters);
+  QStringList lines;
+  std::size_t start = 0;
+  for (std::size_t end = 1; end < ends.size(); ++end) {
+    if (end - 1 > start && metrics.horizontalAdvance(text.mid(ends[start], ends[end] - ends[start])) > width) {
+      lines.append(text.mid(ends[start], ends[end - 1] - ends[start]));
+      start = end - 1;
+    }
+  }
+  lines.append(text.mid(ends[start], ends.back() - ends[start]));
+  return lines;
+}
+
+// The word with a break opportunity wherever a line filled with it character by character breaks; a
+// character wider than `width` has lines of its own, filled alike code point by code point, each
+// break there a zero-width space and a word joiner.
+QString filledCharacterByCharacter(const QString& word, const QFontMetrics& metrics, int width) {
+  QStringList lines;
+  for (const QString& line : filledLines(word, true, metrics, width)) {
+    lines.append(metrics.horizontalAdvance(line) <= width
+                     ? line
+                     : filledLines(line, false, metrics, width).join(QString(breakOpportunity) + QChar(0x2060)));
+  }
+  return lines.join(breakOpportunity);
 }
 
 TEST(MessageBoxTest, AWordTooWideIsCutAsALineFilledCharacterByCharacter) {
@@ -265,7 +289,8 @@ TEST(MessageBoxTest, AWordTooWideIsCutAsALineFilledCharacterByCharacter) {
       SCOPED_TRACE(std::string(each.name) + ", width " + std::to_string(width));
       const QString shown = withBreakOpportunities(each.word, metrics, width);
       EXPECT_EQ(shown, filledCharacterByCharacter(each.word, metrics, width));
-      // No break splits a surrogate pair or comes before a combining mark.
+      // No break splits a surrogate pair, and none comes right before a combining mark: a word joiner
+      // is there for it to rest on.
       for (int at = shown.indexOf(breakOpportunity); at != -1; at = shown.indexOf(breakOpportunity, at + 1)) {
         EXPECT_FALSE(shown[at - 1].isHighSurrogate()) << at;
         if (at + 1 == shown.size()) continue;
@@ -391,6 +416,86 @@ TEST(MessageBoxTest, AMessageThatFitsShowsAsQMessageBoxShowsIt) {
     EXPECT_EQ(box.findChild<QScrollArea*>(), nullptr);
     EXPECT_EQ(box.size(), plain.size());
     EXPECT_EQ(box.grab().toImage(), plain.grab().toImage());
+  }
+}
+
+// Single characters far wider than any line: a letter with 20,000 vowel signs, 20,000 leading jamo,
+// a letter before 20,000 number signs that stand in front of what follows, and 10,001 emoji joined
+// by 10,000 zero-width joiners (a fifth of each in the sanitizer build).
+struct WideCharacter {
+  const char* name;
+  QString text;
+};
+const WideCharacter wideCharacters[] = {
+    {"vowel signs", QStringLiteral("x") + QString(longText, QChar(0x093E))},
+    {"jamo", QStringLiteral("x") + QString(longText, QChar(0x1100))},
+    {"number signs", QStringLiteral("x") + QString(longText, QChar(0x0600))},
+    {"joined emoji", QStringLiteral("\U0001F468") + QStringLiteral("\u200D\U0001F468").repeated(longText / 2)},
+};
+
+TEST(MessageBoxTest, ACharacterWiderThanTheLineIsCutBetweenItsCodePoints) {
+  const QFontMetrics metrics(QApplication::font());
+  const int width = 300;
+  for (const WideCharacter& each : wideCharacters) {
+    SCOPED_TRACE(each.name);
+    const QString shown = withBreakOpportunities(QStringLiteral("at ") + each.text, metrics, width);
+    ASSERT_TRUE(shown.startsWith(QStringLiteral("at ")));
+    // Lines no wider than the width; a cut inside the character is followed by a word joiner.
+    QStringList lines = shown.mid(3).split(breakOpportunity);
+    int cutsInside = 0;
+    for (int i = 0; i < lines.size(); ++i) {
+      if (lines[i].startsWith(QChar(0x2060))) {
+        lines[i].remove(0, 1);
+        ++cutsInside;
+      }
+      EXPECT_FALSE(lines[i].isEmpty()) << i;
+      EXPECT_LE(metrics.horizontalAdvance(lines[i]), width) << i;
+      EXPECT_FALSE(lines[i].at(0).isLowSurrogate()) << i;
+      EXPECT_FALSE(lines[i].at(lines[i].size() - 1).isHighSurrogate()) << i;
+    }
+    EXPECT_EQ(lines.join(QString()), each.text);
+    EXPECT_GT(cutsInside, 20);
+  }
+
+  // The warning box wraps them within its screen and shows them whole.
+  for (const WideCharacter& each : wideCharacters) {
+    SCOPED_TRACE(each.name);
+    expectWarningFitsAndShowsAll(test::notAFullPathMessage(each.text));
+  }
+}
+
+// A character of thousands of code points is cut in no more time than its code points take as characters
+// of their own (a word joiner between each two): no piece is measured again at each code point.
+TEST(MessageBoxTest, ACharacterWiderThanTheLineIsCutAsFastAsItsCodePointsApart) {
+  using Clock = std::chrono::steady_clock;
+  const QFontMetrics metrics(QApplication::font());
+  const auto timeToCut = [&](const QString& text) {
+    const Clock::time_point start = Clock::now();
+    const QString shown = withBreakOpportunities(text, metrics, 300);
+    const Clock::duration took = Clock::now() - start;
+    EXPECT_GT(shown.size(), text.size());
+    return took;
+  };
+  for (const WideCharacter& each : wideCharacters) {
+    SCOPED_TRACE(each.name);
+    QString apart;
+    for (int at = 0; at < each.text.size(); ++at) {
+      apart += each.text[at];
+      if (!each.text[at].isHighSurrogate() && at + 1 < each.text.size()) apart += QChar(0x2060);
+    }
+    Clock::duration usual{};
+    Clock::duration took{};
+    Clock::duration bound{};
+    // Measured again once when a busy machine got in the way (but not when far over).
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      usual = timeToCut(apart);
+      took = timeToCut(each.text);
+      bound = 3 * usual + zor::test::timeBound(std::chrono::milliseconds(100));
+      if (took < bound || took > 10 * bound) break;
+    }
+    using std::chrono::milliseconds;
+    EXPECT_LT(took, bound) << std::chrono::duration_cast<milliseconds>(took).count() << " ms, apart "
+                           << std::chrono::duration_cast<milliseconds>(usual).count() << " ms";
   }
 }
 
