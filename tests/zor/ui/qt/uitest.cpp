@@ -7,7 +7,10 @@
 #include <QFileDialog>
 #include <QMenu>
 #include <QPixmap>
+#include <QLabel>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -35,6 +38,64 @@ QString longNameMessage(QChar filler, int count) {
          QStringLiteral("' already exists as a file.");
 }
 
+QString notAFullPathMessage(const QString& path) {
+  return QStringLiteral("The installation directory \"") + path +
+         QStringLiteral("\" is not a full path. Please enter a path that begins with a drive, such as C:\\Program Files.");
+}
+
+QString withoutBreakOpportunities(const QString& shown, const QString& message) {
+  constexpr QChar wordJoiner(0x2060);
+  QString text;
+  text.reserve(shown.size());
+  for (int at = 0; at < shown.size(); ++at) {
+    const int next = text.size();
+    const bool expected = next < message.size() && message[next] == shown[at];
+    if (shown[at] != breakOpportunity || expected) {
+      text += shown[at];
+      continue;
+    }
+    const bool joinerExpected = next < message.size() && message[next] == wordJoiner;
+    if (at + 1 < shown.size() && shown[at + 1] == wordJoiner && !joinerExpected) ++at;
+  }
+  return text;
+}
+
+void expectFitsAndShowsAll(const QWidget& box, const QLabel& label, const QString& message) {
+  const QRect available = box.screen()->availableGeometry();
+  EXPECT_LE(box.frameGeometry().width(), 1024);
+  EXPECT_TRUE(available.contains(box.frameGeometry()))
+      << box.frameGeometry().width() << " x " << box.frameGeometry().height();
+  for (const QAbstractButton* button : box.findChildren<QAbstractButton*>()) {
+    if (!button->isVisible()) continue;
+    EXPECT_TRUE(box.rect().contains(QRect(button->mapTo(&box, QPoint(0, 0)), button->size())))
+        << button->text().toStdString();
+    EXPECT_TRUE(available.contains(QRect(button->mapToGlobal(QPoint(0, 0)), button->size())))
+        << button->text().toStdString();
+  }
+  EXPECT_EQ(withoutBreakOpportunities(label.text(), message), message);
+  const QSize needed = label.wordWrap() ? QSize(label.minimumSizeHint().width(), label.heightForWidth(label.width()))
+                                        : label.sizeHint();
+  EXPECT_LE(needed.width(), label.width());
+  EXPECT_LE(needed.height(), label.height());
+  // The label, or the scroll area that shows it, lies within the box.
+  const QWidget* shown = &label;
+  const QScrollArea* area = nullptr;
+  for (const QWidget* above = label.parentWidget(); above != nullptr && above != &box; above = above->parentWidget()) {
+    if (const auto* scrolling = qobject_cast<const QScrollArea*>(above)) {
+      area = scrolling;
+      shown = scrolling;
+    }
+  }
+  EXPECT_TRUE(shown->isVisible());
+  EXPECT_TRUE(box.rect().contains(QRect(shown->mapTo(&box, QPoint(0, 0)), shown->size())));
+  if (area != nullptr) {
+    const QScrollBar* bar = area->verticalScrollBar();
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_GE(bar->maximum() + area->viewport()->height(), label.height());
+    EXPECT_LE(label.width(), area->viewport()->width());
+  }
+}
+
 void expectZeroWidthRunsShowAsFastAsLetters(int count, const std::function<std::unique_ptr<QWidget>(const QString&)>& makeBox,
                                             const std::function<void(const QWidget&, const QString&)>& expectShownWhole,
                                             const std::function<QString(const QWidget&)>& shownText) {
@@ -49,7 +110,7 @@ void expectZeroWidthRunsShowAsFastAsLetters(int count, const std::function<std::
       expectShownWhole(*box, text);
     } else {
       EXPECT_LE(box->frameGeometry().width(), box->screen()->availableGeometry().width());
-      EXPECT_EQ(shownText(*box).remove(breakOpportunity), text);
+      EXPECT_EQ(withoutBreakOpportunities(shownText(*box), text), text);
     }
     return took;
   };

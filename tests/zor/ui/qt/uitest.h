@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class QAction;
+class QLabel;
 class QMenu;
 
 namespace zor {
@@ -24,12 +25,25 @@ namespace zor::ui::qt::test {
 
 // Long messages for the message boxes: the zero-width space that marks a break opportunity, a message
 // as the installer words a link on the way to its data directory (two long paths without blanks in
-// one line), `part` repeated to `length` characters, and a message on a path whose last name is 300
-// letters and then `count` times `filler`.
+// one line), `part` repeated to `length` characters, a message on a path whose last name is 300
+// letters and then `count` times `filler`, and the installer's warning on a directory that is not a
+// full path.
 inline constexpr QChar breakOpportunity(0x200B);
 extern const QString twoPathsMessage;
 QString repeated(const QString& part, int length);
 QString longNameMessage(QChar filler, int count);
+QString notAFullPathMessage(const QString& path);
+
+// The text a box shows for `message`, without the break opportunities it was given: each zero-width
+// space that the message has not there, and the word joiner after one where the message has none (the
+// break inside a character).
+QString withoutBreakOpportunities(const QString& shown, const QString& message);
+
+// Expects the box to lie within the available geometry of its screen, and within a screen 1,024
+// pixels wide, together with its visible buttons, and its label to show the whole message: the label
+// is as large as its text needs and lies within the box, or within a scroll area in the box whose
+// vertical scroll bar reaches all of it.
+void expectFitsAndShowsAll(const QWidget& box, const QLabel& label, const QString& message);
 
 // Expects a box with the long name message of `count` zero-width characters (word joiners, then
 // left-to-right marks) to show in less than three times what the same message of letters takes,

@@ -1,6 +1,7 @@
 #include "zor/ui/qt/base/logmessagebox.h"
 
 #include <QLayout>
+#include <QScreen>
 
 #include <algorithm>
 
@@ -148,9 +149,17 @@ void LogMessageBox::setDetailsVisible(bool show) {
     if (expandedSize_.isValid()) {
       resize(expandedSize_);
     } else {
-      // Never expanded: as large as the box with its log view wants to be.
+      // Never expanded: as large as the box with its log view wants to be, within its screen.
       if (QLayout* form = layout()) form->activate();
-      resize(current.expandedTo(sizeHint()));
+      QSize wanted = current.expandedTo(sizeHint());
+      if (const int limit = messageBoxHeightLimit(parentWidget()); limit > 0) {
+        wanted.setHeight(std::max(std::min(wanted.height(), limit), current.height()));
+      }
+      resize(wanted);
+      // Grown downwards, it moves up where it would leave its screen.
+      if (const QScreen* on = screen(); on != nullptr && isVisible()) {
+        move(fitIntoArea(frameGeometry(), on->availableGeometry()).topLeft());
+      }
     }
   } else {
     if (detailsButton_ != nullptr) detailsButton_->setText(translate(u"Show &Log"));
@@ -166,14 +175,28 @@ void LogMessageBox::setDetailsVisible(bool show) {
 
 void LogMessageBox::fitText() {
   DecoratedLabel& shown = label_->textLabel();
+  unscrollMessage(shown);
+  fitTextWidth();
+  // The box's height is known only once the label is laid out in it.
+  if (getFrameLayout()->indexOf(label_) < 0) return;
+  const int textHeight = shown.wordWrap() ? shown.heightForWidth(shown.minimumWidth()) : shown.sizeHint().height();
+  QLayout* form = layout();
+  const int boxHeight = form->hasHeightForWidth() ? form->totalHeightForWidth(form->totalMinimumSize().width())
+                                                  : form->totalSizeHint().height();
+  // The text wrapped again for the width its scroll area leaves.
+  if (fitMessageHeight(shown, textHeight, boxHeight, messageBoxHeightLimit(parentWidget()))) fitTextWidth();
+}
+
+void LogMessageBox::fitTextWidth() {
+  DecoratedLabel& shown = label_->textLabel();
   shown.setWordWrap(false);
   shown.setMinimumWidth(0);
   shown.setText(text_);
   // The box's width is known only once the label is laid out in it.
   if (getFrameLayout()->indexOf(label_) < 0) return;
   // The size hints of the widgets between the label and the box stay cached until their layouts run.
-  const auto dropCachedHints = [this] {
-    for (QWidget* widget = label_; widget != this; widget = widget->parentWidget()) widget->updateGeometry();
+  const auto dropCachedHints = [this, &shown] {
+    for (QWidget* widget = &shown; widget != this; widget = widget->parentWidget()) widget->updateGeometry();
   };
   dropCachedHints();
   const int limit = messageBoxWidthLimit(parentWidget());

@@ -76,8 +76,10 @@ class LogMessageBox : public LogViewDialog {
 
  private:
   void updateDataButton();
-  // Shows the text, wrapped where the box would otherwise be wider than its screen allows.
+  // Shows the text, wrapped where the box would otherwise be wider than its screen allows and
+  // scrolling where it would be higher.
   void fitText();
+  void fitTextWidth();
 
   PushButton* detailsButton_ = nullptr;
   CompositeLabel* label_ = nullptr;

@@ -8,6 +8,9 @@
 #include <QLayout>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShowEvent>
 #include <QTextBoundaryFinder>
 #include <QTextDocument>
 
@@ -39,42 +42,59 @@ const ButtonText buttonTexts[] = {
 // The room a message box leaves on either side of it on its screen.
 constexpr int screenMargin = 32;
 
-// The available width of the screen a dialog of the parent opens on; 0 without a screen.
-int availableWidth(const QWidget* parent) {
-  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) return 0;
+// The available size of the screen a dialog of the parent opens on; empty without a screen.
+QSize availableSize(const QWidget* parent) {
+  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) return {0, 0};
   QScreen* screen = parent != nullptr ? parent->window()->screen() : nullptr;
   if (screen == nullptr) screen = QGuiApplication::screenAt(QCursor::pos());
   if (screen == nullptr) screen = QGuiApplication::primaryScreen();
-  return screen != nullptr ? screen->availableGeometry().width() : 0;
+  return screen != nullptr ? screen->availableGeometry().size() : QSize(0, 0);
 }
 
 constexpr QChar zeroWidthSpace(0x200B);
+// Begins a line cut inside a character: what follows a break there (combining marks, joiners) would
+// otherwise join the zero-width space, and Qt breaks no line inside what is shaped as one.
+constexpr QChar wordJoiner(0x2060);
 
 bool isSeparator(QChar c) { return c == QLatin1Char('\\') || c == QLatin1Char('/'); }
 
 bool endsWord(QChar c) { return c.isSpace() || c == zeroWidthSpace; }
 
-// Appends the part, with break opportunities between its characters where it is wider than `width`:
-// each piece as many characters as fit, one at least. A piece's end is found by measuring it at 2, 4,
-// 8, ... characters until it does not fit, then halving the step between the last two lengths: a few
-// measurements of no more than twice the piece each, so that the work grows with the length of the
-// part and not with the square of the length of its pieces (zero-width characters make long ones).
-void appendInPieces(QString& out, const QString& part, const QFontMetrics& metrics, int width) {
-  if (metrics.horizontalAdvance(part) <= width) {
-    out += part;
-    return;
-  }
+// The ends of the grapheme clusters of the text, after a 0.
+std::vector<int> characterBounds(const QString& text) {
   std::vector<int> bounds{0};
-  QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, part);
+  QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
   for (int next = characters.toNextBoundary(); next != -1; next = characters.toNextBoundary()) bounds.push_back(next);
+  return bounds;
+}
+
+// The ends of the code points of the text, after a 0: a surrogate pair is one.
+std::vector<int> codePointBounds(const QString& text) {
+  std::vector<int> bounds{0};
+  for (int at = 0; at < text.size();) {
+    at += text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate() ? 2 : 1;
+    bounds.push_back(at);
+  }
+  return bounds;
+}
+
+// Cuts the text at some of its `bounds` into pieces of as many steps (from one bound to the next) as
+// fit in `width`, one at least, and hands each to `append` as the indexes of its first and last bound.
+// A piece's end is found by measuring it at 2, 4, 8, ... steps until it does not fit, then halving the
+// step between the last two lengths: a few measurements of no more than twice the piece each, so that
+// the work grows with the length of the text and not with the square of the length of its pieces
+// (zero-width characters make long ones).
+template <class Append>
+void cutAtBounds(const QString& text, const std::vector<int>& bounds, const QFontMetrics& metrics, int width,
+                 Append append) {
   const int last = static_cast<int>(bounds.size()) - 1;
   for (int start = 0; start < last;) {
-    // Whether the piece from `start` may end at `end`: it fits, or it is a single character.
+    // Whether the piece from `start` may end at `end`: it fits, or it is a single step.
     const auto fits = [&](int end) {
       if (end == start + 1) return true;
-      return metrics.horizontalAdvance(part.mid(bounds[start], bounds[end] - bounds[start])) <= width;
+      return metrics.horizontalAdvance(text.mid(bounds[start], bounds[end] - bounds[start])) <= width;
     };
-    // The piece may end at `low` and not at `high` (past the last boundary: the part ends first).
+    // The piece may end at `low` and not at `high` (past the last bound: the text ends first).
     int low = start + 1;
     int high = last + 1;
     for (int step = 1; low < last; step *= 2) {
@@ -89,10 +109,89 @@ void appendInPieces(QString& out, const QString& part, const QFontMetrics& metri
       const int middle = low + (high - low) / 2;
       (fits(middle) ? low : high) = middle;
     }
-    out += part.mid(bounds[start], bounds[low] - bounds[start]);
-    if (low < last) out += zeroWidthSpace;
+    append(start, low);
     start = low;
   }
+}
+
+// Appends the part, with break opportunities between its characters where it is wider than `width`:
+// each piece as many characters as fit, one at least, and a character still wider than `width` cut
+// alike between its code points, each cut a zero-width space and a word joiner.
+void appendInPieces(QString& out, const QString& part, const QFontMetrics& metrics, int width) {
+  if (metrics.horizontalAdvance(part) <= width) {
+    out += part;
+    return;
+  }
+  const std::vector<int> characters = characterBounds(part);
+  const int last = static_cast<int>(characters.size()) - 1;
+  cutAtBounds(part, characters, metrics, width, [&](int start, int end) {
+    const QString piece = part.mid(characters[start], characters[end] - characters[start]);
+    if (end == start + 1 && metrics.horizontalAdvance(piece) > width) {
+      const std::vector<int> codePoints = codePointBounds(piece);
+      const int lastCodePoint = static_cast<int>(codePoints.size()) - 1;
+      cutAtBounds(piece, codePoints, metrics, width, [&](int from, int to) {
+        out += piece.mid(codePoints[from], codePoints[to] - codePoints[from]);
+        if (to == lastCodePoint) return;
+        out += zeroWidthSpace;
+        out += wordJoiner;
+      });
+    } else {
+      out += piece;
+    }
+    if (end < last) out += zeroWidthSpace;
+  });
+}
+
+// The fewest lines of a message that a box shows.
+constexpr int minimumMessageLines = 3;
+
+int minimumMessageHeight(const QLabel& label) { return minimumMessageLines * label.fontMetrics().lineSpacing(); }
+
+// Shows a message's label where its text is too high for its box: no frame and no background of its
+// own, and a vertical scroll bar always (it is there only while the text needs one). Its width is that
+// of the label and of the scroll bar; it would be as high as it is given, and is no less high than a
+// few lines.
+class MessageScrollArea : public QScrollArea {
+ public:
+  MessageScrollArea(QLabel& label, int height) : QScrollArea(label.parentWidget()), height_(height) {
+    setObjectName(QStringLiteral("messageScrollArea"));
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    viewport()->setAutoFillBackground(false);
+    setWidgetResizable(true);
+    delete label.parentWidget()->layout()->replaceWidget(&label, this);
+    setWidget(&label);
+    label.show();
+    show();
+  }
+
+  int textHeight() const { return height_; }
+  void setTextHeight(int height) {
+    height_ = height;
+    updateGeometry();
+  }
+
+  QSize sizeHint() const override { return {labelWidth(label()->sizeHint().width()), height_}; }
+  QSize minimumSizeHint() const override {
+    return {labelWidth(label()->minimumSizeHint().width()), std::min(height_, minimumMessageHeight(*label()))};
+  }
+
+ private:
+  const QLabel* label() const { return static_cast<const QLabel*>(widget()); }
+  // The width of the area for a label of the width hint: a width set is the label's minimum.
+  int labelWidth(int hint) const {
+    const int minimum = label()->minimumWidth();
+    return std::max(hint, minimum) + verticalScrollBar()->sizeHint().width();
+  }
+
+  int height_;
+};
+
+MessageScrollArea* areaOf(const QLabel& label) {
+  QWidget* viewport = label.parentWidget();
+  auto* area = viewport != nullptr ? dynamic_cast<MessageScrollArea*>(viewport->parentWidget()) : nullptr;
+  return area != nullptr && area->widget() == &label ? area : nullptr;
 }
 
 void addStandardButton(QMessageBox& box, int code) {
@@ -156,12 +255,19 @@ void MessageBox::secondEllapsed() {
 }
 
 void MessageBox::showText(const QString& text) {
+  // QMessageBox sizes the box for the label in its place.
+  if (auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) unscrollMessage(*label);
+  setWrappedText(text);
+  if (isVisible()) fitHeight();
+}
+
+void MessageBox::setWrappedText(const QString& text) {
   setText(text);
   auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
   if (label == nullptr || showsRichText(*label, text)) return;
   // QMessageBox wraps its text where the box would be wider than half the screen or 500 pixels, and
   // then makes the box as wide as its widest word needs: no part of a word may be wider than that.
-  const int wrapWidth = std::min(availableWidth(parentWidget()) / 2, 500);
+  const int wrapWidth = std::min(availableSize(parentWidget()).width() / 2, 500);
   const bool wrapping = label->wordWrap();
   label->setWordWrap(false);
   const int boxWidth = layout()->totalMinimumSize().width();
@@ -172,10 +278,80 @@ void MessageBox::showText(const QString& text) {
   setText(withBreakOpportunities(text, metrics, wrapWidth - (boxWidth - textWidth)));
 }
 
+bool MessageBox::fitHeight() {
+  auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+  if (label == nullptr || messageScrollArea(*label) != nullptr) return false;
+  const QSize shown = size();
+  if (!fitMessageHeight(*label, label->height(), shown.height(), messageBoxHeightLimit(parentWidget()))) return false;
+  // As high as the layout asks now, and wider by the scroll bar, so that the text keeps its width;
+  // QMessageBox sizes the box only for a label in its place.
+  const int barWidth = messageScrollArea(*label)->verticalScrollBar()->sizeHint().width();
+  layout()->activate();
+  const int width = std::max(std::min(shown.width() + barWidth, availableSize(parentWidget()).width()), shown.width());
+  setFixedSize(std::max(width, layout()->totalMinimumSize().width()), layout()->totalSizeHint().height());
+  return true;
+}
+
+bool MessageBox::event(QEvent* event) {
+  // QMessageBox sizes the box again at each layout request, for a label in its place: a box whose text
+  // scrolls keeps the size it was given.
+  if (event->type() == QEvent::LayoutRequest) {
+    auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    if (label != nullptr && messageScrollArea(*label) != nullptr) return QDialog::event(event);
+  }
+  return QMessageBox::event(event);
+}
+
+void MessageBox::showEvent(QShowEvent* event) {
+  if (auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) unscrollMessage(*label);
+  // QMessageBox sizes the box for its text, then places it.
+  QMessageBox::showEvent(event);
+  if (!fitHeight() || event->spontaneous() || testAttribute(Qt::WA_Moved)) return;
+  adjustPosition(parentWidget());
+  setAttribute(Qt::WA_Moved, false);
+}
+
 int messageBoxWidthLimit(const QWidget* parent) {
-  const int available = availableWidth(parent);
+  const int available = availableSize(parent).width();
   return std::max(available - 2 * screenMargin, available / 2);
 }
+
+int messageBoxHeightLimit(const QWidget* parent) {
+  const int available = availableSize(parent).height();
+  return std::max(available - 2 * screenMargin, available / 2);
+}
+
+bool fitMessageHeight(QLabel& label, int textHeight, int boxHeight, int limit) {
+  MessageScrollArea* area = areaOf(label);
+  const QWidget* place = area != nullptr ? area->parentWidget() : label.parentWidget();
+  if (place == nullptr || place->layout() == nullptr) return false;
+  if (limit <= 0 || boxHeight <= limit) {
+    if (area == nullptr) return false;
+    unscrollMessage(label);
+    return true;
+  }
+  // A few lines at least, on the smallest screens too.
+  const int height = std::max(textHeight - (boxHeight - limit), minimumMessageHeight(label));
+  if (area == nullptr) {
+    new MessageScrollArea(label, height);
+  } else if (area->textHeight() != height) {
+    area->setTextHeight(height);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void unscrollMessage(QLabel& label) {
+  MessageScrollArea* area = areaOf(label);
+  if (area == nullptr) return;
+  area->takeWidget();
+  delete area->parentWidget()->layout()->replaceWidget(area, &label);
+  label.show();
+  delete area;
+}
+
+QScrollArea* messageScrollArea(const QLabel& label) { return areaOf(label); }
 
 QString withBreakOpportunities(const QString& text, const QFontMetrics& metrics, int width) {
   if (width <= 0) return text;

@@ -11,6 +11,7 @@
 
 class QFontMetrics;
 class QLabel;
+class QScrollArea;
 
 namespace zor {
 namespace ui {
@@ -35,10 +36,20 @@ class MessageBox : public QMessageBox {
   // One second of the countdown.
   void secondEllapsed();
 
+ protected:
+  bool event(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
  private:
   void setUpIcon(int iconType);
-  // Sets the text, with break opportunities where the box would otherwise be too wide for its screen.
+  // Shows the text within the box's screen: wrapped where the box would be too wide, scrolling where
+  // it would be too high.
   void showText(const QString& text);
+  // Sets the text, with break opportunities where the box would otherwise be too wide for its screen.
+  void setWrappedText(const QString& text);
+  // Once QMessageBox has sized the box for the label in its place: the text scrolls where the box is
+  // too high for its screen. Returns whether the box changed.
+  bool fitHeight();
 
   int countdown_;
   QString messageText_;
@@ -53,10 +64,26 @@ QWidget* defaultDialogParent(QWidget* parent);
 // parent's window, else the one under the cursor, else the primary screen) less a margin on either
 // side; 0 without a screen.
 int messageBoxWidthLimit(const QWidget* parent);
+// The highest a message box may be, alike: the available height of that screen less a margin above
+// and below; 0 without a screen.
+int messageBoxHeightLimit(const QWidget* parent);
+
+// Keeps a box no higher than `limit` where `boxHeight` is the height it needs to show the whole text
+// of the label, `textHeight` of it for the text: where that is more, the label is shown in a scroll
+// area in its place in the layout of its parent, as much less high as needed (a few lines at least),
+// and its text scrolls there (the area asks the width of the label and of its scroll bar); else the
+// label is in its place and no area is shown. Returns whether anything changed.
+bool fitMessageHeight(QLabel& label, int textHeight, int boxHeight, int limit);
+// The label back in its place where fitMessageHeight put it into a scroll area.
+void unscrollMessage(QLabel& label);
+// The scroll area that shows the label; null when it is in its place.
+QScrollArea* messageScrollArea(const QLabel& label);
 
 // The text with zero-width spaces as break opportunities, so that a word-wrapped label shows every
 // part of it within `width`: after the path separators (backslash, slash) of each word wider than
-// that, and between the characters of any part still wider. Other text is left as it is.
+// that, and between the characters of any part still wider. A single character wider than that is
+// cut between its code points, each cut a zero-width space and a word joiner (on which what follows
+// rests). Other text is left as it is.
 QString withBreakOpportunities(const QString& text, const QFontMetrics& metrics, int width);
 
 // Whether the label shows the text as rich text.

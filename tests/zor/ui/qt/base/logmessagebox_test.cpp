@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTest>
 
 #include <chrono>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "support/memorysettingsstore.h"
+#include "support/timebound.h"
 #include "zor/base/array/array.h"
 #include "zor/translate.h"
 #include "zor/ui/qt/base/logsequencelistview.h"
@@ -25,7 +27,6 @@
 namespace zor::ui::qt::base {
 namespace {
 
-using qt::test::breakOpportunity;
 using qt::test::repeated;
 using test::ItemOptions;
 using test::LogPermissions;
@@ -238,52 +239,81 @@ TEST_F(LogMessageBoxTest, WithoutAStoreTheBoxOpensCollapsed) {
   EXPECT_EQ(details, QStringLiteral("Show &Log"));
 }
 
-// Checks that the box lies within the available geometry of its screen, and within a screen 1,024
-// pixels wide, together with its visible buttons, and that its label shows the whole message.
+// Checks that the box lies within its screen with its visible buttons, and that its label shows the
+// whole message.
 void expectFitsAndShowsAll(const LogMessageBox& box, const QString& message) {
-  const QRect available = box.screen()->availableGeometry();
-  EXPECT_LE(box.frameGeometry().width(), 1024);
-  EXPECT_TRUE(available.contains(box.frameGeometry())) << box.frameGeometry().width();
-  for (QPushButton* button : box.findChildren<QPushButton*>()) {
-    if (!button->isVisible()) continue;
-    EXPECT_TRUE(available.contains(QRect(button->mapToGlobal(QPoint(0, 0)), button->size())))
-        << button->text().toStdString();
-  }
-  const QLabel& label = box.getLabel()->textLabel();
-  EXPECT_EQ(QString(label.text()).remove(breakOpportunity), message);
-  const QSize needed = label.wordWrap() ? QSize(label.minimumSizeHint().width(), label.heightForWidth(label.width()))
-                                        : label.sizeHint();
-  EXPECT_LE(needed.width(), label.width());
-  EXPECT_LE(needed.height(), label.height());
+  qt::test::expectFitsAndShowsAll(box, box.getLabel()->textLabel(), message);
+}
+
+SmartPointer<MessageBoxData> criticalData(const QString& text) {
+  return SmartPointer<MessageBoxData>(new MessageBoxData(u"Log", text.toStdU16String(), makeItem(),
+                                                         MessageBoxData::criticalIcon, 1, 0, 0, 1));
 }
 
 TEST_F(LogMessageBoxTest, ALongMessageIsWrappedWithinTheScreenAndShownWhole) {
   const QString& twoPaths = qt::test::twoPathsMessage;
   const QString words = repeated(QStringLiteral("The installation cannot go on. "), 300);
   const QString oneWord = repeated(QStringLiteral("Measurement"), 300);
-  const auto dataOf = [](const QString& text) {
-    return SmartPointer<MessageBoxData>(new MessageBoxData(u"Log", text.toStdU16String(), makeItem(),
-                                                           MessageBoxData::criticalIcon, 1, 0, 0, 1));
-  };
   for (const QString& text : {twoPaths, words, oneWord}) {
     SCOPED_TRACE(text.left(30).toStdString());
-    LogMessageBox box(dataOf(text), nullptr, boxKey, nullptr, nullptr, true, LogMessageBox::detailsAlways, false);
+    LogMessageBox box(criticalData(text), nullptr, boxKey, nullptr, nullptr, true, LogMessageBox::detailsAlways, false);
     box.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
     expectFitsAndShowsAll(box, text);
+    EXPECT_EQ(box.findChild<QScrollArea*>(), nullptr);
     if (text == twoPaths) qt::test::saveScreenshot(box, "log-message-box-long-paths.png");
   }
 
   // A message that fits is shown as it is, also by a box that showed a long one before.
   const QString shortOne = QStringLiteral("The file C:\\ProgramData\\Orvanta\\setup.log is missing.");
-  LogMessageBox fresh(dataOf(shortOne), nullptr, boxKey, nullptr, nullptr, true, LogMessageBox::detailsAlways, false);
-  LogMessageBox reused(dataOf(twoPaths), nullptr, boxKey, nullptr, nullptr, true, LogMessageBox::detailsAlways, false);
-  reused.setMessageBoxData(*dataOf(shortOne));
+  LogMessageBox fresh(criticalData(shortOne), nullptr, boxKey, nullptr, nullptr, true, LogMessageBox::detailsAlways, false);
+  LogMessageBox reused(criticalData(twoPaths), nullptr, boxKey, nullptr, nullptr, true, LogMessageBox::detailsAlways, false);
+  reused.setMessageBoxData(*criticalData(shortOne));
   for (LogMessageBox* box : {&fresh, &reused}) {
     box->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
     EXPECT_EQ(box->getLabel()->textLabel().text(), shortOne);
     EXPECT_FALSE(box->getLabel()->textLabel().wordWrap());
+    expectFitsAndShowsAll(*box, shortOne);
+  }
+  EXPECT_EQ(reused.size(), fresh.size());
+}
+
+// A message too high for the screen scrolls within the box, collapsed and expanded; given a message
+// that fits, the box shows it as a box made for it does.
+TEST_F(LogMessageBoxTest, AMessageTooHighForTheScreenScrollsWithinIt) {
+  // Far too long for any screen; shorter in the sanitizer build, where it takes many times as long.
+  const int length = zor::test::sanitized ? 4000 : 20000;
+  const QString path = qt::test::notAFullPathMessage(repeated(QStringLiteral("Program Files\\Orvanta\\"), length));
+  const QString lines = repeated(QStringLiteral("A line of its own.\n"), length);
+  for (const QString& text : {path, lines}) {
+    SCOPED_TRACE(text.left(30).toStdString());
+    LogMessageBox box(criticalData(text), nullptr, boxKey, nullptr, nullptr, true, LogMessageBox::detailsAlways,
+                      false);
+    box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    expectFitsAndShowsAll(box, text);
+    EXPECT_NE(box.findChild<QScrollArea*>(), nullptr);
+    box.getDetailsButton()->click();
+    ASSERT_TRUE(box.isExpanded());
+    QApplication::processEvents();
+    expectFitsAndShowsAll(box, text);
+    EXPECT_GT(box.getLogView()->height(), 0);
+    box.getDetailsButton()->click();
+    EXPECT_FALSE(box.isExpanded());
+    expectFitsAndShowsAll(box, text);
+  }
+
+  const QString shortOne = QStringLiteral("The file C:\\ProgramData\\Orvanta\\setup.log is missing.");
+  LogMessageBox fresh(criticalData(shortOne), nullptr, boxKey, nullptr, nullptr, true, LogMessageBox::detailsAlways,
+                      false);
+  LogMessageBox reused(criticalData(path), nullptr, boxKey, nullptr, nullptr, true, LogMessageBox::detailsAlways,
+                       false);
+  reused.setMessageBoxData(*criticalData(shortOne));
+  for (LogMessageBox* box : {&fresh, &reused}) {
+    box->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+    EXPECT_EQ(box->findChild<QScrollArea*>(), nullptr);
     expectFitsAndShowsAll(*box, shortOne);
   }
   EXPECT_EQ(reused.size(), fresh.size());
@@ -296,10 +326,8 @@ TEST_F(LogMessageBoxTest, ALongRunOfZeroWidthCharactersShowsAsFastAsOneOfLetters
   qt::test::expectZeroWidthRunsShowAsFastAsLetters(
       40000,
       [](const QString& text) {
-        return std::make_unique<LogMessageBox>(
-            SmartPointer<MessageBoxData>(new MessageBoxData(u"Log", text.toStdU16String(), makeItem(),
-                                                            MessageBoxData::criticalIcon, 1, 0, 0, 1)),
-            nullptr, boxKey, nullptr, nullptr, true, LogMessageBox::detailsAlways, false);
+        return std::make_unique<LogMessageBox>(criticalData(text), nullptr, boxKey, nullptr, nullptr, true,
+                                               LogMessageBox::detailsAlways, false);
       },
       [](const QWidget& box, const QString& text) {
         expectFitsAndShowsAll(dynamic_cast<const LogMessageBox&>(box), text);

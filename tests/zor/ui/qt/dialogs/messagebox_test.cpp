@@ -8,7 +8,9 @@
 #include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTest>
 #include <QTextBoundaryFinder>
 
@@ -17,6 +19,7 @@
 #include <map>
 #include <string>
 
+#include "support/timebound.h"
 #include "zor/translate.h"
 #include "zor/ui/qt/kernel/imageproviderbase.h"
 #include "zor/ui/qt/uitest.h"
@@ -226,21 +229,45 @@ TEST(MessageBoxTest, BreakOpportunitiesGoAfterTheSeparatorsOfWordsTooWideOnly) {
   }
 }
 
-// The word with a break opportunity wherever a line filled with it character by character breaks:
-// before the first character that would make the line wider than `width`, after one at least.
-QString filledCharacterByCharacter(const QString& word, const QFontMetrics& metrics, int width) {
-  QString filled;
-  QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, word);
-  int start = 0;
-  int end = 0;
-  for (int next = characters.toNextBoundary(); next != -1; next = characters.toNextBoundary()) {
-    if (end > start && metrics.horizontalAdvance(word.mid(start, next - start)) > width) {
-      filled += word.mid(start, end - start) + breakOpportunity;
-      start = end;
-    }
-    end = next;
+// The ends of the steps of the text after a 0: its characters (grapheme clusters), else its code points.
+std::vector<int> stepEnds(const QString& text, bool characters) {
+  std::vector<int> ends{0};
+  if (characters) {
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    for (int next = finder.toNextBoundary(); next != -1; next = finder.toNextBoundary()) ends.push_back(next);
+    return ends;
   }
-  return filled + word.mid(start);
+  for (int at = 0; at < text.size(); ends.push_back(at)) at += text[at].isHighSurrogate() ? 2 : 1;
+  return ends;
+}
+
+// The lines of the text filled step by step: a line ends before the first step that would make it
+// wider than `width`, after one step at least.
+QStringList filledLines(const QString& text, bool characters, const QFontMetrics& metrics, int width) {
+  const std::vector<int> ends = stepEnds(text, characters);
+  QStringList lines;
+  std::size_t start = 0;
+  for (std::size_t end = 1; end < ends.size(); ++end) {
+    if (end - 1 > start && metrics.horizontalAdvance(text.mid(ends[start], ends[end] - ends[start])) > width) {
+      lines.append(text.mid(ends[start], ends[end - 1] - ends[start]));
+      start = end - 1;
+    }
+  }
+  lines.append(text.mid(ends[start], ends.back() - ends[start]));
+  return lines;
+}
+
+// The word with a break opportunity wherever a line filled with it character by character breaks; a
+// character wider than `width` has lines of its own, filled alike code point by code point, each
+// break there a zero-width space and a word joiner.
+QString filledCharacterByCharacter(const QString& word, const QFontMetrics& metrics, int width) {
+  QStringList lines;
+  for (const QString& line : filledLines(word, true, metrics, width)) {
+    lines.append(metrics.horizontalAdvance(line) <= width
+                     ? line
+                     : filledLines(line, false, metrics, width).join(QString(breakOpportunity) + QChar(0x2060)));
+  }
+  return lines.join(breakOpportunity);
 }
 
 TEST(MessageBoxTest, AWordTooWideIsCutAsALineFilledCharacterByCharacter) {
@@ -262,7 +289,8 @@ TEST(MessageBoxTest, AWordTooWideIsCutAsALineFilledCharacterByCharacter) {
       SCOPED_TRACE(std::string(each.name) + ", width " + std::to_string(width));
       const QString shown = withBreakOpportunities(each.word, metrics, width);
       EXPECT_EQ(shown, filledCharacterByCharacter(each.word, metrics, width));
-      // No break splits a surrogate pair or comes before a combining mark.
+      // No break splits a surrogate pair, and none comes right before a combining mark: a word joiner
+      // is there for it to rest on.
       for (int at = shown.indexOf(breakOpportunity); at != -1; at = shown.indexOf(breakOpportunity, at + 1)) {
         EXPECT_FALSE(shown[at - 1].isHighSurrogate()) << at;
         if (at + 1 == shown.size()) continue;
@@ -273,23 +301,12 @@ TEST(MessageBoxTest, AWordTooWideIsCutAsALineFilledCharacterByCharacter) {
   }
 }
 
-// Checks that the box lies within the available geometry of its screen, and within a screen 1,024
-// pixels wide, together with all its buttons, and that its label shows the whole message.
+// Checks that the box lies within its screen with all its buttons, and that its label shows the
+// whole message.
 void expectFitsAndShowsAll(const QMessageBox& box, const QString& message) {
-  const QRect available = box.screen()->availableGeometry();
-  EXPECT_LE(box.frameGeometry().width(), 1024);
-  EXPECT_TRUE(available.contains(box.frameGeometry())) << box.frameGeometry().width();
-  for (QAbstractButton* button : box.buttons()) {
-    EXPECT_TRUE(available.contains(QRect(button->mapToGlobal(QPoint(0, 0)), button->size())))
-        << button->text().toStdString();
-  }
   const auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
   ASSERT_NE(label, nullptr);
-  EXPECT_EQ(QString(label->text()).remove(breakOpportunity), message);
-  const QSize needed = label->wordWrap() ? QSize(label->minimumSizeHint().width(), label->heightForWidth(label->width()))
-                                         : label->sizeHint();
-  EXPECT_LE(needed.width(), label->width());
-  EXPECT_LE(needed.height(), label->height());
+  test::expectFitsAndShowsAll(box, *label, message);
 }
 
 TEST(MessageBoxTest, ALongMessageIsWrappedWithinTheScreenAndShownWhole) {
@@ -310,6 +327,8 @@ TEST(MessageBoxTest, ALongMessageIsWrappedWithinTheScreenAndShownWhole) {
     box.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
     expectFitsAndShowsAll(box, each.countdown == 0 ? each.text : each.text + QStringLiteral("5 seconds"));
+    // As high as the screen allows: nothing scrolls.
+    EXPECT_EQ(box.findChild<QScrollArea*>(), nullptr);
     if (std::string(each.name) == "two-paths") test::saveScreenshot(box, "message-box-long-paths.png");
   }
 
@@ -317,6 +336,167 @@ TEST(MessageBoxTest, ALongMessageIsWrappedWithinTheScreenAndShownWhole) {
   const QString path = QStringLiteral("The file C:\\ProgramData\\Orvanta\\setup.log is missing.");
   MessageBox box(u"", path.toStdU16String(), 3, Ok, 0, 0);
   EXPECT_EQ(box.text(), path);
+}
+
+// The length of the long texts below, far too long for any screen: in the sanitizer build, where they
+// take many times as long, a fifth of it.
+constexpr int longText = zor::test::sanitized ? 4000 : 20000;
+
+// A box shown by the warning entry point, checked while it runs and answered with the Return key.
+void expectWarningFitsAndShowsAll(const QString& message, QSize* shownSize = nullptr) {
+  bool checked = false;
+  test::whenModal([&](QWidget& modal) {
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&modal));
+    expectFitsAndShowsAll(static_cast<QMessageBox&>(modal), message);
+    if (shownSize != nullptr) *shownSize = modal.size();
+    checked = true;
+    QTest::keyClick(&modal, Qt::Key_Return);
+  });
+  EXPECT_EQ(warning(message.toStdU16String(), Ok, 0, 0, nullptr, u"Orvanta - Installer"), Ok);
+  EXPECT_TRUE(checked);
+}
+
+// The path of the installer's warning as a user could type it, `length` characters in scripts of
+// several writing directions, with a character of two surrogates among them.
+QString mixedScriptsPath(int length) {
+  return repeated(QStringLiteral("Programme\\\u041F\u0440\u043E\u0433\u0440\u0430\u043C\u043C\u044B\\\u6E2C\u91CF"
+                                 "\u5100\\\u0628\u0631\u0627\u0645\u062C\\\u0915\u093E\u0930\u094D\u092F\\"
+                                 "\u03A0\u03C1\u03CC\u03B3\u03C1\u03B1\u03BC\u03BC\u03B1\\\U0001F600\\"),
+                  length);
+}
+
+TEST(MessageBoxTest, AMessageTooHighForTheScreenScrollsWithinIt) {
+  const struct {
+    const char* name;
+    QString message;
+  } cases[] = {
+      {"path", test::notAFullPathMessage(repeated(QStringLiteral("Program Files\\Orvanta\\"), longText))},
+      {"mixed scripts", test::notAFullPathMessage(mixedScriptsPath(longText))},
+      {"short lines", repeated(QStringLiteral("A line of its own.\n"), longText)},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.name);
+    expectWarningFitsAndShowsAll(each.message);
+  }
+
+  // The countdown changes the text of a box that scrolls, which keeps its size and place.
+  const QString& tall = cases[0].message;
+  MessageBox box(5, No, QStringLiteral("Orvanta - Installer"), tall + QStringLiteral(" Closing in "), 4, Ok, 0, 0);
+  box.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+  expectFitsAndShowsAll(box, tall + QStringLiteral(" Closing in 5 seconds"));
+  test::saveScreenshot(box, "message-box-scrolling.png");
+  const QRect shown = box.frameGeometry();
+  box.secondEllapsed();
+  expectFitsAndShowsAll(box, tall + QStringLiteral(" Closing in 4 seconds"));
+  EXPECT_EQ(box.frameGeometry(), shown);
+  // Shown again, alike.
+  box.hide();
+  box.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+  expectFitsAndShowsAll(box, tall + QStringLiteral(" Closing in 4 seconds"));
+  EXPECT_EQ(box.frameGeometry().size(), shown.size());
+}
+
+// A message that fits shows as QMessageBox shows it: the same size, the same picture.
+TEST(MessageBoxTest, AMessageThatFitsShowsAsQMessageBoxShowsIt) {
+  for (const QString& message : {QStringLiteral("The file C:\\ProgramData\\Orvanta\\setup.log is missing."),
+                                 repeated(QStringLiteral("A line of its own.\n"), 200)}) {
+    SCOPED_TRACE(message.left(30).toStdString());
+    MessageBox box(u"Orvanta - Installer", message.toStdU16String(), 3, Ok, 0, 0, nullptr, nullptr, true,
+                   Qt::MSWindowsFixedSizeDialogHint);
+    QMessageBox plain(QMessageBox::NoIcon, QStringLiteral("Orvanta - Installer"), message, QMessageBox::NoButton,
+                      nullptr, Qt::MSWindowsFixedSizeDialogHint);
+    plain.setIconPixmap(getPixmap(6, u"Exclamation"));
+    plain.addButton(QMessageBox::Ok)->setText(QStringLiteral("&Ok"));
+    for (QMessageBox* shown : {static_cast<QMessageBox*>(&box), &plain}) {
+      shown->show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
+    }
+    EXPECT_EQ(box.findChild<QScrollArea*>(), nullptr);
+    EXPECT_EQ(box.size(), plain.size());
+    EXPECT_EQ(box.grab().toImage(), plain.grab().toImage());
+  }
+}
+
+// Single characters far wider than any line: a letter with 20,000 vowel signs, 20,000 leading jamo,
+// a letter before 20,000 number signs that stand in front of what follows, and 10,001 emoji joined
+// by 10,000 zero-width joiners (a fifth of each in the sanitizer build).
+struct WideCharacter {
+  const char* name;
+  QString text;
+};
+const WideCharacter wideCharacters[] = {
+    {"vowel signs", QStringLiteral("x") + QString(longText, QChar(0x093E))},
+    {"jamo", QStringLiteral("x") + QString(longText, QChar(0x1100))},
+    {"number signs", QStringLiteral("x") + QString(longText, QChar(0x0600))},
+    {"joined emoji", QStringLiteral("\U0001F468") + QStringLiteral("\u200D\U0001F468").repeated(longText / 2)},
+};
+
+TEST(MessageBoxTest, ACharacterWiderThanTheLineIsCutBetweenItsCodePoints) {
+  const QFontMetrics metrics(QApplication::font());
+  const int width = 300;
+  for (const WideCharacter& each : wideCharacters) {
+    SCOPED_TRACE(each.name);
+    const QString shown = withBreakOpportunities(QStringLiteral("at ") + each.text, metrics, width);
+    ASSERT_TRUE(shown.startsWith(QStringLiteral("at ")));
+    // Lines no wider than the width; a cut inside the character is followed by a word joiner.
+    QStringList lines = shown.mid(3).split(breakOpportunity);
+    int cutsInside = 0;
+    for (int i = 0; i < lines.size(); ++i) {
+      if (lines[i].startsWith(QChar(0x2060))) {
+        lines[i].remove(0, 1);
+        ++cutsInside;
+      }
+      EXPECT_FALSE(lines[i].isEmpty()) << i;
+      EXPECT_LE(metrics.horizontalAdvance(lines[i]), width) << i;
+      EXPECT_FALSE(lines[i].at(0).isLowSurrogate()) << i;
+      EXPECT_FALSE(lines[i].at(lines[i].size() - 1).isHighSurrogate()) << i;
+    }
+    EXPECT_EQ(lines.join(QString()), each.text);
+    EXPECT_GT(cutsInside, 20);
+  }
+
+  // The warning box wraps them within its screen and shows them whole.
+  for (const WideCharacter& each : wideCharacters) {
+    SCOPED_TRACE(each.name);
+    expectWarningFitsAndShowsAll(test::notAFullPathMessage(each.text));
+  }
+}
+
+// A character of thousands of code points is cut in no more time than its code points take as characters
+// of their own (a word joiner between each two): no piece is measured again at each code point.
+TEST(MessageBoxTest, ACharacterWiderThanTheLineIsCutAsFastAsItsCodePointsApart) {
+  using Clock = std::chrono::steady_clock;
+  const QFontMetrics metrics(QApplication::font());
+  const auto timeToCut = [&](const QString& text) {
+    const Clock::time_point start = Clock::now();
+    const QString shown = withBreakOpportunities(text, metrics, 300);
+    const Clock::duration took = Clock::now() - start;
+    EXPECT_GT(shown.size(), text.size());
+    return took;
+  };
+  for (const WideCharacter& each : wideCharacters) {
+    SCOPED_TRACE(each.name);
+    QString apart;
+    for (int at = 0; at < each.text.size(); ++at) {
+      apart += each.text[at];
+      if (!each.text[at].isHighSurrogate() && at + 1 < each.text.size()) apart += QChar(0x2060);
+    }
+    Clock::duration usual{};
+    Clock::duration took{};
+    Clock::duration bound{};
+    // Measured again once when a busy machine got in the way (but not when far over).
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      usual = timeToCut(apart);
+      took = timeToCut(each.text);
+      bound = 3 * usual + zor::test::timeBound(std::chrono::milliseconds(100));
+      if (took < bound || took > 10 * bound) break;
+    }
+    using std::chrono::milliseconds;
+    EXPECT_LT(took, bound) << std::chrono::duration_cast<milliseconds>(took).count() << " ms, apart "
+                           << std::chrono::duration_cast<milliseconds>(usual).count() << " ms";
+  }
 }
 
 // Characters of no width that do not end a word, 40,000 after a name wider than the box, make no
