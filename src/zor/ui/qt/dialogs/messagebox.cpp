@@ -42,6 +42,10 @@ const ButtonText buttonTexts[] = {
 // The room a message box leaves on either side of it on its screen.
 constexpr int screenMargin = 32;
 
+// The most of an available length (0 without a screen) that a message box takes: all but the margins,
+// and half of it at least.
+int withinMargins(int available) { return std::max(available - 2 * screenMargin, available / 2); }
+
 // The available size of the screen a dialog of the parent opens on; empty without a screen.
 QSize availableSize(const QWidget* parent) {
   if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) return {0, 0};
@@ -254,16 +258,18 @@ void MessageBox::secondEllapsed() {
   }
 }
 
+QLabel* MessageBox::messageLabel() const { return findChild<QLabel*>(QStringLiteral("qt_msgbox_label")); }
+
 void MessageBox::showText(const QString& text) {
   // QMessageBox sizes the box for the label in its place.
-  if (auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) unscrollMessage(*label);
+  if (auto* label = messageLabel()) unscrollMessage(*label);
   setWrappedText(text);
   if (isVisible()) fitHeight();
 }
 
 void MessageBox::setWrappedText(const QString& text) {
   setText(text);
-  auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+  auto* label = messageLabel();
   if (label == nullptr || showsRichText(*label, text)) return;
   // QMessageBox wraps its text where the box would be wider than half the screen or 500 pixels, and
   // then makes the box as wide as its widest word needs: no part of a word may be wider than that.
@@ -279,7 +285,7 @@ void MessageBox::setWrappedText(const QString& text) {
 }
 
 bool MessageBox::fitHeight() {
-  auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+  auto* label = messageLabel();
   if (label == nullptr || messageScrollArea(*label) != nullptr) return false;
   const QSize shown = size();
   if (!fitMessageHeight(*label, label->height(), shown.height(), messageBoxHeightLimit(parentWidget()))) return false;
@@ -296,14 +302,14 @@ bool MessageBox::event(QEvent* event) {
   // QMessageBox sizes the box again at each layout request, for a label in its place: a box whose text
   // scrolls keeps the size it was given.
   if (event->type() == QEvent::LayoutRequest) {
-    auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    auto* label = messageLabel();
     if (label != nullptr && messageScrollArea(*label) != nullptr) return QDialog::event(event);
   }
   return QMessageBox::event(event);
 }
 
 void MessageBox::showEvent(QShowEvent* event) {
-  if (auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) unscrollMessage(*label);
+  if (auto* label = messageLabel()) unscrollMessage(*label);
   // QMessageBox sizes the box for its text, then places it.
   QMessageBox::showEvent(event);
   if (!fitHeight() || event->spontaneous() || testAttribute(Qt::WA_Moved)) return;
@@ -311,15 +317,9 @@ void MessageBox::showEvent(QShowEvent* event) {
   setAttribute(Qt::WA_Moved, false);
 }
 
-int messageBoxWidthLimit(const QWidget* parent) {
-  const int available = availableSize(parent).width();
-  return std::max(available - 2 * screenMargin, available / 2);
-}
+int messageBoxWidthLimit(const QWidget* parent) { return withinMargins(availableSize(parent).width()); }
 
-int messageBoxHeightLimit(const QWidget* parent) {
-  const int available = availableSize(parent).height();
-  return std::max(available - 2 * screenMargin, available / 2);
-}
+int messageBoxHeightLimit(const QWidget* parent) { return withinMargins(availableSize(parent).height()); }
 
 bool fitMessageHeight(QLabel& label, int textHeight, int boxHeight, int limit) {
   MessageScrollArea* area = areaOf(label);

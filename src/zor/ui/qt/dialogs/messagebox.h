@@ -42,6 +42,8 @@ class MessageBox : public QMessageBox {
 
  private:
   void setUpIcon(int iconType);
+  // QMessageBox's label of the text.
+  QLabel* messageLabel() const;
   // Shows the text within the box's screen: wrapped where the box would be too wide, scrolling where
   // it would be too high.
   void showText(const QString& text);
