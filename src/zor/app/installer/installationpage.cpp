@@ -246,6 +246,8 @@ void InstallationPage::configureCommonDataDirectory() {
 
 void InstallationPage::installFiles() {
   if (directories_ == nullptr) zor::raise(MSG_NoInstallDirectory, FNC_installFiles, CLS_InstallationPage, kFile, 146);
+  // The standard folders as they are now: one mended since the directory page was left is found.
+  const WindowsDirectoriesTemplate directories(directories_->getBaseDirectory());
   std::vector<Placement> placements;
   SmartPointer<util::Zipfile> zip;
   {
@@ -280,9 +282,9 @@ void InstallationPage::installFiles() {
       }
       // A folder that this machine lacks fails the step before any file is written.
       const WString& destination = found->second->getDestination();
-      directories_->requireFolders(destination);
+      directories.requireFolders(destination);
       placements.push_back({path, entry, payloadEntryPassword(entry->crc), found->second,
-                            directories_->resolve(WindowsPath(destination, u"\\"), false)});
+                            directories.resolve(WindowsPath(destination, u"\\"), false)});
     }
     archive->close();
   }

@@ -46,9 +46,10 @@ class InstallationPage : public ui::qt::Qt3Frame {
   // target, with the cause. Files installed before a failure stay. The files are extracted side by
   // side on worker threads and take their places in the archive's order; the first failure in that
   // order ends the step, and the files after it are not placed.
-  // A file of the script that the archive does not hold fails the step before anything is
-  // installed. Without an installation directory nothing is installed ("No installation directory
-  // ...").
+  // A file of the script that the archive does not hold, or a destination through a standard
+  // folder that this computer lacks, fails the step before anything is installed; the standard
+  // folders are looked up afresh at each run. Without an installation directory nothing is
+  // installed ("No installation directory ...").
   void installFiles();
 
   // Keeps the failure for "Information", shows the translated text and the button.

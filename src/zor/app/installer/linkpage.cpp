@@ -69,8 +69,9 @@ void LinkPage::createLinks() {
   const bool toStartMenu = chosen(startMenu_);
   WindowsDirectoriesTemplate directories(installDirectory_);
 
-  // Every shortcut is resolved first: a folder that this machine lacks fails the step before any
-  // shortcut is written.
+  // Every shortcut that goes to a chosen place is resolved first: a folder that this machine lacks
+  // fails the step before any shortcut is written. A shortcut with no chosen place is not written,
+  // so its folders are not needed.
   struct Shortcut {
     base::SmartPointer<InstallLink> link;
     std::vector<WString> folders;  // the destinations of the chosen places
@@ -79,18 +80,18 @@ void LinkPage::createLinks() {
   for (std::uint32_t i = 0; i < script_->countLinks(); ++i) {
     Shortcut shortcut{script_->getLink(i), {}};
     const InstallLink& read = *shortcut.link;
-    for (const WString& text : {read.getFile().getText(), read.getArguments(), read.getWorkingDirectory().getText(),
-                                read.getIconFile().getText()}) {
-      directories.requireFolders(text);
-    }
     const std::pair<bool, WString> places[] = {{toPrograms, read.getProgramsDestination()},
                                                {toDesktop, read.getDesktopDestination()},
                                                {toStartMenu, read.getStartMenuDestination()}};
     for (const auto& [wanted, destination] : places) {
-      if (!wanted || destination.empty()) continue;
-      directories.requireFolders(destination);
-      shortcut.folders.push_back(destination);
+      if (wanted && !destination.empty()) shortcut.folders.push_back(destination);
     }
+    if (shortcut.folders.empty()) continue;
+    for (const WString& text : {read.getFile().getText(), read.getArguments(), read.getWorkingDirectory().getText(),
+                                read.getIconFile().getText()}) {
+      directories.requireFolders(text);
+    }
+    for (const WString& destination : shortcut.folders) directories.requireFolders(destination);
     shortcuts.push_back(std::move(shortcut));
   }
 

@@ -36,7 +36,9 @@ class LinkPage : public ui::qt::Qt3Frame {
   // For every link, in script order: one shortcut "<name>.lnk" per chosen kind of place that the
   // link names, in the folder of its first destination of that kind (created when missing; an
   // existing shortcut of that name is replaced). Does nothing without the shell's link object.
-  // A failure ends the step; shortcuts made before it stay.
+  // A standard folder that a shortcut to be written needs and this computer lacks fails the step
+  // before any shortcut is written; a link with no chosen place needs none. Any other failure ends
+  // the step; shortcuts made before it stay.
   void createLinks();
 
  private:

@@ -8,15 +8,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <filesystem>
 #include <functional>
+#include <set>
 
 #include "support/lnkreader.h"
 #include "zor/app/install/secrets.h"
+#include "zor/app/installer/linkpage.h"
 #include "zor/app/installer/wizardtest.h"
 #include "zor/os/filesystem.h"
 #include "zor/ui/qt/base/logmessagebox.h"
 #include "zor/ui/qt/base/logsequencelistview.h"
+#include "zor/ui/qt/widgets/checkbox.h"
 #include "zor/ui/qt/widgets/compositelabel.h"
 #include "zor/util/zipfile.h"
 
@@ -244,8 +248,9 @@ TEST_F(WizardTest, DirectoryThatCannotBeCreatedShowsAnErrorBox) {
 
 class InstallationTest : public WizardTest {
  protected:
-  // Walks from the first page to the installation with the directory given.
-  void walkTo(const std::string& directory) {
+  // Walks from the first page to the installation with the directory given; `onLinkPage` runs on
+  // the shortcut page before it is left.
+  void walkTo(const std::string& directory, const std::function<void(LinkPage&)>& onLinkPage = {}) {
     if (wizard().agreementPage() != nullptr) {
       accept();
       pressNext();
@@ -253,7 +258,10 @@ class InstallationTest : public WizardTest {
     typeDirectory(directory);
     if (!os::FileSystem::isDirectory(os::WindowsPath(StringConverter::toWString(directory)))) clickWhenModal("&Yes");
     pressNext();
-    if (current() == wizard().linkPage()) pressNext();
+    if (current() == wizard().linkPage()) {
+      if (onLinkPage) onLinkPage(*wizard().linkPage());
+      pressNext();
+    }
   }
 };
 
@@ -565,9 +573,12 @@ const char* const kShellFoldersDescription =
 
 // A shell folder that this machine lacks (a file in its place, or a link to a folder without the
 // standard folders) fails the step that would write through its placeholder, before the step writes
-// anything: nothing is made in a folder named after the placeholder.
+// anything: nothing is made in a folder named after the placeholder. A shortcut that goes to no chosen
+// place needs none of its folders.
 TEST_F(FailedInstallationTest, APlaceholderWithoutAFolderFailsItsStepBeforeItWritesAnything) {
   const std::string user = "users/" + host::loginName();
+  const std::string programs = user + "/AppData/Roaming/Microsoft/Windows/Start Menu/Programs";
+  const std::string startMenu = user + "/AppData/Roaming/Microsoft/Windows/Start Menu";
   const os::WindowsPath installer = buildFrom(kShellFoldersDescription);
   struct Case {
     const char* name;
@@ -575,15 +586,27 @@ TEST_F(FailedInstallationTest, APlaceholderWithoutAFolderFailsItsStepBeforeItWri
     bool asLink;         // a link to an empty folder, else a file
     const char* status;
     const char* missing;
+    // The places chosen on the shortcut page: program group, desktop, start menu.
+    std::array<bool, 3> chosen = {true, true, false};
+    // After a good end, the shortcuts below the drive.
+    std::set<std::string> shortcuts = {};
   };
   const Case cases[] = {
-      {"every folder there", "", false, "All files have been copied.", nullptr},
+      {"every folder there", "", false, "All files have been copied.", nullptr, {true, true, false},
+       {programs + "/Demo/Demo.lnk", programs + "/Demo/Read Me.lnk", user + "/Desktop/Demo.lnk"}},
       {"the all users' documents a file", "users/Public/Documents", false, "Installation failed.",
        "$${COMMON_DOCUMENTS}"},
       {"the all users' folder a link", "users/Public", true, "Installation failed.", "$${COMMON_DOCUMENTS}"},
       {"the desktop a file", user + "/Desktop", false, "Could not create shortcuts.", "$${DESKTOP}"},
       {"the documents a file", user + "/Documents", false, "Could not create shortcuts.", "$${DOCUMENTS}"},
       {"the login's folder a link", user, true, "Could not create shortcuts.", "$${DOCUMENTS}"},
+      // The shortcut whose arguments need the documents folder, to the desktop only or nowhere.
+      {"the documents a file, their shortcut on the desktop", user + "/Documents", false,
+       "Could not create shortcuts.", "$${DOCUMENTS}", {false, true, false}},
+      {"the documents a file, their shortcut nowhere", user + "/Documents", false, "All files have been copied.",
+       nullptr, {false, false, false}, {}},
+      {"the documents a file, their shortcut nowhere, the other in the start menu", user + "/Documents", false,
+       "All files have been copied.", nullptr, {false, false, true}, {startMenu + "/Read Me.lnk"}},
   };
   for (const Case& each : cases) {
     SCOPED_TRACE(each.name);
@@ -602,19 +625,29 @@ TEST_F(FailedInstallationTest, APlaceholderWithoutAFolderFailsItsStepBeforeItWri
       }
     }
     open(installer);
-    walkTo("C:\\Apps\\Demo");
+    walkTo("C:\\Apps\\Demo", [&each](LinkPage& page) {
+      page.programsBox()->setChecked(each.chosen[0]);
+      page.desktopBox()->setChecked(each.chosen[1]);
+      page.startMenuBox()->setChecked(each.chosen[2]);
+    });
     const bool filesFailed = each.missing != nullptr && QString(each.status) == "Installation failed.";
+    std::set<std::string> shortcuts;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(drive.driveC())) {
+      if (entry.path().extension() == ".lnk") shortcuts.insert(entry.path().string().substr(drive.driveC().size() + 1));
+    }
     if (each.missing == nullptr) {
       ASSERT_EQ(current(), wizard().finalPage()) << status().toStdString();
       EXPECT_EQ(status(), each.status);
       EXPECT_EQ(TempDrive::readFile(onDrive("users/Public/Documents/Demo/readme.txt")), "Read me first.\r\n");
-      EXPECT_TRUE(TempDrive::exists(onDrive(user + "/Desktop/Demo.lnk")));
-      const std::string programs = onDrive(user + "/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Demo");
-      EXPECT_TRUE(TempDrive::exists(programs + "/Demo.lnk"));
-      std::map<std::string, std::string> fields = zor::test::lnkinfo(programs + "/Demo.lnk");
-      EXPECT_EQ(fields["Command line arguments"], "/open \"C:\\users\\" + host::loginName() + "\\Documents\"");
-      EXPECT_EQ(zor::test::lnkinfo(programs + "/Read Me.lnk")["Local path"],
-                "C:\\users\\Public\\Documents\\Demo\\readme.txt");
+      EXPECT_EQ(shortcuts, each.shortcuts);
+      if (each.shortcuts.count(programs + "/Demo/Demo.lnk") != 0) {
+        std::map<std::string, std::string> fields = zor::test::lnkinfo(onDrive(programs + "/Demo/Demo.lnk"));
+        EXPECT_EQ(fields["Command line arguments"], "/open \"C:\\users\\" + host::loginName() + "\\Documents\"");
+      }
+      for (const std::string& readMe : {programs + "/Demo/Read Me.lnk", startMenu + "/Read Me.lnk"}) {
+        if (each.shortcuts.count(readMe) == 0) continue;
+        EXPECT_EQ(zor::test::lnkinfo(onDrive(readMe))["Local path"], "C:\\users\\Public\\Documents\\Demo\\readme.txt");
+      }
     } else {
       const ShownFailure shown = failure();
       EXPECT_EQ(shown.status, each.status);
@@ -622,11 +655,60 @@ TEST_F(FailedInstallationTest, APlaceholderWithoutAFolderFailsItsStepBeforeItWri
       EXPECT_TRUE(shown.details.contains(text)) << shown.details.toStdString();
       // The payload is installed only when its own step passed; no shortcut is written at all.
       EXPECT_EQ(TempDrive::exists(onDrive("Apps/Demo/bin/app.exe")), !filesFailed);
-      for (const auto& entry : std::filesystem::recursive_directory_iterator(drive.driveC())) {
-        EXPECT_NE(entry.path().extension(), ".lnk") << entry.path();
-      }
+      EXPECT_EQ(shortcuts, std::set<std::string>());
     }
     // No folder is named after a placeholder, and nothing went where a link leads.
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(drive.base())) {
+      EXPECT_EQ(entry.path().string().find("$${"), std::string::npos) << entry.path();
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(outside));
+    wizard_.reset();
+  }
+}
+
+// A standard folder that the user mends after the file step failed on it is found when the step runs
+// again from the shortcut page: Back, then Next.
+TEST_F(FailedInstallationTest, AFolderMendedAfterAFailureIsFoundAtTheNextRun) {
+  const os::WindowsPath installer = buildFrom(kShellFoldersDescription);
+  const struct {
+    const char* name;
+    const char* folder;  // below the drive
+    bool asLink;         // a link to an empty folder, else a file
+  } cases[] = {
+      {"the all users' documents a file", "users/Public/Documents", false},
+      {"the all users' folder a file", "users/Public", false},
+      {"the all users' folder a link", "users/Public", true},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.name);
+    TempDrive drive;
+    const auto onDrive = [&drive](const std::string& relative) { return drive.driveC() + "/" + relative; };
+    const std::string outside = drive.base() + "/outside";
+    TempDrive::makeDirectory(outside);
+    ASSERT_FALSE(os::FileSystem::getSpecialFolder(0x10).getText().empty());
+    std::filesystem::remove_all(onDrive(each.folder));
+    if (each.asLink) {
+      ASSERT_EQ(::symlink(outside.c_str(), onDrive(each.folder).c_str()), 0);
+    } else {
+      TempDrive::writeFile(onDrive(each.folder), "a file in the folder's place");
+    }
+    open(installer);
+    walkTo("C:\\Apps\\Demo");
+    const ShownFailure shown = failure();
+    EXPECT_EQ(shown.status, "Installation failed.");
+    EXPECT_TRUE(shown.details.contains("No folder for $${COMMON_DOCUMENTS} was found on this computer."))
+        << shown.details.toStdString();
+    EXPECT_FALSE(TempDrive::exists(onDrive("Apps/Demo/bin/app.exe")));
+
+    // The folder made, the step runs again from the shortcut page.
+    std::filesystem::remove(onDrive(each.folder));
+    std::filesystem::create_directories(onDrive("users/Public/Documents"));
+    QTest::mouseClick(wizard().backButton(), Qt::LeftButton);
+    ASSERT_EQ(current(), wizard().linkPage());
+    pressNext();
+    ASSERT_EQ(current(), wizard().finalPage()) << status().toStdString();
+    EXPECT_EQ(TempDrive::readFile(onDrive("users/Public/Documents/Demo/readme.txt")), "Read me first.\r\n");
+    EXPECT_EQ(TempDrive::readFile(onDrive("Apps/Demo/bin/app.exe")), TempDrive::readFile(files() + "/bin/app.exe"));
     for (const auto& entry : std::filesystem::recursive_directory_iterator(drive.base())) {
       EXPECT_EQ(entry.path().string().find("$${"), std::string::npos) << entry.path();
     }

@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
 #include <QTest>
@@ -57,6 +58,19 @@ void answer(const QString& text, Seen& seen) {
     ASSERT_NE(button, nullptr) << text.toStdString();
     QTest::mouseClick(button, Qt::LeftButton);
   });
+}
+
+// A countdown's text: `text` followed by "n seconds".
+QString counted(const QString& text, int figure) {
+  return text + QString::number(figure) + (figure == 1 ? QStringLiteral(" second") : QStringLiteral(" seconds"));
+}
+
+// The figure that a countdown box's text has reached, -1 when it ends in none: the box's own timer
+// counts on while a busy machine shows it, so a test reads the figure rather than expecting the first,
+// and then checks the whole text with it.
+int countedFigure(const QString& shown) {
+  const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("(\\d+) seconds?$")).match(shown);
+  return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
 
 TEST(MessageBoxTest, EntryPointsShowTheirButtonsAndReturnThePressedOne) {
@@ -142,7 +156,10 @@ TEST(MessageBoxTest, AnUnansweredCountdownReturnsItsResultAndAClickEndsItEarly) 
   Seen seen;
   answer(QStringLiteral("&Yes"), seen);
   EXPECT_EQ(showMessageBox(QStringLiteral("c"), QStringLiteral("Wait "), nullptr, 2, Yes, No, 0, 30, No), Yes);
-  EXPECT_EQ(seen.text, QStringLiteral("Wait 30 seconds"));
+  const int figure = countedFigure(seen.text);
+  EXPECT_GT(figure, 0) << seen.text.toStdString();
+  EXPECT_LE(figure, 30) << seen.text.toStdString();
+  EXPECT_EQ(seen.text, counted(QStringLiteral("Wait "), figure));
 }
 
 TEST(MessageBoxTest, ANullCaptionIsTheParentWindowsTitle) {
@@ -319,14 +336,20 @@ TEST(MessageBoxTest, ALongMessageIsWrappedWithinTheScreenAndShownWhole) {
       {"two-paths", twoPaths, 0},
       {"words", repeated(QStringLiteral("The installation cannot go on. "), 300), 0},
       {"one-word", repeated(QStringLiteral("Measurement"), 300), 0},
-      {"countdown", twoPaths + QStringLiteral(" Closing in "), 5},
+      {"countdown", twoPaths + QStringLiteral(" Closing in "), 3600},
   };
   for (const Case& each : cases) {
     SCOPED_TRACE(each.name);
     MessageBox box(each.countdown, No, QStringLiteral("Orvanta - Installer"), each.text, 4, Ok, 0, 0);
     box.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
-    expectFitsAndShowsAll(box, each.countdown == 0 ? each.text : each.text + QStringLiteral("5 seconds"));
+    if (each.countdown == 0) {
+      expectFitsAndShowsAll(box, each.text);
+    } else {
+      const int figure = countedFigure(box.text());
+      EXPECT_GT(figure, 0) << box.text().toStdString();
+      expectFitsAndShowsAll(box, counted(each.text, figure));
+    }
     // As high as the screen allows: nothing scrolls.
     EXPECT_EQ(box.findChild<QScrollArea*>(), nullptr);
     if (std::string(each.name) == "two-paths") test::saveScreenshot(box, "message-box-long-paths.png");
@@ -379,22 +402,28 @@ TEST(MessageBoxTest, AMessageTooHighForTheScreenScrollsWithinIt) {
     expectWarningFitsAndShowsAll(each.message);
   }
 
-  // The countdown changes the text of a box that scrolls, which keeps its size and place.
-  const QString& tall = cases[0].message;
-  MessageBox box(5, No, QStringLiteral("Orvanta - Installer"), tall + QStringLiteral(" Closing in "), 4, Ok, 0, 0);
+  // The countdown changes the text of a box that scrolls, which keeps its size and place. The step
+  // checked is the test's own, with no event served between it and the check.
+  const QString closingIn = cases[0].message + QStringLiteral(" Closing in ");
+  MessageBox box(3600, No, QStringLiteral("Orvanta - Installer"), closingIn, 4, Ok, 0, 0);
   box.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
-  expectFitsAndShowsAll(box, tall + QStringLiteral(" Closing in 5 seconds"));
+  const int first = countedFigure(box.text());
+  ASSERT_GT(first, 1) << box.text().right(30).toStdString();
+  expectFitsAndShowsAll(box, counted(closingIn, first));
   test::saveScreenshot(box, "message-box-scrolling.png");
   const QRect shown = box.frameGeometry();
   box.secondEllapsed();
-  expectFitsAndShowsAll(box, tall + QStringLiteral(" Closing in 4 seconds"));
+  expectFitsAndShowsAll(box, counted(closingIn, first - 1));
   EXPECT_EQ(box.frameGeometry(), shown);
   // Shown again, alike.
   box.hide();
   box.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
-  expectFitsAndShowsAll(box, tall + QStringLiteral(" Closing in 4 seconds"));
+  const int again = countedFigure(box.text());
+  EXPECT_GT(again, 0);
+  EXPECT_LE(again, first - 1);
+  expectFitsAndShowsAll(box, counted(closingIn, again));
   EXPECT_EQ(box.frameGeometry().size(), shown.size());
 }
 
