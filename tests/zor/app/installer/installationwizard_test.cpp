@@ -571,6 +571,24 @@ const char* const kShellFoldersDescription =
     "file = $${COMMON_DOCUMENTS}\\Demo\\readme.txt\n"
     "destinations = $${PROGRAMS}\\Demo,$${STARTMENU}\n";
 
+// Puts a file, or a link to the folder `outside`, in the place of the folder `hostPath`.
+void replaceFolder(const std::string& hostPath, bool asLink, const std::string& outside) {
+  std::filesystem::remove_all(hostPath);
+  if (asLink) {
+    ASSERT_EQ(::symlink(outside.c_str(), hostPath.c_str()), 0);
+  } else {
+    TempDrive::writeFile(hostPath, "a file in the folder's place");
+  }
+}
+
+// No folder below `base` is named after a placeholder, and nothing went where a link leads.
+void expectNothingThroughPlaceholders(const std::string& base, const std::string& outside) {
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(base)) {
+    EXPECT_EQ(entry.path().string().find("$${"), std::string::npos) << entry.path();
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(outside));
+}
+
 // A shell folder that this machine lacks (a file in its place, or a link to a folder without the
 // standard folders) fails the step that would write through its placeholder, before the step writes
 // anything: nothing is made in a folder named after the placeholder. A shortcut that goes to no chosen
@@ -616,14 +634,7 @@ TEST_F(FailedInstallationTest, APlaceholderWithoutAFolderFailsItsStepBeforeItWri
     const std::string outside = drive.base() + "/outside";
     TempDrive::makeDirectory(outside);
     ASSERT_FALSE(os::FileSystem::getSpecialFolder(0x10).getText().empty());
-    if (!each.folder.empty()) {
-      std::filesystem::remove_all(onDrive(each.folder));
-      if (each.asLink) {
-        ASSERT_EQ(::symlink(outside.c_str(), onDrive(each.folder).c_str()), 0);
-      } else {
-        TempDrive::writeFile(onDrive(each.folder), "a file in the folder's place");
-      }
-    }
+    if (!each.folder.empty()) ASSERT_NO_FATAL_FAILURE(replaceFolder(onDrive(each.folder), each.asLink, outside));
     open(installer);
     walkTo("C:\\Apps\\Demo", [&each](LinkPage& page) {
       page.programsBox()->setChecked(each.chosen[0]);
@@ -657,11 +668,7 @@ TEST_F(FailedInstallationTest, APlaceholderWithoutAFolderFailsItsStepBeforeItWri
       EXPECT_EQ(TempDrive::exists(onDrive("Apps/Demo/bin/app.exe")), !filesFailed);
       EXPECT_EQ(shortcuts, std::set<std::string>());
     }
-    // No folder is named after a placeholder, and nothing went where a link leads.
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(drive.base())) {
-      EXPECT_EQ(entry.path().string().find("$${"), std::string::npos) << entry.path();
-    }
-    EXPECT_TRUE(std::filesystem::is_empty(outside));
+    expectNothingThroughPlaceholders(drive.base(), outside);
     wizard_.reset();
   }
 }
@@ -686,12 +693,7 @@ TEST_F(FailedInstallationTest, AFolderMendedAfterAFailureIsFoundAtTheNextRun) {
     const std::string outside = drive.base() + "/outside";
     TempDrive::makeDirectory(outside);
     ASSERT_FALSE(os::FileSystem::getSpecialFolder(0x10).getText().empty());
-    std::filesystem::remove_all(onDrive(each.folder));
-    if (each.asLink) {
-      ASSERT_EQ(::symlink(outside.c_str(), onDrive(each.folder).c_str()), 0);
-    } else {
-      TempDrive::writeFile(onDrive(each.folder), "a file in the folder's place");
-    }
+    ASSERT_NO_FATAL_FAILURE(replaceFolder(onDrive(each.folder), each.asLink, outside));
     open(installer);
     walkTo("C:\\Apps\\Demo");
     const ShownFailure shown = failure();
@@ -709,10 +711,7 @@ TEST_F(FailedInstallationTest, AFolderMendedAfterAFailureIsFoundAtTheNextRun) {
     ASSERT_EQ(current(), wizard().finalPage()) << status().toStdString();
     EXPECT_EQ(TempDrive::readFile(onDrive("users/Public/Documents/Demo/readme.txt")), "Read me first.\r\n");
     EXPECT_EQ(TempDrive::readFile(onDrive("Apps/Demo/bin/app.exe")), TempDrive::readFile(files() + "/bin/app.exe"));
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(drive.base())) {
-      EXPECT_EQ(entry.path().string().find("$${"), std::string::npos) << entry.path();
-    }
-    EXPECT_TRUE(std::filesystem::is_empty(outside));
+    expectNothingThroughPlaceholders(drive.base(), outside);
     wizard_.reset();
   }
 }
