@@ -571,23 +571,39 @@ const char* const kShellFoldersDescription =
     "file = $${COMMON_DOCUMENTS}\\Demo\\readme.txt\n"
     "destinations = $${PROGRAMS}\\Demo,$${STARTMENU}\n";
 
-// Puts a file, or a link to the folder `outside`, in the place of the folder `hostPath`.
-void replaceFolder(const std::string& hostPath, bool asLink, const std::string& outside) {
-  std::filesystem::remove_all(hostPath);
-  if (asLink) {
-    ASSERT_EQ(::symlink(outside.c_str(), hostPath.c_str()), 0);
-  } else {
-    TempDrive::writeFile(hostPath, "a file in the folder's place");
-  }
-}
+// A drive of its own, laid out at its first use, on which a standard folder is then replaced by a
+// file or by a link to an empty folder outside the drive.
+class DriveWithoutAFolder {
+ public:
+  DriveWithoutAFolder() : outside_(drive_.base() + "/outside") { TempDrive::makeDirectory(outside_); }
 
-// No folder below `base` is named after a placeholder, and nothing went where a link leads.
-void expectNothingThroughPlaceholders(const std::string& base, const std::string& outside) {
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(base)) {
-    EXPECT_EQ(entry.path().string().find("$${"), std::string::npos) << entry.path();
+  // Lays the drive out and replaces `folder` (below the drive; none when empty).
+  void replace(const std::string& folder, bool asLink) {
+    ASSERT_FALSE(os::FileSystem::getSpecialFolder(0x10).getText().empty());
+    if (folder.empty()) return;
+    std::filesystem::remove_all(onDrive(folder));
+    if (asLink) {
+      ASSERT_EQ(::symlink(outside_.c_str(), onDrive(folder).c_str()), 0);
+    } else {
+      TempDrive::writeFile(onDrive(folder), "a file in the folder's place");
+    }
   }
-  EXPECT_TRUE(std::filesystem::is_empty(outside));
-}
+
+  std::string onDrive(const std::string& relative) const { return drive_.driveC() + "/" + relative; }
+  std::string driveC() const { return drive_.driveC(); }
+
+  // No folder is named after a placeholder, and nothing went where a link leads.
+  void expectNothingThroughPlaceholders() const {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(drive_.base())) {
+      EXPECT_EQ(entry.path().string().find("$${"), std::string::npos) << entry.path();
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(outside_));
+  }
+
+ private:
+  TempDrive drive_;
+  std::string outside_;
+};
 
 // A shell folder that this machine lacks (a file in its place, or a link to a folder without the
 // standard folders) fails the step that would write through its placeholder, before the step writes
@@ -628,13 +644,8 @@ TEST_F(FailedInstallationTest, APlaceholderWithoutAFolderFailsItsStepBeforeItWri
   };
   for (const Case& each : cases) {
     SCOPED_TRACE(each.name);
-    // A drive of its own, laid out at its first use; then the folder is replaced.
-    TempDrive drive;
-    const auto onDrive = [&drive](const std::string& relative) { return drive.driveC() + "/" + relative; };
-    const std::string outside = drive.base() + "/outside";
-    TempDrive::makeDirectory(outside);
-    ASSERT_FALSE(os::FileSystem::getSpecialFolder(0x10).getText().empty());
-    if (!each.folder.empty()) ASSERT_NO_FATAL_FAILURE(replaceFolder(onDrive(each.folder), each.asLink, outside));
+    DriveWithoutAFolder drive;
+    ASSERT_NO_FATAL_FAILURE(drive.replace(each.folder, each.asLink));
     open(installer);
     walkTo("C:\\Apps\\Demo", [&each](LinkPage& page) {
       page.programsBox()->setChecked(each.chosen[0]);
@@ -649,15 +660,15 @@ TEST_F(FailedInstallationTest, APlaceholderWithoutAFolderFailsItsStepBeforeItWri
     if (each.missing == nullptr) {
       ASSERT_EQ(current(), wizard().finalPage()) << status().toStdString();
       EXPECT_EQ(status(), each.status);
-      EXPECT_EQ(TempDrive::readFile(onDrive("users/Public/Documents/Demo/readme.txt")), "Read me first.\r\n");
+      EXPECT_EQ(TempDrive::readFile(drive.onDrive("users/Public/Documents/Demo/readme.txt")), "Read me first.\r\n");
       EXPECT_EQ(shortcuts, each.shortcuts);
       if (each.shortcuts.count(programs + "/Demo/Demo.lnk") != 0) {
-        std::map<std::string, std::string> fields = zor::test::lnkinfo(onDrive(programs + "/Demo/Demo.lnk"));
+        std::map<std::string, std::string> fields = zor::test::lnkinfo(drive.onDrive(programs + "/Demo/Demo.lnk"));
         EXPECT_EQ(fields["Command line arguments"], "/open \"C:\\users\\" + host::loginName() + "\\Documents\"");
       }
       for (const std::string& readMe : {programs + "/Demo/Read Me.lnk", startMenu + "/Read Me.lnk"}) {
         if (each.shortcuts.count(readMe) == 0) continue;
-        EXPECT_EQ(zor::test::lnkinfo(onDrive(readMe))["Local path"], "C:\\users\\Public\\Documents\\Demo\\readme.txt");
+        EXPECT_EQ(zor::test::lnkinfo(drive.onDrive(readMe))["Local path"], "C:\\users\\Public\\Documents\\Demo\\readme.txt");
       }
     } else {
       const ShownFailure shown = failure();
@@ -665,10 +676,10 @@ TEST_F(FailedInstallationTest, APlaceholderWithoutAFolderFailsItsStepBeforeItWri
       const QString text = QStringLiteral("No folder for %1 was found on this computer.").arg(each.missing);
       EXPECT_TRUE(shown.details.contains(text)) << shown.details.toStdString();
       // The payload is installed only when its own step passed; no shortcut is written at all.
-      EXPECT_EQ(TempDrive::exists(onDrive("Apps/Demo/bin/app.exe")), !filesFailed);
+      EXPECT_EQ(TempDrive::exists(drive.onDrive("Apps/Demo/bin/app.exe")), !filesFailed);
       EXPECT_EQ(shortcuts, std::set<std::string>());
     }
-    expectNothingThroughPlaceholders(drive.base(), outside);
+    drive.expectNothingThroughPlaceholders();
     wizard_.reset();
   }
 }
@@ -688,30 +699,26 @@ TEST_F(FailedInstallationTest, AFolderMendedAfterAFailureIsFoundAtTheNextRun) {
   };
   for (const auto& each : cases) {
     SCOPED_TRACE(each.name);
-    TempDrive drive;
-    const auto onDrive = [&drive](const std::string& relative) { return drive.driveC() + "/" + relative; };
-    const std::string outside = drive.base() + "/outside";
-    TempDrive::makeDirectory(outside);
-    ASSERT_FALSE(os::FileSystem::getSpecialFolder(0x10).getText().empty());
-    ASSERT_NO_FATAL_FAILURE(replaceFolder(onDrive(each.folder), each.asLink, outside));
+    DriveWithoutAFolder drive;
+    ASSERT_NO_FATAL_FAILURE(drive.replace(each.folder, each.asLink));
     open(installer);
     walkTo("C:\\Apps\\Demo");
     const ShownFailure shown = failure();
     EXPECT_EQ(shown.status, "Installation failed.");
     EXPECT_TRUE(shown.details.contains("No folder for $${COMMON_DOCUMENTS} was found on this computer."))
         << shown.details.toStdString();
-    EXPECT_FALSE(TempDrive::exists(onDrive("Apps/Demo/bin/app.exe")));
+    EXPECT_FALSE(TempDrive::exists(drive.onDrive("Apps/Demo/bin/app.exe")));
 
     // The folder made, the step runs again from the shortcut page.
-    std::filesystem::remove(onDrive(each.folder));
-    std::filesystem::create_directories(onDrive("users/Public/Documents"));
+    std::filesystem::remove(drive.onDrive(each.folder));
+    std::filesystem::create_directories(drive.onDrive("users/Public/Documents"));
     QTest::mouseClick(wizard().backButton(), Qt::LeftButton);
     ASSERT_EQ(current(), wizard().linkPage());
     pressNext();
     ASSERT_EQ(current(), wizard().finalPage()) << status().toStdString();
-    EXPECT_EQ(TempDrive::readFile(onDrive("users/Public/Documents/Demo/readme.txt")), "Read me first.\r\n");
-    EXPECT_EQ(TempDrive::readFile(onDrive("Apps/Demo/bin/app.exe")), TempDrive::readFile(files() + "/bin/app.exe"));
-    expectNothingThroughPlaceholders(drive.base(), outside);
+    EXPECT_EQ(TempDrive::readFile(drive.onDrive("users/Public/Documents/Demo/readme.txt")), "Read me first.\r\n");
+    EXPECT_EQ(TempDrive::readFile(drive.onDrive("Apps/Demo/bin/app.exe")), TempDrive::readFile(files() + "/bin/app.exe"));
+    drive.expectNothingThroughPlaceholders();
     wizard_.reset();
   }
 }
