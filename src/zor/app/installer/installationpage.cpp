@@ -15,6 +15,7 @@
 
 #include "zor/app/installer/records.h"
 #include "zor/app/install/secrets.h"
+#include "zor/app/install/windowsdirectoriestemplate.h"
 #include "zor/base/io/filestream.h"
 #include "zor/base/memory/mutex.h"
 #include "zor/exception.h"
@@ -225,9 +226,7 @@ InstallationPage::InstallationPage(const WindowsPath& executable, SmartPointer<I
 
 InstallationPage::~InstallationPage() = default;
 
-void InstallationPage::setInstallDirectory(const WindowsPath& directory) {
-  directories_ = std::make_unique<WindowsDirectoriesTemplate>(directory);
-}
+void InstallationPage::setInstallDirectory(const WindowsPath& directory) { installDirectory_ = directory; }
 
 void InstallationPage::hideInformation() { information_->hide(); }
 
@@ -245,9 +244,9 @@ void InstallationPage::configureCommonDataDirectory() {
 }
 
 void InstallationPage::installFiles() {
-  if (directories_ == nullptr) zor::raise(MSG_NoInstallDirectory, FNC_installFiles, CLS_InstallationPage, kFile, 146);
+  if (!installDirectory_) zor::raise(MSG_NoInstallDirectory, FNC_installFiles, CLS_InstallationPage, kFile, 146);
   // The standard folders as they are now: one mended since the directory page was left is found.
-  const WindowsDirectoriesTemplate directories(directories_->getBaseDirectory());
+  const WindowsDirectoriesTemplate directories(*installDirectory_);
   std::vector<Placement> placements;
   SmartPointer<util::Zipfile> zip;
   {

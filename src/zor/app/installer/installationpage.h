@@ -3,11 +3,10 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
+#include <optional>
 
 #include "zor/app/installer/records.h"
 #include "zor/app/install/installscript.h"
-#include "zor/app/install/windowsdirectoriestemplate.h"
 #include "zor/base/log/messageboxdata.h"
 #include "zor/base/memory/smartpointer.h"
 #include "zor/logitem.h"
@@ -69,7 +68,8 @@ class InstallationPage : public ui::qt::Qt3Frame {
   ui::qt::Label* status_;
   ui::qt::PushButton* information_;
   std::uint16_t moduleId_;
-  std::unique_ptr<WindowsDirectoriesTemplate> directories_;
+  // Empty until the directory page has been left forwards.
+  std::optional<os::WindowsPath> installDirectory_;
   os::WindowsPath executable_;
   base::SmartPointer<InstallScript> script_;
   base::SmartPointer<base::MessageBoxData> errorInformation_;
